@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds with warnings as errors and runs every test, then again under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Build (warnings as errors)"
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build/ci -j "$jobs"
+echo "== Tests"
+ctest --test-dir build/ci --output-on-failure -j "$jobs"
+
+echo "== Build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON -DVORLANE_SANITIZE=ON "${launcher[@]}" >/dev/null
+cmake --build build/sanitize -j "$jobs"
+echo "== Tests under sanitizers"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"

@@ -1,0 +1,71 @@
+#include "core/format_utils.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+QString twoDigits(qint64 v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString FormatUtils::duration(std::chrono::microseconds d)
+{
+    const qint64 us = d.count();
+    const qint64 hours = us / 3'600'000'000LL;
+    const qint64 minutes = (us / 60'000'000LL) % 60;
+    const qint64 seconds = (us / 1'000'000LL) % 60;
+    if (hours > 0)
+        return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
+    return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
+}
+
+QString FormatUtils::bytes(qint64 n)
+{
+    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    const double asDouble = static_cast<double>(n);
+    double value = std::fabs(asDouble);
+    int u = 0;
+    while (value >= 1024 && u < 4) {
+        value /= 1024;
+        ++u;
+    }
+    const int decimals = (value >= 10 || u == 0) ? 0 : 2;
+
+    // Round the exact value of the double (an integer over 1024^u) with integer
+    // arithmetic: printf rounds the binary value and breaks ties differently.
+    const std::uint64_t whole = static_cast<std::uint64_t>(std::fabs(asDouble));
+    const std::uint64_t divisor = std::uint64_t(1) << (10 * u);
+    const std::uint64_t scale = decimals == 2 ? 100 : 1;
+    const std::uint64_t q = whole / divisor;
+    const std::uint64_t r = whole % divisor;
+    std::uint64_t scaled = q * scale + (r * scale) / divisor;
+    const std::uint64_t rest = (r * scale) % divisor;
+    if (rest * 2 >= divisor && divisor > 1)
+        ++scaled;
+
+    QString number;
+    if (decimals == 2)
+        number = QString::number(scaled / 100) + QLatin1Char('.') + twoDigits(qint64(scaled % 100));
+    else
+        number = QString::number(scaled);
+    if (n < 0)
+        number.prepend(QLatin1Char('-'));
+    return number + QLatin1Char(' ') + QLatin1String(units[u]);
+}
+
+QString FormatUtils::isoDate(const QDateTime &t)
+{
+    const QDate date = t.toLocalTime().date();
+    return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') +
+           twoDigits(date.day());
+}
+
+QString FormatUtils::stripExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}

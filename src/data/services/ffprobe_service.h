@@ -1,0 +1,31 @@
+#pragma once
+
+#include "domain/models/media_file.h"
+#include "domain/repositories/ffprobe_runner.h"
+
+#include <QFuture>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Turns a media path into a MediaFile by reading the probe's JSON report.
+class FFprobeService {
+public:
+    explicit FFprobeService(FFprobeRunner &runner);
+    virtual ~FFprobeService() = default;
+
+    // Fails with FFprobeException when the file cannot be described.
+    virtual QFuture<MediaFile> analyze(const QString &path);
+    static MediaFile parseProbeJson(const QString &path, const QString &json);
+
+protected:
+    FFprobeService() = default; // for stand-ins in tests
+
+private:
+    static std::optional<QJsonObject> firstOfType(const QJsonArray &streams, const QString &type);
+    static double parseFrameRate(const std::optional<QString> &text);
+
+    FFprobeRunner *m_runner = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/platform/ffmpeg_binary_locator.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Chooses the H.264 encoder once: the first hardware encoder whose trial encode succeeds, else libx264.
+class HardwareAccelDetector : public QObject {
+    Q_OBJECT
+public:
+    explicit HardwareAccelDetector(const FFmpegBinaryLocator &locator, QObject *parent = nullptr);
+
+    // Never fails; cached after the first answer.
+    virtual QFuture<QString> detectVideoEncoder();
+
+    static QStringList candidates();
+
+protected:
+    virtual QFuture<bool> canActuallyEncode(const QString &encoder);
+
+private:
+    const FFmpegBinaryLocator &m_locator;
+    std::optional<QString> m_cached;
+};

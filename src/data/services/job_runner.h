@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/services/ffmpeg_command_builder.h"
+#include "data/services/frame_filter_builder.h"
+#include "data/services/hardware_accel_detector.h"
+#include "data/services/job_stream.h"
+#include "data/services/part_label_filter_builder.h"
+#include "data/services/split_service.h"
+#include "data/services/watermark_filter_builder.h"
+#include "domain/models/processing_job.h"
+#include "domain/repositories/ffmpeg_runner.h"
+#include "domain/repositories/storage_accessor.h"
+
+#include <QObject>
+#include <QPointer>
+
+// Carries out one job clip by clip and reports it as a stream of job values.
+class JobRunner : public QObject {
+    Q_OBJECT
+public:
+    JobRunner(FFmpegRunner &runner, StorageAccessor &storage, HardwareAccelDetector &detector, QString fontPath,
+              QObject *parent = nullptr);
+    ~JobRunner() override;
+
+    // A lazy stream: nothing runs until the caller starts it. The caller owns the stream.
+    virtual JobStream *run(const ProcessingJob &job);
+    // Sets the cancel flag and ends the running encoder; returns at once.
+    virtual void cancel();
+
+protected:
+    explicit JobRunner(QObject *parent = nullptr); // for stand-ins in tests
+
+private:
+    FFmpegRunner *m_runner = nullptr;
+    StorageAccessor *m_storage = nullptr;
+    HardwareAccelDetector *m_detector = nullptr;
+    SplitService m_splitService;
+    std::optional<WatermarkFilterBuilder> m_watermarkBuilder;
+    FrameFilterBuilder m_frameBuilder;
+    std::optional<PartLabelFilterBuilder> m_partLabelBuilder;
+    FFmpegCommandBuilder m_commandBuilder;
+    QPointer<FFmpegProcess> m_activeProcess;
+    bool m_cancelled = false;
+};

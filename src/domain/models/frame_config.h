@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/hashing.h"
+
+#include <optional>
+
+enum class FrameSizeMode { original, instagramReel, manual };
+
+struct FrameConfig {
+    FrameSizeMode mode = FrameSizeMode::original;
+    qint64 manualWidth = 1080;
+    qint64 manualHeight = 1920;
+    double offsetXPercent = 0.5;
+    double offsetYPercent = 0.5;
+    double scale = 1.0;
+    double rotationDegrees = 0.0;
+
+    struct Changes {
+        std::optional<FrameSizeMode> mode;
+        std::optional<qint64> manualWidth;
+        std::optional<qint64> manualHeight;
+        std::optional<double> offsetXPercent;
+        std::optional<double> offsetYPercent;
+        std::optional<double> scale;
+        std::optional<double> rotationDegrees;
+    };
+
+    FrameConfig copyWith(const Changes &c = {}) const
+    {
+        FrameConfig r = *this;
+        if (c.mode) r.mode = *c.mode;
+        if (c.manualWidth) r.manualWidth = *c.manualWidth;
+        if (c.manualHeight) r.manualHeight = *c.manualHeight;
+        if (c.offsetXPercent) r.offsetXPercent = *c.offsetXPercent;
+        if (c.offsetYPercent) r.offsetYPercent = *c.offsetYPercent;
+        if (c.scale) r.scale = *c.scale;
+        if (c.rotationDegrees) r.rotationDegrees = *c.rotationDegrees;
+        return r;
+    }
+
+    bool operator==(const FrameConfig &) const = default;
+};
+
+inline size_t qHash(const FrameConfig &c, size_t seed = 0)
+{
+    return Hashing::combine(seed, c.mode, c.manualWidth, c.manualHeight, c.offsetXPercent, c.offsetYPercent, c.scale,
+                            c.rotationDegrees);
+}

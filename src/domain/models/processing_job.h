@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/hashing.h"
+#include "domain/models/frame_config.h"
+#include "domain/models/media_file.h"
+#include "domain/models/part_label_config.h"
+#include "domain/models/split_config.h"
+#include "domain/models/watermark_config.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+enum class JobStatus { queued, running, paused, completed, failed, cancelled };
+
+QString jobStatusName(JobStatus status);
+
+struct JobProgress {
+    qint64 currentClip = 0;
+    qint64 totalClips = 0;
+    double percent = 0.0;
+    double speed = 0.0;
+    std::chrono::microseconds elapsed{0};
+    std::optional<std::chrono::microseconds> eta;
+
+    bool operator==(const JobProgress &) const = default;
+};
+
+inline size_t qHash(const JobProgress &p, size_t seed = 0)
+{
+    return Hashing::combine(seed, p.currentClip, p.totalClips, p.percent, p.speed, p.elapsed, p.eta);
+}
+
+struct ClipFailure {
+    QString outputPath;
+    QString reason;
+
+    bool operator==(const ClipFailure &) const = default;
+};
+
+inline size_t qHash(const ClipFailure &f, size_t seed = 0)
+{
+    return Hashing::combine(seed, f.outputPath, f.reason);
+}
+
+// One source file's job and its live state. Never changed in place.
+struct ProcessingJob {
+    QString id;
+    MediaFile mediaFile;
+    QString outputFolder;
+    SplitConfig splitConfig;
+    WatermarkConfig watermarkConfig;
+    FrameConfig frameConfig;
+    PartLabelConfig partLabelConfig;
+    JobStatus status = JobStatus::queued;
+    JobProgress progress;
+    QList<QString> completedFiles;
+    QList<ClipFailure> failedFiles;
+
+    struct Changes {
+        std::optional<JobStatus> status;
+        std::optional<JobProgress> progress;
+        std::optional<QList<QString>> completedFiles;
+        std::optional<QList<ClipFailure>> failedFiles;
+    };
+
+    // Only the live fields change; id, media, folder and settings are fixed at creation.
+    ProcessingJob copyWith(const Changes &c = {}) const
+    {
+        ProcessingJob r = *this;
+        if (c.status) r.status = *c.status;
+        if (c.progress) r.progress = *c.progress;
+        if (c.completedFiles) r.completedFiles = *c.completedFiles;
+        if (c.failedFiles) r.failedFiles = *c.failedFiles;
+        return r;
+    }
+
+    bool operator==(const ProcessingJob &) const = default;
+};
+
+inline size_t qHash(const ProcessingJob &j, size_t seed = 0)
+{
+    return Hashing::combine(seed, j.id, j.mediaFile, j.outputFolder, j.splitConfig, j.watermarkConfig, j.frameConfig,
+                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.failedFiles);
+}
+
+Q_DECLARE_METATYPE(ProcessingJob)

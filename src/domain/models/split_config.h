@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/hashing.h"
+
+#include <chrono>
+#include <optional>
+
+enum class SplitMethod { byDuration, byParts };
+enum class NamingMode { sequential };
+
+// How to split. Carries only the field of its own method; it has no copyWith:
+// the controller builds a whole new value for every change.
+struct SplitConfig {
+    SplitMethod method = SplitMethod::byDuration;
+    std::optional<std::chrono::microseconds> segmentDuration = std::chrono::seconds(20);
+    std::optional<qint64> partCount;
+    NamingMode namingMode = NamingMode::sequential;
+
+    static SplitConfig byDuration(std::chrono::microseconds length)
+    {
+        return {SplitMethod::byDuration, length, std::nullopt, NamingMode::sequential};
+    }
+    static SplitConfig byParts(qint64 count)
+    {
+        return {SplitMethod::byParts, std::nullopt, count, NamingMode::sequential};
+    }
+
+    bool operator==(const SplitConfig &) const = default;
+};
+
+inline size_t qHash(const SplitConfig &c, size_t seed = 0)
+{
+    return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode);
+}

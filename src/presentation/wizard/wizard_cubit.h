@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/services/batch_runner.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/job_runner.h"
+#include "domain/repositories/storage_accessor.h"
+#include "presentation/wizard/wizard_state.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// The wizard's controller: the only writer of the WizardState. Every user action is one of
+// its operations; screens and the command-line front end listen to stateChanged().
+class WizardCubit : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    WizardCubit(FFprobeService &probe, JobRunner &jobRunner, BatchRunner &batchRunner, StorageAccessor &storage,
+                QObject *parent = nullptr);
+    ~WizardCubit() override;
+
+    const WizardState &state() const { return m_state; }
+    bool isClosed() const { return m_closed; }
+
+    // Completes once the probe of the first file has been handled.
+    QFuture<void> selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths = {});
+    void setSplitMethod(SplitMethod method);
+    void setSplitParts(qint64 count);
+    void setSplitDuration(std::chrono::microseconds length);
+    void setWatermarkConfig(const WatermarkConfig &config);
+    void setPartLabelConfig(const PartLabelConfig &config);
+    void setFrameConfig(const FrameConfig &config);
+    void setOutputFolder(const QString &folder);
+
+    // True when processing started. Fails (exceptionally) when free space cannot be determined.
+    QFuture<bool> startProcessing();
+    void cancelProcessing();
+    void reset();
+    void close();
+
+    // Tests set a fixed clock; the default is the system clock.
+    void setClock(Clock clock);
+
+signals:
+    void stateChanged(const WizardState &state);
+    // An error that reached the controller (a runner's stream, the free-space query); never fatal.
+    void errorOccurred(const QString &message);
+    // A line for the diagnostic output; also written with qWarning().
+    void diagnostic(const QString &line);
+
+private:
+    // (private steps are the implementer's)
+    void publish(const WizardState &next);
+
+    FFprobeService &m_probe;
+    JobRunner &m_jobRunner;
+    BatchRunner &m_batchRunner;
+    StorageAccessor &m_storage;
+    WizardState m_state;
+    bool m_published = false;
+    bool m_closed = false;
+    QPointer<JobStream> m_subscription;
+    Clock m_clock;
+};

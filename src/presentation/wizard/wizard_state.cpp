@@ -1,0 +1,52 @@
+#include "presentation/wizard/wizard_state.h"
+
+WizardState WizardState::copyWith(const Changes &c) const
+{
+    WizardState r = *this;
+    if (c.selectedFilePath) r.selectedFilePath = c.selectedFilePath;
+    if (c.selectedFileSizeBytes) r.selectedFileSizeBytes = c.selectedFileSizeBytes;
+    if (c.additionalFilePaths) r.additionalFilePaths = *c.additionalFilePaths;
+    if (c.batchJobs) r.batchJobs = *c.batchJobs;
+    if (c.splitConfig) r.splitConfig = *c.splitConfig;
+    if (c.watermarkConfig) r.watermarkConfig = *c.watermarkConfig;
+    if (c.frameConfig) r.frameConfig = *c.frameConfig;
+    if (c.partLabelConfig) r.partLabelConfig = *c.partLabelConfig;
+    if (c.outputFolder) r.outputFolder = c.outputFolder;
+    if (c.currentJob) r.currentJob = c.currentJob;
+
+    // The three clear flags win over a value given in the same call.
+    if (c.clearMediaFile)
+        r.mediaFile.reset();
+    else if (c.mediaFile)
+        r.mediaFile = c.mediaFile;
+    if (c.clearMediaAnalysisError)
+        r.mediaAnalysisError.reset();
+    else if (c.mediaAnalysisError)
+        r.mediaAnalysisError = c.mediaAnalysisError;
+    if (c.clearDiskSpaceWarning)
+        r.diskSpaceWarning.reset();
+    else if (c.diskSpaceWarning)
+        r.diskSpaceWarning = c.diskSpaceWarning;
+    return r;
+}
+
+std::optional<QString> WizardState::selectedFileName() const
+{
+    if (!selectedFilePath)
+        return std::nullopt;
+    const QString &path = *selectedFilePath;
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+qsizetype WizardState::totalFileCount() const
+{
+    return additionalFilePaths.size() + (selectedFilePath ? 1 : 0);
+}
+
+size_t qHash(const WizardState &s, size_t seed)
+{
+    return Hashing::combine(seed, s.selectedFilePath, s.selectedFileSizeBytes, s.mediaFile, s.mediaAnalysisError,
+                            s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
+                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchJobs);
+}

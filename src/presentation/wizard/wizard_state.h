@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/hashing.h"
+#include "domain/models/frame_config.h"
+#include "domain/models/media_file.h"
+#include "domain/models/part_label_config.h"
+#include "domain/models/processing_job.h"
+#include "domain/models/split_config.h"
+#include "domain/models/watermark_config.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Everything the wizard knows during one run. Replaced whole on every change.
+struct WizardState {
+    std::optional<QString> selectedFilePath;
+    std::optional<qint64> selectedFileSizeBytes;
+    std::optional<MediaFile> mediaFile;
+    std::optional<QString> mediaAnalysisError;
+    SplitConfig splitConfig;
+    WatermarkConfig watermarkConfig;
+    FrameConfig frameConfig;
+    PartLabelConfig partLabelConfig;
+    std::optional<QString> outputFolder;
+    std::optional<ProcessingJob> currentJob;
+    std::optional<QString> diskSpaceWarning;
+    QList<QString> additionalFilePaths;
+    QList<ProcessingJob> batchJobs;
+
+    struct Changes {
+        std::optional<QString> selectedFilePath;
+        std::optional<qint64> selectedFileSizeBytes;
+        std::optional<QList<QString>> additionalFilePaths;
+        std::optional<QList<ProcessingJob>> batchJobs;
+        std::optional<MediaFile> mediaFile;
+        bool clearMediaFile = false;
+        std::optional<QString> mediaAnalysisError;
+        bool clearMediaAnalysisError = false;
+        std::optional<SplitConfig> splitConfig;
+        std::optional<WatermarkConfig> watermarkConfig;
+        std::optional<FrameConfig> frameConfig;
+        std::optional<PartLabelConfig> partLabelConfig;
+        std::optional<QString> outputFolder;
+        std::optional<ProcessingJob> currentJob;
+        std::optional<QString> diskSpaceWarning;
+        bool clearDiskSpaceWarning = false;
+    };
+
+    WizardState copyWith(const Changes &c) const;
+    WizardState copyWith() const { return *this; }
+
+    std::optional<QString> selectedFileName() const;
+    qsizetype totalFileCount() const;
+    bool isBatchMode() const { return !additionalFilePaths.isEmpty(); }
+
+    bool operator==(const WizardState &) const = default;
+};
+
+size_t qHash(const WizardState &s, size_t seed = 0);
+
+Q_DECLARE_METATYPE(WizardState)

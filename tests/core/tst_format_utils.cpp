@@ -1,0 +1,79 @@
+#include "core/format_utils.h"
+
+#include <QTest>
+
+using namespace std::chrono;
+
+class TestFormatUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void duration_data()
+    {
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("00:00");
+        QTest::newRow("59.9 s") << qint64(59'900'000) << QStringLiteral("00:59");
+        QTest::newRow("65 s") << qint64(65'000'000) << QStringLiteral("01:05");
+        QTest::newRow("3599 s") << qint64(3'599'000'000) << QStringLiteral("59:59");
+        QTest::newRow("59:59.999 is not an hour") << qint64(3'599'999'000) << QStringLiteral("59:59");
+        QTest::newRow("one hour") << qint64(3'600'000'000) << QStringLiteral("01:00:00");
+        QTest::newRow("1:02:03") << qint64(3'723'000'000) << QStringLiteral("01:02:03");
+        QTest::newRow("100 hours, no day roll-over") << qint64(360'000'000'000) << QStringLiteral("100:00:00");
+    }
+    void duration()
+    {
+        QFETCH(qint64, micros);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatUtils::duration(microseconds(micros)), expected);
+    }
+
+    void bytes_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0") << qint64(0) << QStringLiteral("0 B");
+        QTest::newRow("1023") << qint64(1023) << QStringLiteral("1023 B");
+        QTest::newRow("1024") << qint64(1024) << QStringLiteral("1.00 KB");
+        QTest::newRow("1152 tie up") << qint64(1152) << QStringLiteral("1.13 KB");
+        QTest::newRow("1536") << qint64(1536) << QStringLiteral("1.50 KB");
+        QTest::newRow("10239 just below ten") << qint64(10239) << QStringLiteral("10.00 KB");
+        QTest::newRow("10240") << qint64(10240) << QStringLiteral("10 KB");
+        QTest::newRow("10752 tie up") << qint64(10752) << QStringLiteral("11 KB");
+        QTest::newRow("1 MiB") << qint64(1048576) << QStringLiteral("1.00 MB");
+        QTest::newRow("15 MiB") << qint64(15728640) << QStringLiteral("15 MB");
+        QTest::newRow("3.3 GB") << qint64(3'300'000'000) << QStringLiteral("3.07 GB");
+        QTest::newRow("3.0 GB") << qint64(3'000'000'000) << QStringLiteral("2.79 GB");
+        QTest::newRow("1024 TB stays TB") << (qint64(1) << 50) << QStringLiteral("1024 TB");
+        QTest::newRow("2048 TB") << qint64(2'251'799'813'685'248) << QStringLiteral("2048 TB");
+    }
+    void bytes()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatUtils::bytes(n), expected);
+    }
+
+    void isoDate()
+    {
+        QCOMPARE(FormatUtils::isoDate(QDateTime(QDate(2024, 3, 5), QTime(23, 59))), QStringLiteral("2024-03-05"));
+        QCOMPARE(FormatUtils::isoDate(QDateTime(QDate(2025, 1, 9), QTime(0, 0))), QStringLiteral("2025-01-09"));
+    }
+
+    void stripExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two dots") << QStringLiteral("holiday.final.mp4") << QStringLiteral("holiday.final");
+        QTest::newRow("no dot") << QStringLiteral("README") << QStringLiteral("README");
+        QTest::newRow("only a dot") << QStringLiteral(".mp4") << QString();
+    }
+    void stripExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatUtils::stripExtension(name), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormatUtils)
+#include "tst_format_utils.moc"
