@@ -14,7 +14,10 @@
 #include <QStringList>
 
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The wizard's controller: the only writer of the WizardState. Every user action is one of
 // its operations; screens and the command-line front end listen to stateChanged().
@@ -57,8 +60,31 @@ signals:
     void diagnostic(const QString &line);
 
 private:
-    // (private steps are the implementer's)
+    struct StartRun;
+    using StartRunPtr = std::shared_ptr<StartRun>;
+
+    // Throws std::logic_error after close(); the public operations catch it at their boundary.
     void publish(const WizardState &next);
+    // publish() for the synchronous setters: a refused publish is logged, never thrown further.
+    void publishOrWarn(const WizardState &next);
+
+    void handleProbeResult(const QString &path, const std::optional<MediaFile> &media, std::exception_ptr error);
+    void probeNextBatchFile(const StartRunPtr &run);
+    void checkSpaceAndLaunch(const StartRunPtr &run);
+    void launch(const StartRunPtr &run);
+    void failStart(const StartRunPtr &run, std::exception_ptr error);
+    QFuture<bool> hasEnoughDiskSpace(const QList<MediaFile> &media, const QString &folder);
+    QString resolveJobFolder(const QString &outputFolder, const MediaFile &media, QSet<QString> &taken);
+    qint64 nextJobMicros();
+    ProcessingJob buildJob(const QString &id, const MediaFile &media, const QString &folder) const;
+
+    void subscribe(JobStream *stream, bool batch);
+    void endSubscription();
+    void applyJobValue(const ProcessingJob &job);
+    void applyBatchValue(const ProcessingJob &job);
+    void endBatch();
+    void reportError(const QString &message);
+    void writeDiagnostic(const QString &line);
 
     FFprobeService &m_probe;
     JobRunner &m_jobRunner;
@@ -69,4 +95,6 @@ private:
     bool m_closed = false;
     QPointer<JobStream> m_subscription;
     Clock m_clock;
+    // Ids must stay unique even when two jobs are built within one tick of the clock.
+    qint64 m_lastJobMicros = 0;
 };
