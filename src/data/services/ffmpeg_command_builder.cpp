@@ -1,0 +1,111 @@
+#include "data/services/ffmpeg_command_builder.h"
+
+#include <QFileInfo>
+
+using std::chrono::microseconds;
+
+namespace {
+
+QString lowerSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+// Video and audio codec arguments for a re-encode, chosen from the output's container:
+// WebM takes only VP8/VP9/AV1 with Vorbis/Opus, the audio-only containers their own codec,
+// every other container H.264 from the chosen encoder with AAC.
+QStringList codecArguments(const QString &outputPath, const QString &videoEncoder)
+{
+    const QString suffix = lowerSuffix(outputPath);
+    if (suffix == QStringLiteral("webm")) {
+        return {QStringLiteral("-c:v"),     QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
+                QStringLiteral("realtime"), QStringLiteral("-cpu-used"),  QStringLiteral("8"),
+                QStringLiteral("-row-mt"),  QStringLiteral("1"),          QStringLiteral("-crf"),
+                QStringLiteral("32"),       QStringLiteral("-b:v"),       QStringLiteral("0"),
+                QStringLiteral("-c:a"),     QStringLiteral("libopus")};
+    }
+    QStringList args{QStringLiteral("-c:v"), videoEncoder};
+    args << FFmpegCommandBuilder::videoEncoderOptions(videoEncoder);
+    args << QStringLiteral("-c:a");
+    if (suffix == QStringLiteral("mp3"))
+        args << QStringLiteral("libmp3lame");
+    else if (suffix == QStringLiteral("flac"))
+        args << QStringLiteral("flac");
+    else if (suffix == QStringLiteral("wav"))
+        args << QStringLiteral("pcm_s16le");
+    else
+        args << QStringLiteral("aac");
+    return args;
+}
+
+} // namespace
+
+QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r) const
+{
+    QStringList args{QStringLiteral("-y"),
+                     QStringLiteral("-progress"),
+                     QStringLiteral("pipe:1"),
+                     QStringLiteral("-ss"),
+                     formatTimestamp(r.start),
+                     QStringLiteral("-i"),
+                     r.inputPath};
+    if (r.watermark) args << r.watermark->extraInputs;
+    args << QStringLiteral("-t") << formatTimestamp(r.duration);
+
+    if (!r.watermark && !r.framePlan && !r.partLabelFilter) {
+        args << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-avoid_negative_ts")
+             << QStringLiteral("make_zero") << r.outputPath;
+        return args;
+    }
+
+    if (r.watermark && r.watermark->filterComplex) {
+        QString graph = *r.watermark->filterComplex;
+        if (r.framePlan) {
+            const QString source = QStringLiteral("[0:v]");
+            const qsizetype at = graph.indexOf(source);
+            if (at >= 0) graph.replace(at, source.size(), QStringLiteral("[framed]"));
+            graph = source + r.framePlan->filter + QStringLiteral("[framed];") + graph;
+        }
+        QStringList maps = r.watermark->outputMaps;
+        if (r.partLabelFilter) {
+            graph += QStringLiteral(";[outv]") + *r.partLabelFilter + QStringLiteral("[labeled]");
+            maps = {QStringLiteral("-map"), QStringLiteral("[labeled]"), QStringLiteral("-map"),
+                    QStringLiteral("0:a?")};
+        }
+        args << QStringLiteral("-filter_complex") << graph << maps;
+    } else {
+        QStringList chain;
+        if (r.framePlan) chain << r.framePlan->filter;
+        if (r.watermark && r.watermark->videoFilter) chain << *r.watermark->videoFilter;
+        if (r.partLabelFilter) chain << *r.partLabelFilter;
+        args << QStringLiteral("-vf") << chain.join(u',');
+    }
+
+    args << codecArguments(r.outputPath, r.videoEncoder);
+    args << r.outputPath;
+    return args;
+}
+
+QString FFmpegCommandBuilder::formatTimestamp(microseconds d)
+{
+    const qint64 us = std::max<qint64>(0, d.count());
+    const qint64 totalMs = us / 1000;
+    const qint64 ms = totalMs % 1000;
+    const qint64 totalSeconds = totalMs / 1000;
+    const qint64 seconds = totalSeconds % 60;
+    const qint64 minutes = (totalSeconds / 60) % 60;
+    const qint64 hours = totalSeconds / 3600;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(hours, 2, 10, QLatin1Char('0'))
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'))
+        .arg(ms, 3, 10, QLatin1Char('0'));
+}
+
+QStringList FFmpegCommandBuilder::videoEncoderOptions(const QString &encoder)
+{
+    if (encoder == QStringLiteral("h264_nvenc")) return {QStringLiteral("-preset"), QStringLiteral("p1")};
+    if (encoder == QStringLiteral("h264_amf")) return {QStringLiteral("-quality"), QStringLiteral("speed")};
+    // libx264, h264_qsv and anything else take x264-style preset names.
+    return {QStringLiteral("-preset"), QStringLiteral("veryfast")};
+}
