@@ -11,6 +11,7 @@ class BatchRunner : public QObject {
     Q_OBJECT
 public:
     explicit BatchRunner(JobRunner &jobRunner, QObject *parent = nullptr);
+    ~BatchRunner() override;
 
     virtual JobStream *runAll(const QList<ProcessingJob> &jobs);
     virtual void cancel();
@@ -19,6 +20,8 @@ protected:
     explicit BatchRunner(QObject *parent = nullptr); // for stand-ins in tests
 
 private:
+    class Batch;
+
     JobRunner *m_jobRunner = nullptr;
     bool m_cancelled = false;
 };

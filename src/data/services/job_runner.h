@@ -11,8 +11,14 @@
 #include "domain/repositories/ffmpeg_runner.h"
 #include "domain/repositories/storage_accessor.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 // Carries out one job clip by clip and reports it as a stream of job values.
 class JobRunner : public QObject {
@@ -30,10 +36,26 @@ public:
 protected:
     explicit JobRunner(QObject *parent = nullptr); // for stand-ins in tests
 
+    // A monotonic clock for the stopwatch; tests replace it to get exact figures.
+    using Clock = std::function<std::chrono::microseconds()>;
+    void setClock(Clock clock);
+
+    // The pure steps of a run, reachable from test subclasses.
+    static std::optional<double> parseSpeedField(const QString &line);
+    static double percentThroughClip(qint64 done, qint64 total);
+    static std::optional<std::chrono::microseconds> estimateEta(std::chrono::microseconds elapsed, qint64 done,
+                                                                qint64 total);
+    static QString describeFailure(int exitCode, const QStringList &tail);
+
 private:
+    class Run;
+
+    void startRun(const ProcessingJob &job, JobStream *stream);
+
     FFmpegRunner *m_runner = nullptr;
     StorageAccessor *m_storage = nullptr;
     HardwareAccelDetector *m_detector = nullptr;
+    QString m_fontPath;
     SplitService m_splitService;
     std::optional<WatermarkFilterBuilder> m_watermarkBuilder;
     FrameFilterBuilder m_frameBuilder;
@@ -41,4 +63,7 @@ private:
     FFmpegCommandBuilder m_commandBuilder;
     QPointer<FFmpegProcess> m_activeProcess;
     bool m_cancelled = false;
+    Clock m_clock;
+    // Runs still going or waiting for deletion; a run outlives its stream until its next emission.
+    QList<QPointer<Run>> m_runs;
 };
