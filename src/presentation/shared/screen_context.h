@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class WizardCubit;
 class PageStack;
 class NativeDialogs;
@@ -15,4 +17,11 @@ struct ScreenContext {
     ZipService *zip = nullptr;
     FolderOpener *folderOpener = nullptr;
     const FFmpegBinaryLocator *locator = nullptr; // for the canvas preview still
+
+    // Builds the controller and its services the first time it is asked for; the home screen
+    // starts without a controller and fills `cubit` through this when files arrive.
+    std::function<WizardCubit *()> cubitProvider;
+
+    // The controller, built on first need.
+    WizardCubit *controller() const { return cubit ? cubit : (cubitProvider ? cubitProvider() : nullptr); }
 };

@@ -21,6 +21,11 @@ struct ThemeColors {
     QColor mutedText;
 };
 
+// Stylesheet hooks the screens use (dynamic properties, set before the widget is shown):
+//   QFrame objectName "card" (or property card="true"): a card; add highlight=true for a highlighted card
+//   QPushButton variant="filled" / "outlined"
+//   a widget with segmented="true" holding checkable QPushButtons with segment="first"/"middle"/"last"/"only"
+//   QLabel role="titleBar" / "heading" / "muted" / "error"; QLineEdit invalid=true for an error border
 class Theme {
 public:
     static ThemeColors colors(bool dark);
@@ -28,5 +33,7 @@ public:
     static QString styleSheet(bool dark);
     // Fusion, palette and stylesheet, following the system scheme where Qt reports it.
     static void apply(QApplication &app);
+    // A fixed scheme (screenshots, tests); isDark() then reports it.
+    static void apply(QApplication &app, bool dark);
     static bool isDark();
 };
