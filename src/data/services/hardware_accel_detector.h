@@ -4,9 +4,11 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // Chooses the H.264 encoder once: the first hardware encoder whose trial encode succeeds, else libx264.
@@ -24,6 +26,9 @@ protected:
     virtual QFuture<bool> canActuallyEncode(const QString &encoder);
 
 private:
+    // Runs the trial of candidate index and, when it fails, of the next one.
+    void tryCandidate(qsizetype index, const std::shared_ptr<QPromise<QString>> &promise);
+
     const FFmpegBinaryLocator &m_locator;
     std::optional<QString> m_cached;
 };

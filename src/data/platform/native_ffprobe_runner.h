@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "domain/repositories/ffprobe_runner.h"
+
+// Runs the probe program that the locator finds, once per file, and collects its report.
+class NativeFFprobeRunner : public FFprobeRunner {
+public:
+    explicit NativeFFprobeRunner(const FFmpegBinaryLocator &locator);
+
+    QFuture<QString> probeJson(const QString &path) override;
+
+    static QStringList arguments(const QString &path);
+
+private:
+    const FFmpegBinaryLocator &m_locator;
+};

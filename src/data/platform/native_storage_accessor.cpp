@@ -1,0 +1,197 @@
+#include "data/platform/native_storage_accessor.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <QProcess>
+#include <QPromise>
+#include <QRegularExpression>
+
+#include <memory>
+#else
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString NativeStorageAccessor::ensureOutputDirectory(const QString &path)
+{
+    if (QFileInfo(path).isDir()) return path;
+    if (path.isEmpty() || !QDir().mkpath(path) || !QFileInfo(path).isDir())
+        fail(QStringLiteral("Could not create the folder ") + shown(path));
+    return path;
+}
+
+void NativeStorageAccessor::writeTextFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("Could not write ") + shown(path) + QStringLiteral(": ") + file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(QStringLiteral("Could not write ") + shown(path) + QStringLiteral(": ") + file.errorString());
+    file.close();
+}
+
+void NativeStorageAccessor::deleteFile(const QString &path)
+{
+    const QFileInfo info(path);
+    // A link is removed itself, even when it points at a folder or at nothing.
+    if (!info.isSymLink() && (!info.exists() || info.isDir())) return;
+    QFile file(path);
+    if (!file.remove())
+        fail(QStringLiteral("Could not delete ") + shown(path) + QStringLiteral(": ") + file.errorString());
+}
+
+bool NativeStorageAccessor::pathExists(const QString &path)
+{
+    // A dangling link still takes the name.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+#ifdef Q_OS_WIN
+
+QString NativeStorageAccessor::driveLetters(const QString &path)
+{
+    // The root as Windows defines it: "D:\" for a drive path, "\\server\share" for a network
+    // path, nothing for a relative one; then only its letters.
+    const QString p = QDir::toNativeSeparators(path);
+    QString root;
+    if (p.size() >= 2 && p.at(1) == u':' && p.at(0).isLetter()) {
+        root = p.left(p.size() >= 3 && p.at(2) == u'\\' ? 3 : 2);
+    } else if (p.startsWith(QStringLiteral("\\\\"))) {
+        const qsizetype serverEnd = p.indexOf(u'\\', 2);
+        if (serverEnd < 0) {
+            root = p;
+        } else {
+            const qsizetype shareEnd = p.indexOf(u'\\', serverEnd + 1);
+            root = shareEnd < 0 ? p : p.left(shareEnd);
+        }
+    } else if (p.startsWith(u'\\')) {
+        root = QStringLiteral("\\");
+    }
+    static const QRegularExpression notLetter(QStringLiteral("[^A-Za-z]"));
+    return root.remove(notLetter);
+}
+
+QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &path)
+{
+    const QString letters = driveLetters(path);
+    if (letters.isEmpty()) {
+        return QtFuture::makeExceptionalFuture<qint64>(
+            std::make_exception_ptr(StorageException(QStringLiteral("Could not determine drive letter for ") + path)));
+    }
+
+    auto promise = std::make_shared<QPromise<qint64>>();
+    promise->start();
+    QFuture<qint64> future = promise->future();
+
+    auto *process = new QProcess();
+    process->setProgram(QStringLiteral("powershell"));
+    process->setArguments(
+        {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
+         QStringLiteral("(New-Object System.IO.DriveInfo('") + letters + QStringLiteral("')).AvailableFreeSpace")});
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, promise, path](int exitCode, QProcess::ExitStatus status) {
+                         const QString output = QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+                         bool ok = false;
+                         const qint64 bytes = output.toLongLong(&ok, 10);
+                         if (status != QProcess::NormalExit || exitCode != 0) {
+                             promise->setException(std::make_exception_ptr(
+                                 StorageException(QStringLiteral("Unable to determine free disk space for ") + path)));
+                         } else if (!ok) {
+                             promise->setException(std::make_exception_ptr(
+                                 StorageException(QStringLiteral("Unexpected disk-space output for ") + path)));
+                         } else {
+                             promise->addResult(bytes);
+                         }
+                         promise->finish();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, promise](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        const QString message = QStringLiteral("Could not start powershell: ") + process->errorString();
+        promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+        promise->finish();
+        process->deleteLater();
+    });
+    process->start();
+    return future;
+}
+
+QString NativeStorageAccessor::temporaryDirectory()
+{
+    // The user's own temporary folder is not shared with other users on Windows.
+    return QDir::toNativeSeparators(QDir::tempPath());
+}
+
+#else
+
+QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &path)
+{
+    const auto unable = [&path] {
+        return QtFuture::makeExceptionalFuture<qint64>(std::make_exception_ptr(
+            StorageException(QStringLiteral("Unable to determine free disk space for ") + path)));
+    };
+    if (path.isEmpty() || QDir::isRelativePath(path)) return unable();
+
+    // The output folder is usually not created yet: measure the nearest folder that exists.
+    QFileInfo existing(QDir::cleanPath(path));
+    while (!existing.exists()) {
+        const QString parent = existing.absolutePath();
+        if (parent == existing.absoluteFilePath()) return unable();
+        existing = QFileInfo(parent);
+    }
+    const QStorageInfo storage(existing.absoluteFilePath());
+    if (!storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0) return unable();
+    return QtFuture::makeReadyFuture(storage.bytesAvailable());
+}
+
+QString NativeStorageAccessor::temporaryDirectory()
+{
+    // The system temporary folder is shared by every user: anyone could plant a link under
+    // a predictable name there. Our files go into a folder that only this user can enter.
+    const uid_t uid = ::geteuid();
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("vorlane-") + QString::number(uid));
+    const QByteArray native = QFile::encodeName(path);
+
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        fail(QStringLiteral("Could not create the temporary folder ") + path + QStringLiteral(": ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid)
+        fail(QStringLiteral("The temporary folder ") + path + QStringLiteral(" does not belong to this user"));
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
+        fail(QStringLiteral("Could not make the temporary folder ") + path + QStringLiteral(" private: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return path;
+}
+
+#endif

@@ -1,0 +1,103 @@
+#include "data/services/hardware_accel_detector.h"
+
+#include "data/services/ffmpeg_command_builder.h"
+
+#include <QProcess>
+#include <QPromise>
+
+#include <memory>
+
+namespace {
+
+const QString fallbackEncoder = QStringLiteral("libx264");
+
+// Hardware encoders have minimum frame sizes (NVENC refuses anything below about 145 pixels);
+// the trial frame must be one that every candidate accepts.
+const QString trialSource = QStringLiteral("color=c=black:s=256x256:d=0.1");
+
+} // namespace
+
+HardwareAccelDetector::HardwareAccelDetector(const FFmpegBinaryLocator &locator, QObject *parent)
+    : QObject(parent), m_locator(locator)
+{}
+
+QStringList HardwareAccelDetector::candidates()
+{
+    return {QStringLiteral("h264_nvenc"), QStringLiteral("h264_qsv"), QStringLiteral("h264_amf")};
+}
+
+QFuture<QString> HardwareAccelDetector::detectVideoEncoder()
+{
+    if (m_cached) return QtFuture::makeReadyFuture(QString(*m_cached));
+
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> future = promise->future();
+    tryCandidate(0, promise);
+    return future;
+}
+
+void HardwareAccelDetector::tryCandidate(qsizetype index, const std::shared_ptr<QPromise<QString>> &promise)
+{
+    const QStringList names = candidates();
+    if (index >= names.size()) {
+        m_cached = fallbackEncoder;
+        promise->addResult(fallbackEncoder);
+        promise->finish();
+        return;
+    }
+    const QString encoder = names.at(index);
+    // One trial after the other: encoders share the same device and driver.
+    canActuallyEncode(encoder).then(this, [this, index, encoder, promise](bool works) {
+        if (!works) {
+            tryCandidate(index + 1, promise);
+            return;
+        }
+        m_cached = encoder;
+        promise->addResult(encoder);
+        promise->finish();
+    });
+}
+
+QFuture<bool> HardwareAccelDetector::canActuallyEncode(const QString &encoder)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> future = promise->future();
+
+    // The very options the clips will use, so an encoder that refuses them fails here already.
+    const QStringList arguments = QStringList{QStringLiteral("-hide_banner"),
+                                              QStringLiteral("-loglevel"),
+                                              QStringLiteral("error"),
+                                              QStringLiteral("-f"),
+                                              QStringLiteral("lavfi"),
+                                              QStringLiteral("-i"),
+                                              trialSource,
+                                              QStringLiteral("-frames:v"),
+                                              QStringLiteral("1"),
+                                              QStringLiteral("-c:v"),
+                                              encoder} +
+                                  FFmpegCommandBuilder::videoEncoderOptions(encoder) +
+                                  QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
+
+    auto *process = new QProcess();
+    process->setProgram(m_locator.ffmpegPath());
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, promise](int exitCode, QProcess::ExitStatus status) {
+                         promise->addResult(status == QProcess::NormalExit && exitCode == 0);
+                         promise->finish();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, promise](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        promise->addResult(false);
+        promise->finish();
+        process->deleteLater();
+    });
+    process->start();
+    return future;
+}
