@@ -1,0 +1,107 @@
+#include "data/services/frame_preview_provider.h"
+
+#include <QProcess>
+
+#include <stdexcept>
+
+namespace {
+
+void fail(QPromise<QByteArray> &promise, const QString &message)
+{
+    promise.setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+    promise.finish();
+}
+
+QString lastLine(const QByteArray &text)
+{
+    const QStringList lines = QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.constLast().trimmed();
+}
+
+} // namespace
+
+FramePreviewProvider::FramePreviewProvider(const FFmpegBinaryLocator &locator, QObject *parent)
+    : QObject(parent), m_locator(locator)
+{}
+
+FramePreviewProvider::~FramePreviewProvider()
+{
+    // Nobody waits for a still any more: end the encoder at once instead of letting it finish.
+    const auto processes = findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QProcess *process : processes) {
+        process->disconnect(this);
+        process->kill();
+    }
+}
+
+QFuture<QByteArray> FramePreviewProvider::still(const QString &path, std::chrono::microseconds duration, int maxSide)
+{
+    const QString key = path + QLatin1Char('\n') + QString::number(maxSide);
+    const auto cached = m_cache.constFind(key);
+    if (cached != m_cache.constEnd()) return *cached;
+
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    QFuture<QByteArray> future = promise->future();
+    m_cache.insert(key, future);
+    const std::chrono::microseconds at = duration.count() > 0 ? duration / 10 : std::chrono::microseconds(0);
+    take(path, at, maxSide, at.count() > 0, promise);
+    return future;
+}
+
+QStringList FramePreviewProvider::arguments(const QString &path, std::chrono::microseconds at, int maxSide)
+{
+    const QString side = QString::number(maxSide);
+    return {QStringLiteral("-hide_banner"),
+            QStringLiteral("-nostdin"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-ss"),
+            QString::number(double(at.count()) / 1e6, 'f', 6),
+            QStringLiteral("-i"),
+            path,
+            QStringLiteral("-map"),
+            QStringLiteral("0:v:0"),
+            QStringLiteral("-frames:v"),
+            QStringLiteral("1"),
+            QStringLiteral("-vf"),
+            QStringLiteral("scale=w='min(%1,iw)':h='min(%1,ih)':force_original_aspect_ratio=decrease").arg(side),
+            QStringLiteral("-pix_fmt"),
+            QStringLiteral("rgb24"),
+            QStringLiteral("-f"),
+            QStringLiteral("image2pipe"),
+            QStringLiteral("-c:v"),
+            QStringLiteral("png"),
+            QStringLiteral("pipe:1")};
+}
+
+void FramePreviewProvider::take(const QString &path, std::chrono::microseconds at, int maxSide, bool retryFromStart,
+                                std::shared_ptr<QPromise<QByteArray>> promise)
+{
+    auto *process = new QProcess(this);
+    connect(process, &QProcess::errorOccurred, this, [process, promise](QProcess::ProcessError error) {
+        // Every other error is followed by finished().
+        if (error != QProcess::FailedToStart) return;
+        fail(*promise, QStringLiteral("The encoder could not be started: ") + process->errorString());
+        process->deleteLater();
+    });
+    connect(process, &QProcess::finished, this,
+            [this, process, promise, path, maxSide, retryFromStart](int exitCode, QProcess::ExitStatus status) {
+                const QByteArray png = process->readAllStandardOutput();
+                const QString reason = lastLine(process->readAllStandardError());
+                process->deleteLater();
+                if (status == QProcess::NormalExit && exitCode == 0 && png.startsWith("\x89PNG")) {
+                    promise->addResult(png);
+                    promise->finish();
+                    return;
+                }
+                // A seek past the last frame of a short or oddly indexed file yields nothing; the
+                // first frame is better than none.
+                if (retryFromStart) {
+                    take(path, std::chrono::microseconds(0), maxSide, false, promise);
+                    return;
+                }
+                fail(*promise, reason.isEmpty() ? QStringLiteral("No frame could be taken from the file.") : reason);
+            });
+    process->start(m_locator.ffmpegPath(), arguments(path, at, maxSide));
+}

@@ -1,0 +1,544 @@
+#include "presentation/watermark_config/watermark_config_screen.h"
+
+#include "data/services/frame_filter_builder.h"
+#include "data/services/frame_preview_provider.h"
+#include "presentation/processing/elided_label.h"
+#include "presentation/shared/native_dialogs.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/watermark_config/frame_canvas_editor.h"
+#include "presentation/watermark_config/watermark_position_grid.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The still is drawn into a rectangle that grows up to eight times with the zoom; a few
+// hundred pixels keep it sharp enough without a large decode.
+constexpr int kStillSide = 640;
+// Larger watermark images are read scaled down: the canvas never shows them bigger.
+constexpr int kWatermarkImageSide = 512;
+
+qint64 nearest(double value)
+{
+    return qint64(std::round(value)); // halves away from zero
+}
+
+QLabel *heading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setProperty("role", QStringLiteral("heading"));
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+QLabel *muted(const QString &text = {})
+{
+    auto *label = new QLabel(text);
+    label->setProperty("role", QStringLiteral("muted"));
+    label->setWordWrap(true);
+    return label;
+}
+
+// A switch with its subtitle underneath.
+QWidget *switchRow(QCheckBox *box, const QString &subtitle)
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QFont font = box->font();
+    font.setWeight(QFont::DemiBold);
+    box->setFont(font);
+    layout->addWidget(box);
+    QLabel *text = muted(subtitle);
+    text->setContentsMargins(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 0);
+    layout->addWidget(text);
+    return row;
+}
+
+// Checkable buttons in a row that the theme draws as one segmented selector.
+QWidget *segmented(const QList<QPushButton *> &buttons, QObject *owner)
+{
+    auto *box = new QWidget;
+    box->setProperty("segmented", true);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QPushButton *button = buttons[i];
+        button->setCheckable(true);
+        button->setProperty("segment", buttons.size() == 1       ? QStringLiteral("only")
+                                       : i == 0                  ? QStringLiteral("first")
+                                       : i + 1 == buttons.size() ? QStringLiteral("last")
+                                                                 : QStringLiteral("middle"));
+        group->addButton(button);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+// A whole-number field: digits only, a fresh text each time it is shown, and nothing reported
+// while the text is empty (the setting keeps its value) or 0 (no frame can be 0 pixels wide).
+class WatermarkConfigScreen::NumericField : public QWidget {
+public:
+    NumericField(const QString &label, const QString &name, std::function<void(qint64)> onValue,
+                 std::function<void()> onValidity)
+        : m_onValue(std::move(onValue)), m_onValidity(std::move(onValidity))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        auto *caption = new QLabel(label);
+        m_edit = new QLineEdit;
+        m_edit->setObjectName(name);
+        m_edit->setAccessibleName(label);
+        m_edit->setFixedWidth(110);
+        m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
+        m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), m_edit));
+        // Five digits reach far beyond any real frame and cannot overflow.
+        m_edit->setMaxLength(5);
+        m_error = new QLabel;
+        m_error->setObjectName(name + QStringLiteral("Error"));
+        m_error->setProperty("role", QStringLiteral("error"));
+        m_error->setWordWrap(true);
+        m_error->setFixedWidth(110);
+        m_error->hide();
+        caption->setBuddy(m_edit);
+        layout->addWidget(caption);
+        layout->addWidget(m_edit);
+        layout->addWidget(m_error);
+        QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this](const QString &text) { edited(text); });
+    }
+
+    // A new editing session from the stored value, as when the field is first shown.
+    void restart(qint64 value)
+    {
+        m_edit->setText(formatted(double(value)));
+        setValid(true);
+    }
+
+    bool isValid() const { return m_valid; }
+    QLineEdit *edit() const { return m_edit; }
+
+    static QString formatted(double value) { return QString::number(nearest(value)); }
+
+private:
+    void edited(const QString &text)
+    {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok) { // empty: the setting keeps its last value
+            setValid(true);
+            return;
+        }
+        if (value <= 0) {
+            setValid(false);
+            return;
+        }
+        setValid(true);
+        if (m_onValue) m_onValue(value);
+    }
+
+    void setValid(bool valid)
+    {
+        m_error->setText(valid ? QString() : QStringLiteral("Must be at least 1"));
+        m_error->setVisible(!valid);
+        m_edit->setProperty("invalid", !valid);
+        m_edit->style()->unpolish(m_edit);
+        m_edit->style()->polish(m_edit);
+        if (valid == m_valid) return;
+        m_valid = valid;
+        if (m_onValidity) m_onValidity();
+    }
+
+    QLineEdit *m_edit = nullptr;
+    QLabel *m_error = nullptr;
+    std::function<void(qint64)> m_onValue;
+    std::function<void()> m_onValidity;
+    bool m_valid = true;
+};
+
+WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    WizardCubit *cubit = m_context.controller();
+    if (m_context.locator) m_previews = new FramePreviewProvider(*m_context.locator, this);
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->setAlignment(Qt::AlignTop);
+
+    // The frame section, for sources with a picture.
+    m_frameSection = new QWidget;
+    auto *frame = new QVBoxLayout(m_frameSection);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(12);
+    frame->addWidget(heading(QStringLiteral("Frame Size")));
+    const QString modeNames[3] = {QStringLiteral("Original"), QStringLiteral("Instagram Reel"),
+                                  QStringLiteral("Manual")};
+    const QString modeIds[3] = {QStringLiteral("frameModeOriginal"), QStringLiteral("frameModeReel"),
+                                QStringLiteral("frameModeManual")};
+    const FrameSizeMode modes[3] = {FrameSizeMode::original, FrameSizeMode::instagramReel, FrameSizeMode::manual};
+    for (int i = 0; i < 3; ++i) {
+        m_modeButtons[i] = new QPushButton(modeNames[i]);
+        m_modeButtons[i]->setObjectName(modeIds[i]);
+        const FrameSizeMode mode = modes[i];
+        connect(m_modeButtons[i], &QPushButton::clicked, this, [this, mode] {
+            WizardCubit *c = m_context.controller();
+            c->setFrameConfig(c->state().frameConfig.copyWith({.mode = mode}));
+        });
+    }
+    frame->addWidget(segmented({m_modeButtons[0], m_modeButtons[1], m_modeButtons[2]}, this));
+
+    m_manualRow = new QWidget;
+    auto *manual = new QVBoxLayout(m_manualRow);
+    manual->setContentsMargins(0, 0, 0, 0);
+    manual->setSpacing(6);
+    auto *sizes = new QHBoxLayout;
+    sizes->setSpacing(12);
+    m_widthField = new NumericField(
+        QStringLiteral("Width"), QStringLiteral("manualWidthField"),
+        [this](qint64 v) {
+            WizardCubit *c = m_context.controller();
+            c->setFrameConfig(c->state().frameConfig.copyWith({.manualWidth = v}));
+        },
+        [this] { rerender(); });
+    m_heightField = new NumericField(
+        QStringLiteral("Height"), QStringLiteral("manualHeightField"),
+        [this](qint64 v) {
+            WizardCubit *c = m_context.controller();
+            c->setFrameConfig(c->state().frameConfig.copyWith({.manualHeight = v}));
+        },
+        [this] { rerender(); });
+    sizes->addWidget(m_widthField, 0, Qt::AlignTop);
+    sizes->addWidget(m_heightField, 0, Qt::AlignTop);
+    sizes->addStretch(1);
+    manual->addLayout(sizes);
+    m_evenSizeNote = muted();
+    m_evenSizeNote->setObjectName(QStringLiteral("evenSizeNote"));
+    manual->addWidget(m_evenSizeNote);
+    frame->addWidget(m_manualRow);
+
+    m_reelSize = muted(QStringLiteral("1080 \u00D7 1920 (9:16)"));
+    m_reelSize->setObjectName(QStringLiteral("reelSize"));
+    frame->addWidget(m_reelSize);
+
+    m_partNumberSwitch = new QCheckBox(QStringLiteral("Show Part Number"));
+    m_partNumberSwitch->setObjectName(QStringLiteral("showPartNumberSwitch"));
+    connect(m_partNumberSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        WizardCubit *c = m_context.controller();
+        c->setPartLabelConfig(c->state().partLabelConfig.copyWith({.enabled = on}));
+    });
+    frame->addWidget(switchRow(m_partNumberSwitch,
+                               QStringLiteral("Burns \"Part1\", \"Part2\", ... into each clip, positioned below.")));
+
+    frame->addWidget(heading(QStringLiteral("Placement")));
+    m_editor =
+        new FrameCanvasEditor([this](const FrameConfig &c) { m_context.controller()->setFrameConfig(c); },
+                              [this](const PartLabelConfig &c) { m_context.controller()->setPartLabelConfig(c); });
+    frame->addWidget(m_editor);
+    column->addWidget(m_frameSection);
+
+    // The watermark section, for every source.
+    m_watermarkSwitch = new QCheckBox(QStringLiteral("Enable Watermark"));
+    m_watermarkSwitch->setObjectName(QStringLiteral("enableWatermarkSwitch"));
+    connect(m_watermarkSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        WizardCubit *c = m_context.controller();
+        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.enabled = on}));
+    });
+    column->addWidget(
+        switchRow(m_watermarkSwitch,
+                  QStringLiteral("Watermarking requires re-encoding every clip and is slower than a plain split.")));
+
+    m_watermarkDetails = new QWidget;
+    auto *details = new QVBoxLayout(m_watermarkDetails);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(12);
+    m_typeButtons[0] = new QPushButton(QStringLiteral("Text"));
+    m_typeButtons[0]->setObjectName(QStringLiteral("watermarkTypeText"));
+    m_typeButtons[1] = new QPushButton(QStringLiteral("Image"));
+    m_typeButtons[1]->setObjectName(QStringLiteral("watermarkTypeImage"));
+    for (int i = 0; i < 2; ++i) {
+        const WatermarkType type = i == 0 ? WatermarkType::text : WatermarkType::image;
+        connect(m_typeButtons[i], &QPushButton::clicked, this, [this, type] {
+            WizardCubit *c = m_context.controller();
+            c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.type = type}));
+        });
+    }
+    details->addWidget(segmented({m_typeButtons[0], m_typeButtons[1]}, this));
+
+    m_textRow = new QWidget;
+    auto *textLayout = new QVBoxLayout(m_textRow);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(4);
+    auto *textCaption = new QLabel(QStringLiteral("Watermark text"));
+    m_textField = new QLineEdit;
+    m_textField->setObjectName(QStringLiteral("watermarkTextField"));
+    m_textField->setAccessibleName(QStringLiteral("Watermark text"));
+    m_textField->setPlaceholderText(QStringLiteral("Watermark text"));
+    textCaption->setBuddy(m_textField);
+    connect(m_textField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        WizardCubit *c = m_context.controller();
+        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.text = text}));
+    });
+    textLayout->addWidget(textCaption);
+    textLayout->addWidget(m_textField);
+    details->addWidget(m_textRow);
+
+    m_imageRow = new QWidget;
+    auto *imageLayout = new QHBoxLayout(m_imageRow);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    imageLayout->setSpacing(12);
+    m_imagePath = new ElidedLabel;
+    m_imagePath->setObjectName(QStringLiteral("watermarkImagePath"));
+    m_browse = new QPushButton(QStringLiteral("Browse"));
+    m_browse->setObjectName(QStringLiteral("watermarkBrowseButton"));
+    m_browse->setProperty("variant", QStringLiteral("outlined"));
+    connect(m_browse, &QPushButton::clicked, this, &WatermarkConfigScreen::browseImage);
+    imageLayout->addWidget(m_imagePath, 1);
+    imageLayout->addWidget(m_browse);
+    details->addWidget(m_imageRow);
+
+    auto *placement = new QHBoxLayout;
+    placement->setSpacing(24);
+    auto *positionColumn = new QVBoxLayout;
+    positionColumn->setSpacing(8);
+    positionColumn->addWidget(heading(QStringLiteral("Position")));
+    m_grid = new WatermarkPositionGrid(cubit->state().watermarkConfig.position, [this](WatermarkPosition p) {
+        WizardCubit *c = m_context.controller();
+        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.position = p}));
+    });
+    positionColumn->addWidget(m_grid);
+    positionColumn->addStretch(1);
+    placement->addLayout(positionColumn);
+
+    auto *sliders = new QVBoxLayout;
+    sliders->setSpacing(8);
+    m_opacityLabel = heading(QString());
+    m_opacityLabel->setObjectName(QStringLiteral("opacityLabel"));
+    m_opacitySlider = new QSlider(Qt::Horizontal);
+    m_opacitySlider->setObjectName(QStringLiteral("opacitySlider"));
+    m_opacitySlider->setRange(0, kOpacitySteps);
+    m_opacitySlider->setPageStep(kOpacitySteps / 10);
+    m_opacitySlider->setSingleStep(kOpacitySteps / 100);
+    connect(m_opacitySlider, &QSlider::valueChanged, this, [this](int value) {
+        WizardCubit *c = m_context.controller();
+        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.opacity = double(value) / kOpacitySteps}));
+    });
+    m_sizeLabel = heading(QString());
+    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
+    m_sizeSlider = new QSlider(Qt::Horizontal);
+    m_sizeSlider->setObjectName(QStringLiteral("sizeSlider"));
+    m_sizeSlider->setRange(5 * kSizeSteps, 50 * kSizeSteps);
+    m_sizeSlider->setPageStep(5 * kSizeSteps);
+    m_sizeSlider->setSingleStep(kSizeSteps);
+    connect(m_sizeSlider, &QSlider::valueChanged, this, [this](int value) {
+        WizardCubit *c = m_context.controller();
+        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.scalePercent = double(value) / kSizeSteps}));
+    });
+    sliders->addWidget(m_opacityLabel);
+    sliders->addWidget(m_opacitySlider);
+    sliders->addSpacing(8);
+    sliders->addWidget(m_sizeLabel);
+    sliders->addWidget(m_sizeSlider);
+    sliders->addStretch(1);
+    placement->addLayout(sliders, 1);
+    details->addLayout(placement);
+    column->addWidget(m_watermarkDetails);
+
+    m_scaffold = new WizardScaffold(QStringLiteral("Watermark"), body, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+
+    connect(cubit, &WizardCubit::stateChanged, this, &WatermarkConfigScreen::render);
+    render(cubit->state());
+}
+
+WatermarkConfigScreen::~WatermarkConfigScreen() = default;
+
+QSize WatermarkConfigScreen::previewFrameSize(const WizardState &state)
+{
+    const FrameConfig &frame = state.frameConfig;
+    switch (frame.mode) {
+    case FrameSizeMode::instagramReel: return {1080, 1920};
+    case FrameSizeMode::manual: return {int(frame.manualWidth), int(frame.manualHeight)};
+    case FrameSizeMode::original: break;
+    }
+    if (!state.mediaFile) return {0, 0};
+    return {int(state.mediaFile->width), int(state.mediaFile->height)};
+}
+
+bool WatermarkConfigScreen::watermarkComplete(const WatermarkConfig &config)
+{
+    if (!config.enabled) return true;
+    if (config.type == WatermarkType::text) return config.text && !config.text->trimmed().isEmpty();
+    return config.imagePath && !config.imagePath->isEmpty();
+}
+
+QString WatermarkConfigScreen::opacityText(double opacity)
+{
+    return QStringLiteral("Opacity: ") + QString::number(nearest(opacity * 100.0)) + QStringLiteral("%");
+}
+
+QString WatermarkConfigScreen::sizeText(double scalePercent)
+{
+    return QStringLiteral("Size: ") + QString::number(nearest(scalePercent)) + QStringLiteral("% of frame width");
+}
+
+QString WatermarkConfigScreen::evenSizeNote(qint64 width, qint64 height)
+{
+    if (width <= 0 || height <= 0 || (width % 2 == 0 && height % 2 == 0)) return {};
+    const QSize even = FrameFilterBuilder::encodedFrameSize(QSize(int(width), int(height)));
+    return QStringLiteral("Clips will be ") + QString::number(even.width()) + QStringLiteral(" \u00D7 ") +
+           QString::number(even.height()) + QStringLiteral(": video encoders need even sides.");
+}
+
+void WatermarkConfigScreen::rerender()
+{
+    render(m_context.controller()->state());
+}
+
+void WatermarkConfigScreen::render(const WizardState &state)
+{
+    const bool video = state.mediaFile && state.mediaFile->hasVideo();
+    renderFrameSection(state, video);
+    renderWatermarkSection(state.watermarkConfig);
+
+    const bool sizesValid = !m_manualFieldsShown || (m_widthField->isValid() && m_heightField->isValid());
+    if (watermarkComplete(state.watermarkConfig) && sizesValid) {
+        m_scaffold->setContinueAction(QStringLiteral("Continue"), [this] {
+            if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::outputConfig, m_context));
+        });
+    } else {
+        m_scaffold->setContinueAction(QStringLiteral("Continue"), {});
+    }
+}
+
+void WatermarkConfigScreen::renderFrameSection(const WizardState &state, bool shown)
+{
+    m_frameSection->setVisible(shown);
+    const FrameConfig &frame = state.frameConfig;
+    const bool manual = shown && frame.mode == FrameSizeMode::manual;
+    if (manual && !m_manualFieldsShown) {
+        m_widthField->restart(frame.manualWidth);
+        m_heightField->restart(frame.manualHeight);
+    }
+    m_manualFieldsShown = manual;
+    if (!shown) return;
+
+    m_modeButtons[int(frame.mode)]->setChecked(true);
+    m_manualRow->setVisible(manual);
+    const QString note = evenSizeNote(frame.manualWidth, frame.manualHeight);
+    m_evenSizeNote->setText(note);
+    m_evenSizeNote->setVisible(manual && !note.isEmpty());
+    m_reelSize->setVisible(frame.mode == FrameSizeMode::instagramReel);
+    m_partNumberSwitch->setChecked(state.partLabelConfig.enabled);
+
+    const QSize frameSize = previewFrameSize(state);
+    m_editor->setInputs({.frame = frame,
+                         .sourceWidth = state.mediaFile->width,
+                         .sourceHeight = state.mediaFile->height,
+                         .frameWidth = frameSize.width(),
+                         .frameHeight = frameSize.height(),
+                         .label = state.partLabelConfig});
+    m_editor->setWatermark(state.watermarkConfig, watermarkImage(state.watermarkConfig));
+    requestStill(*state.mediaFile);
+}
+
+void WatermarkConfigScreen::renderWatermarkSection(const WatermarkConfig &config)
+{
+    m_watermarkSwitch->setChecked(config.enabled);
+    m_watermarkDetails->setVisible(config.enabled);
+    const bool text = config.enabled && config.type == WatermarkType::text;
+    // The field owns its text while shown, so that a new state does not reset the typing;
+    // shown again, it starts from the stored text.
+    if (text && !m_textFieldShown) m_textField->setText(config.text.value_or(QString()));
+    m_textFieldShown = text;
+    if (!config.enabled) return;
+
+    m_typeButtons[config.type == WatermarkType::text ? 0 : 1]->setChecked(true);
+    m_textRow->setVisible(text);
+    m_imageRow->setVisible(!text);
+    const bool hasImage = config.imagePath && !config.imagePath->isEmpty();
+    m_imagePath->setFullText(hasImage ? *config.imagePath : QStringLiteral("No image selected"));
+    m_imagePath->setToolTip(hasImage ? *config.imagePath : QString());
+    m_grid->setSelected(config.position);
+
+    m_opacityLabel->setText(opacityText(config.opacity));
+    m_sizeLabel->setText(sizeText(config.scalePercent));
+    const QSignalBlocker opacityBlocker(m_opacitySlider);
+    const QSignalBlocker sizeBlocker(m_sizeSlider);
+    m_opacitySlider->setValue(int(nearest(config.opacity * kOpacitySteps)));
+    m_sizeSlider->setValue(int(nearest(config.scalePercent * kSizeSteps)));
+}
+
+void WatermarkConfigScreen::browseImage()
+{
+    if (!m_context.dialogs) return;
+    const std::optional<QString> path = m_context.dialogs->openFile(
+        this, QStringLiteral("Choose a watermark image"),
+        {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")});
+    if (!path || path->isEmpty()) return;
+    WizardCubit *c = m_context.controller();
+    c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.imagePath = *path}));
+}
+
+void WatermarkConfigScreen::requestStill(const MediaFile &media)
+{
+    if (!m_previews || media.path == m_stillPath) return;
+    m_stillPath = media.path;
+    m_editor->setStill({});
+    const QString path = media.path;
+    m_previews->still(path, media.duration, kStillSide)
+        .then(this,
+              [this, path](const QByteArray &png) {
+                  // A newer file may have been chosen meanwhile.
+                  if (path == m_stillPath) m_editor->setStill(QImage::fromData(png, "PNG"));
+              })
+        .onFailed(this, [] {
+            // No still: the picture stays a black rectangle.
+        });
+}
+
+QImage WatermarkConfigScreen::watermarkImage(const WatermarkConfig &config)
+{
+    const QString path = config.type == WatermarkType::image ? config.imagePath.value_or(QString()) : QString();
+    if (path == m_watermarkImagePath) return m_watermarkImage;
+    m_watermarkImagePath = path;
+    m_watermarkImage = QImage();
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > kWatermarkImageSide || size.height() > kWatermarkImageSide))
+            reader.setScaledSize(size.scaled(kWatermarkImageSide, kWatermarkImageSide, Qt::KeepAspectRatio));
+        m_watermarkImage = reader.read();
+    }
+    return m_watermarkImage;
+}

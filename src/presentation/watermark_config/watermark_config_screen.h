@@ -1,0 +1,91 @@
+#pragma once
+
+#include "presentation/shared/screen_context.h"
+#include "presentation/wizard/wizard_state.h"
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+class ElidedLabel;
+class FrameCanvasEditor;
+class FramePreviewProvider;
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class WatermarkPositionGrid;
+class WizardScaffold;
+
+// The step that sets the output frame, the burned-in part number and the watermark. It keeps
+// no settings: every control shows the wizard state and every edit goes to the controller.
+class WatermarkConfigScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Sliders count in fine steps so that they move without visible notches.
+    static constexpr int kOpacitySteps = 1000; // per 1.0
+    static constexpr int kSizeSteps = 100;     // per percent
+
+    explicit WatermarkConfigScreen(const ScreenContext &context, QWidget *parent = nullptr);
+    ~WatermarkConfigScreen() override;
+
+    // The frame the canvas shows: the source's own size, the reel, or the manual size.
+    static QSize previewFrameSize(const WizardState &state);
+    // Whether the watermark settings are complete enough to go on.
+    static bool watermarkComplete(const WatermarkConfig &config);
+    static QString opacityText(double opacity);
+    static QString sizeText(double scalePercent);
+    // What odd manual sides become in the clips; empty when both sides are even.
+    static QString evenSizeNote(qint64 width, qint64 height);
+
+    WizardScaffold *scaffold() const { return m_scaffold; }
+    FrameCanvasEditor *canvasEditor() const { return m_editor; }
+    WatermarkPositionGrid *positionGrid() const { return m_grid; }
+
+private:
+    class NumericField;
+
+    void render(const WizardState &state);
+    void renderFrameSection(const WizardState &state, bool shown);
+    void renderWatermarkSection(const WatermarkConfig &config);
+    void rerender();
+    void browseImage();
+    void requestStill(const MediaFile &media);
+    QImage watermarkImage(const WatermarkConfig &config);
+
+    ScreenContext m_context;
+    WizardScaffold *m_scaffold = nullptr;
+
+    QWidget *m_frameSection = nullptr;
+    QPushButton *m_modeButtons[3] = {};
+    QWidget *m_manualRow = nullptr;
+    NumericField *m_widthField = nullptr;
+    NumericField *m_heightField = nullptr;
+    QLabel *m_evenSizeNote = nullptr;
+    QLabel *m_reelSize = nullptr;
+    QCheckBox *m_partNumberSwitch = nullptr;
+    FrameCanvasEditor *m_editor = nullptr;
+    bool m_manualFieldsShown = false;
+
+    QCheckBox *m_watermarkSwitch = nullptr;
+    QWidget *m_watermarkDetails = nullptr;
+    QPushButton *m_typeButtons[2] = {};
+    QWidget *m_textRow = nullptr;
+    QLineEdit *m_textField = nullptr;
+    bool m_textFieldShown = false;
+    QWidget *m_imageRow = nullptr;
+    ElidedLabel *m_imagePath = nullptr;
+    QPushButton *m_browse = nullptr;
+    WatermarkPositionGrid *m_grid = nullptr;
+    QLabel *m_opacityLabel = nullptr;
+    QSlider *m_opacitySlider = nullptr;
+    QLabel *m_sizeLabel = nullptr;
+    QSlider *m_sizeSlider = nullptr;
+
+    FramePreviewProvider *m_previews = nullptr;
+    QString m_stillPath;
+    QString m_watermarkImagePath;
+    QImage m_watermarkImage;
+};
