@@ -1,0 +1,62 @@
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "core/platform/font_locator.h"
+#include "data/platform/native_ffmpeg_runner.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/services/batch_runner.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/hardware_accel_detector.h"
+#include "data/services/job_runner.h"
+#include "data/services/zip_service.h"
+#include "presentation/cli/cli_options.h"
+#include "presentation/cli/cli_progress_printer.h"
+#include "presentation/cli/cli_runner.h"
+#include "presentation/cli/cli_signal_watcher.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorlane-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORLANE_VERSION));
+
+    const CliOptions options = CliOptions::parse(QCoreApplication::arguments().mid(1));
+    CliProgressPrinter printer(options.json, stdout, stderr);
+    if (options.help) {
+        std::fputs(CliOptions::helpText().toUtf8().constData(), stdout);
+        return CliRunner::success;
+    }
+    if (options.version) {
+        std::fputs(CliOptions::versionText().toUtf8().constData(), stdout);
+        return CliRunner::success;
+    }
+    if (options.error) {
+        printer.error(*options.error + QStringLiteral(" (see --help)"));
+        return CliRunner::badInput;
+    }
+
+    // The same object graph as the application's, without the screens.
+    FFmpegBinaryLocator locator;
+    NativeFFmpegRunner ffmpegRunner(locator);
+    NativeStorageAccessor runnerStorage;
+    NativeStorageAccessor controllerStorage;
+    HardwareAccelDetector detector(locator);
+    const QString fontPath = FontLocator::defaultFontPath();
+    JobRunner jobRunner(ffmpegRunner, runnerStorage, detector, fontPath);
+    BatchRunner batchRunner(jobRunner);
+    NativeFFprobeRunner probeRunner(locator);
+    FFprobeService probe(probeRunner);
+    ZipService zip;
+
+    CliRunner runner(options, {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath},
+                     printer);
+    CliSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &CliSignalWatcher::interrupted, &runner, &CliRunner::interrupt);
+    QObject::connect(&runner, &CliRunner::finished, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });
+    QTimer::singleShot(0, &runner, &CliRunner::start);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/services/frame_filter_builder.h"
+#include "data/services/watermark_filter_builder.h"
+#include "domain/models/clip_spec.h"
+#include "domain/models/processing_job.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Works out, without running anything, what a job's encoder runs will be: the clip plan, the
+// filter pieces shared by all clips and each clip's argument list. The job runner and the
+// command-line dry run both plan through here, so a dry run prints exactly what would run.
+class JobPlanner {
+public:
+    JobPlanner() = delete;
+
+    struct Pieces {
+        QList<ClipSpec> clips;
+        // Present when a text watermark is on; written to watermarkTextFile before the first clip.
+        std::optional<QString> watermarkText;
+        QString watermarkTextFile;
+        QString partLabelTextFile;
+        std::optional<WatermarkFilterPlan> watermark;
+        std::optional<FrameFilterPlan> frame;
+        // The picture the watermark and the part label are drawn on; none for a source without video.
+        std::optional<QSize> labelFrame;
+        std::optional<QString> partLabelFilter;
+
+        // Without any filter piece the clips are cut by stream copy and no encoder is chosen.
+        bool needsVideoEncoder() const { return watermark || frame || partLabelFilter; }
+    };
+
+    static Pieces planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
+
+    // The argument list (program excluded) of one clip of the plan.
+    static QStringList clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                   const QString &videoEncoder);
+
+    // Every clip's argument list, in plan order; empty when the plan is empty.
+    static QList<QStringList> planCommands(const ProcessingJob &job, const QString &videoEncoder,
+                                           const QString &fontPath, const QString &tempDir);
+
+    static QString clipOutputPath(const ProcessingJob &job, const ClipSpec &clip);
+    // The text the part label shows on a clip: "Part" and the clip's number, no blank.
+    static QString partLabelText(const ClipSpec &clip);
+    static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
+    static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
+    // Joins a folder and a name without doubling a separator the folder already ends with.
+    static QString joinPath(const QString &folder, const QString &name);
+};

@@ -1,0 +1,324 @@
+#include "presentation/cli/cli_options.h"
+
+#include "core/supported_media.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// Upper bounds the screens leave open; they keep the numbers inside 64-bit microseconds and
+// the clip count within what a person can mean.
+constexpr double kMaxSegmentSeconds = 1e9;
+constexpr qint64 kMaxParts = 100000;
+constexpr qint64 kMaxFrameSide = 16384;
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+std::optional<double> toNumber(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> toWhole(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
+    if (!digits.match(text.trimmed()).hasMatch()) return std::nullopt;
+    return text.trimmed().toLongLong();
+}
+
+QString rangeText(double lo, double hi)
+{
+    return QString::number(lo) + QStringLiteral(" to ") + QString::number(hi);
+}
+
+// Reads the ranged number of an option or records why it cannot.
+std::optional<double> rangedNumber(const QString &option, const QString &value, double lo, double hi,
+                                   std::optional<QString> &error)
+{
+    const std::optional<double> v = toNumber(value);
+    if (!v || *v < lo || *v > hi) {
+        error = option + QStringLiteral(" must be a number from ") + rangeText(lo, hi) + QStringLiteral(", not ") +
+                quoted(value);
+        return std::nullopt;
+    }
+    return v;
+}
+
+const QStringList &valueOptions()
+{
+    static const QStringList list = {
+        QStringLiteral("--out"),      QStringLiteral("--every"),          QStringLiteral("--parts"),
+        QStringLiteral("--frame"),    QStringLiteral("--offset-x"),       QStringLiteral("--offset-y"),
+        QStringLiteral("--zoom"),     QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
+        QStringLiteral("--label-y"),  QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
+        QStringLiteral("--position"), QStringLiteral("--opacity"),        QStringLiteral("--size")};
+    return list;
+}
+
+const QStringList &flagOptions()
+{
+    static const QStringList list = {
+        QStringLiteral("--part-number"), QStringLiteral("--zip"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
+        QStringLiteral("--help"),        QStringLiteral("-h"),    QStringLiteral("--version")};
+    return list;
+}
+
+QString positionNames()
+{
+    QStringList names;
+    for (WatermarkPosition p : kAllWatermarkPositions)
+        names.append(watermarkPositionName(p));
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CliOptions CliOptions::parse(const QStringList &arguments)
+{
+    CliOptions o;
+    std::optional<QString> &error = o.error;
+
+    // Help and version answer whatever else is on the line.
+    for (const QString &arg : arguments) {
+        if (arg == QStringLiteral("--")) break;
+        if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
+            o.help = true;
+        else if (arg == QStringLiteral("--version"))
+            o.version = true;
+    }
+    if (o.help || o.version) return o;
+
+    bool sawEvery = false;
+    bool sawParts = false;
+    std::optional<QString> watermarkText;
+    std::optional<QString> watermarkImage;
+    QStringList watermarkOnlyOptions;
+    QStringList labelOnlyOptions;
+
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < arguments.size() && !error; ++i) {
+        const QString &arg = arguments.at(i);
+        if (onlyFiles || !arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("-")) {
+            o.files.append(arg);
+            continue;
+        }
+        if (arg == QStringLiteral("--")) {
+            onlyFiles = true;
+            continue;
+        }
+
+        QString name = arg;
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); eq > 0 && arg.startsWith(QStringLiteral("--"))) {
+            name = arg.left(eq);
+            inlineValue = arg.mid(eq + 1);
+        }
+
+        if (flagOptions().contains(name)) {
+            if (inlineValue) {
+                error = name + QStringLiteral(" takes no value");
+                break;
+            }
+            if (name == QStringLiteral("--part-number"))
+                o.partLabelConfig = o.partLabelConfig.copyWith({.enabled = true});
+            else if (name == QStringLiteral("--zip"))
+                o.zip = true;
+            else if (name == QStringLiteral("--dry-run"))
+                o.dryRun = true;
+            else if (name == QStringLiteral("--json"))
+                o.json = true;
+            continue;
+        }
+        if (!valueOptions().contains(name)) {
+            error = QStringLiteral("unknown option ") + name;
+            break;
+        }
+
+        QString value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments.at(++i);
+        } else {
+            error = name + QStringLiteral(" needs a value");
+            break;
+        }
+
+        if (name == QStringLiteral("--out")) {
+            if (value.trimmed().isEmpty())
+                error = QStringLiteral("--out needs a folder");
+            else
+                o.outputFolder = value;
+        } else if (name == QStringLiteral("--every")) {
+            sawEvery = true;
+            const std::optional<double> seconds = toNumber(value);
+            const qint64 us =
+                seconds && *seconds > 0 && *seconds <= kMaxSegmentSeconds ? qint64(std::llround(*seconds * 1e6)) : 0;
+            if (us < 1)
+                error = QStringLiteral("--every must be a number of seconds above 0 and at most ") +
+                        QString::number(kMaxSegmentSeconds, 'f', 0) + QStringLiteral(", not ") + quoted(value);
+            else
+                o.splitConfig = SplitConfig::byDuration(std::chrono::microseconds(us));
+        } else if (name == QStringLiteral("--parts")) {
+            sawParts = true;
+            const std::optional<qint64> n = toWhole(value);
+            if (!n || *n < 1 || *n > kMaxParts)
+                error = QStringLiteral("--parts must be a whole number from 1 to ") + QString::number(kMaxParts) +
+                        QStringLiteral(", not ") + quoted(value);
+            else
+                o.splitConfig = SplitConfig::byParts(*n);
+        } else if (name == QStringLiteral("--frame")) {
+            static const QRegularExpression size(QStringLiteral("^(\\d{1,9})[xX](\\d{1,9})$"));
+            const QString v = value.trimmed();
+            if (v == QStringLiteral("original")) {
+                o.frameConfig = o.frameConfig.copyWith({.mode = FrameSizeMode::original});
+            } else if (v == QStringLiteral("reel")) {
+                o.frameConfig = o.frameConfig.copyWith({.mode = FrameSizeMode::instagramReel});
+            } else if (const auto m = size.match(v); m.hasMatch()) {
+                const qint64 w = m.captured(1).toLongLong();
+                const qint64 h = m.captured(2).toLongLong();
+                if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide)
+                    error = QStringLiteral("--frame width and height must be from 1 to ") +
+                            QString::number(kMaxFrameSide) + QStringLiteral(", not ") + quoted(value);
+                else
+                    o.frameConfig =
+                        o.frameConfig.copyWith({.mode = FrameSizeMode::manual, .manualWidth = w, .manualHeight = h});
+            } else {
+                error = QStringLiteral("--frame must be original, reel or WIDTHxHEIGHT, not ") + quoted(value);
+            }
+        } else if (name == QStringLiteral("--offset-x")) {
+            if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
+                o.frameConfig = o.frameConfig.copyWith({.offsetXPercent = *v});
+        } else if (name == QStringLiteral("--offset-y")) {
+            if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
+                o.frameConfig = o.frameConfig.copyWith({.offsetYPercent = *v});
+        } else if (name == QStringLiteral("--zoom")) {
+            if (const auto v = rangedNumber(name, value, 0.2, 8.0, error))
+                o.frameConfig = o.frameConfig.copyWith({.scale = *v});
+        } else if (name == QStringLiteral("--rotate")) {
+            if (const auto v = rangedNumber(name, value, -180, 180, error))
+                o.frameConfig = o.frameConfig.copyWith({.rotationDegrees = *v});
+        } else if (name == QStringLiteral("--label-x")) {
+            labelOnlyOptions.append(name);
+            if (const auto v = rangedNumber(name, value, 0, 1, error))
+                o.partLabelConfig = o.partLabelConfig.copyWith({.xPercent = *v});
+        } else if (name == QStringLiteral("--label-y")) {
+            labelOnlyOptions.append(name);
+            if (const auto v = rangedNumber(name, value, 0, 1, error))
+                o.partLabelConfig = o.partLabelConfig.copyWith({.yPercent = *v});
+        } else if (name == QStringLiteral("--watermark-text")) {
+            watermarkText = value;
+        } else if (name == QStringLiteral("--watermark-image")) {
+            if (value.isEmpty())
+                error = QStringLiteral("--watermark-image needs a file");
+            else
+                watermarkImage = value;
+        } else if (name == QStringLiteral("--position")) {
+            watermarkOnlyOptions.append(name);
+            std::optional<WatermarkPosition> position;
+            for (WatermarkPosition p : kAllWatermarkPositions) {
+                if (watermarkPositionName(p).compare(value.trimmed(), Qt::CaseInsensitive) == 0) position = p;
+            }
+            if (!position)
+                error = QStringLiteral("--position must be one of ") + positionNames() + QStringLiteral(", not ") +
+                        quoted(value);
+            else
+                o.watermarkConfig = o.watermarkConfig.copyWith({.position = *position});
+        } else if (name == QStringLiteral("--opacity")) {
+            watermarkOnlyOptions.append(name);
+            if (const auto v = rangedNumber(name, value, 0, 1, error))
+                o.watermarkConfig = o.watermarkConfig.copyWith({.opacity = *v});
+        } else if (name == QStringLiteral("--size")) {
+            watermarkOnlyOptions.append(name);
+            if (const auto v = rangedNumber(name, value, 5, 50, error))
+                o.watermarkConfig = o.watermarkConfig.copyWith({.scalePercent = *v});
+        }
+    }
+    if (error) return o;
+
+    if (sawEvery && sawParts) {
+        error = QStringLiteral("--every and --parts cannot be used together");
+    } else if (watermarkText && watermarkImage) {
+        error = QStringLiteral("--watermark-text and --watermark-image cannot be used together");
+    } else if (!watermarkText && !watermarkImage && !watermarkOnlyOptions.isEmpty()) {
+        error = watermarkOnlyOptions.first() + QStringLiteral(" needs --watermark-text or --watermark-image");
+    } else if (!o.partLabelConfig.enabled && !labelOnlyOptions.isEmpty()) {
+        error = labelOnlyOptions.first() + QStringLiteral(" needs --part-number");
+    } else if (o.outputFolder.isEmpty()) {
+        error = QStringLiteral("--out DIR is required");
+    } else if (o.files.isEmpty()) {
+        error = QStringLiteral("no input FILE given");
+    }
+    if (error) return o;
+
+    if (watermarkText)
+        o.watermarkConfig =
+            o.watermarkConfig.copyWith({.enabled = true, .type = WatermarkType::text, .text = watermarkText});
+    else if (watermarkImage)
+        o.watermarkConfig =
+            o.watermarkConfig.copyWith({.enabled = true, .type = WatermarkType::image, .imagePath = watermarkImage});
+    return o;
+}
+
+QString CliOptions::helpText()
+{
+    return QStringLiteral(
+               "Usage: vorlane-cli [options] FILE...\n"
+               "Cuts audio and video files into clips, as the Vorlane wizard does, without a window.\n"
+               "The first FILE is the selected file, the others make a batch; every file gets its own job folder.\n"
+               "Supported files: ") +
+           SupportedMedia::extensionList() +
+           QStringLiteral(
+               "\n"
+               "\n"
+               "Output:\n"
+               "  --out DIR                 folder for the job folders (required; created when missing)\n"
+               "  --zip                     pack the clips into a ZIP file after the run (single job: in the job\n"
+               "                            folder; batch: in DIR)\n"
+               "\n"
+               "Splitting (default: every 20 seconds):\n"
+               "  --every SECONDS           clips of this length (decimals allowed)\n"
+               "  --parts N                 N equal parts (1 to 100000)\n"
+               "\n"
+               "Frame:\n"
+               "  --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT\n"
+               "  --offset-x F, --offset-y F  centre of the picture in the frame, -0.5 to 1.5 (default 0.5)\n"
+               "  --zoom F                  0.2 to 8 (default 1)\n"
+               "  --rotate DEGREES          -180 to 180 (default 0)\n"
+               "\n"
+               "Part number:\n"
+               "  --part-number             burn in \"Part1\", \"Part2\", ...\n"
+               "  --label-x F, --label-y F  centre of the label, 0 to 1 (defaults 0.5 and 0.9)\n"
+               "\n"
+               "Watermark:\n"
+               "  --watermark-text TEXT     a text watermark\n"
+               "  --watermark-image PATH    an image watermark\n"
+               "  --position NAME           topLeft, topCenter, topRight, centerLeft, center, centerRight,\n"
+               "                            bottomLeft, bottomCenter, bottomRight (default bottomRight)\n"
+               "  --opacity F               0 to 1 (default 0.7)\n"
+               "  --size PERCENT            image width in % of the frame width, 5 to 50 (default 15)\n"
+               "\n"
+               "Run:\n"
+               "  --dry-run                 probe and plan, then print each clip's encoder command as one JSON\n"
+               "                            line; creates no folder and runs no encoder. Re-encoded clips are\n"
+               "                            shown with the encoder libx264: the hardware encoder trial is not run.\n"
+               "  --json                    progress as one JSON object per line\n"
+               "  --help, --version\n"
+               "\n"
+               "Exit codes: 0 all clips written; 1 a clip or job failed; 2 bad usage or an input that cannot be\n"
+               "processed; 3 not enough disk space; 130 cancelled (Ctrl-C).\n");
+}
+
+QString CliOptions::versionText()
+{
+    return QStringLiteral("vorlane-cli " VORLANE_VERSION "\n");
+}

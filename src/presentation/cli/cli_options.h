@@ -1,0 +1,33 @@
+#pragma once
+
+#include "domain/models/frame_config.h"
+#include "domain/models/part_label_config.h"
+#include "domain/models/split_config.h"
+#include "domain/models/watermark_config.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asked for, already checked against the ranges the screens allow.
+struct CliOptions {
+    QStringList files;
+    QString outputFolder;
+    SplitConfig splitConfig;
+    FrameConfig frameConfig;
+    WatermarkConfig watermarkConfig;
+    PartLabelConfig partLabelConfig;
+    bool zip = false;
+    bool dryRun = false;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    // One line naming what is wrong; the options are not usable when it is set.
+    std::optional<QString> error;
+
+    // arguments: without the program name.
+    static CliOptions parse(const QStringList &arguments);
+    static QString helpText();
+    static QString versionText();
+};

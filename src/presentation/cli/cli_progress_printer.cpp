@@ -1,0 +1,143 @@
+#include "presentation/cli/cli_progress_printer.h"
+
+#include "core/format_utils.h"
+#include "core/supported_media.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+double seconds(std::chrono::microseconds d)
+{
+    return double(d.count()) / 1e6;
+}
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+} // namespace
+
+CliProgressPrinter::CliProgressPrinter(bool json, std::FILE *out, std::FILE *err) : m_json(json), m_out(out), m_err(err)
+{}
+
+QJsonObject CliProgressPrinter::updateObject(const ProcessingJob &job)
+{
+    const JobProgress &p = job.progress;
+    QJsonArray failed;
+    for (const ClipFailure &f : job.failedFiles)
+        failed.append(QJsonObject{{QStringLiteral("path"), f.outputPath}, {QStringLiteral("reason"), f.reason}});
+    return QJsonObject{
+        {QStringLiteral("job"), job.id},
+        {QStringLiteral("file"), job.mediaFile.path},
+        {QStringLiteral("folder"), job.outputFolder},
+        {QStringLiteral("status"), jobStatusName(job.status)},
+        {QStringLiteral("currentClip"), p.currentClip},
+        {QStringLiteral("totalClips"), p.totalClips},
+        {QStringLiteral("percent"), p.percent},
+        {QStringLiteral("speed"), p.speed},
+        {QStringLiteral("elapsed"), seconds(p.elapsed)},
+        {QStringLiteral("eta"), p.eta ? QJsonValue(seconds(*p.eta)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("completed"), QJsonArray::fromStringList(job.completedFiles)},
+        {QStringLiteral("failed"), failed},
+    };
+}
+
+QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount)
+{
+    const JobProgress &p = job.progress;
+    QString line;
+    if (jobCount > 1)
+        line += QLatin1Char('[') + QString::number(jobNumber) + QLatin1Char('/') + QString::number(jobCount) +
+                QStringLiteral("] ");
+    line += SupportedMedia::fileNameOf(job.mediaFile.path) + QStringLiteral(": ") + jobStatusName(job.status);
+    if (p.totalClips > 0) {
+        line += QStringLiteral(", clip ") + QString::number(p.currentClip) + QLatin1Char('/') +
+                QString::number(p.totalClips) + QStringLiteral(", ") + fixed(p.percent, 0) + QLatin1Char('%');
+    }
+    if (p.speed > 0) line += QStringLiteral(", ") + fixed(p.speed, 2) + QLatin1Char('x');
+    line += QStringLiteral(", elapsed ") + FormatUtils::duration(p.elapsed);
+    if (p.eta) line += QStringLiteral(", eta ") + FormatUtils::duration(*p.eta);
+    if (!job.failedFiles.isEmpty())
+        line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
+    return line;
+}
+
+void CliProgressPrinter::update(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount)
+{
+    if (m_json)
+        writeLine(m_out, QString::fromUtf8(QJsonDocument(updateObject(job)).toJson(QJsonDocument::Compact)));
+    else
+        writeLine(m_out, updateLine(job, jobNumber, jobCount));
+}
+
+void CliProgressPrinter::plannedCommand(qsizetype jobNumber, qint64 clipIndex, const QString &program,
+                                        const QStringList &arguments)
+{
+    const QJsonObject line{{QStringLiteral("job"), qint64(jobNumber)},
+                           {QStringLiteral("clip"), clipIndex},
+                           {QStringLiteral("program"), program},
+                           {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}};
+    writeLine(m_out, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
+}
+
+void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringList &skippedFiles,
+                                 const std::optional<QString> &zipPath)
+{
+    if (m_json) {
+        QJsonArray list;
+        for (const JobOutcome &o : jobs) {
+            QJsonObject entry = updateObject(o.job);
+            if (o.error) entry.insert(QStringLiteral("error"), *o.error);
+            list.append(entry);
+        }
+        QJsonObject summary{{QStringLiteral("summary"), list},
+                            {QStringLiteral("skipped"), QJsonArray::fromStringList(skippedFiles)}};
+        if (zipPath) summary.insert(QStringLiteral("zip"), *zipPath);
+        writeLine(m_out, QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
+        return;
+    }
+
+    writeLine(m_out, QStringLiteral("Summary:"));
+    for (const JobOutcome &o : jobs) {
+        const ProcessingJob &job = o.job;
+        QString line = QStringLiteral("  ") + SupportedMedia::fileNameOf(job.mediaFile.path) + QStringLiteral(" -> ") +
+                       job.outputFolder + QStringLiteral(": ") + QString::number(job.completedFiles.size()) +
+                       QStringLiteral(" clip(s) written");
+        if (!job.failedFiles.isEmpty())
+            line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
+        if (o.error)
+            line += QStringLiteral(", stopped by an error");
+        else if (job.status != JobStatus::completed)
+            line += QStringLiteral(", ") + jobStatusName(job.status);
+        writeLine(m_out, line);
+        for (const ClipFailure &f : job.failedFiles)
+            writeLine(m_out, QStringLiteral("    failed ") + SupportedMedia::fileNameOf(f.outputPath) +
+                                 QStringLiteral(": ") + f.reason);
+        if (o.error) writeLine(m_out, QStringLiteral("    error: ") + *o.error);
+    }
+    for (const QString &path : skippedFiles)
+        writeLine(m_out, QStringLiteral("  skipped (unreadable): ") + path);
+    if (zipPath) writeLine(m_out, QStringLiteral("ZIP created: ") + *zipPath);
+}
+
+void CliProgressPrinter::note(const QString &line)
+{
+    writeLine(m_json ? m_err : m_out, line);
+}
+
+void CliProgressPrinter::error(const QString &line)
+{
+    writeLine(m_err, QStringLiteral("vorlane-cli: ") + line);
+}
+
+void CliProgressPrinter::writeLine(std::FILE *stream, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}

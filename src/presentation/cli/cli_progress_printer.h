@@ -1,0 +1,43 @@
+#pragma once
+
+#include "domain/models/processing_job.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// Writes what a command-line run has to say: one line per job update (JSON or plain text),
+// the dry run's command lines and the closing summary.
+class CliProgressPrinter {
+public:
+    CliProgressPrinter(bool json, std::FILE *out, std::FILE *err);
+
+    // jobNumber counts from 1; jobCount is the number of jobs of the run.
+    void update(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount);
+    // One clip of a dry run: {"job": n, "clip": index, "program": path, "args": [...]}.
+    void plannedCommand(qsizetype jobNumber, qint64 clipIndex, const QString &program, const QStringList &arguments);
+
+    struct JobOutcome {
+        ProcessingJob job;
+        std::optional<QString> error; // the run ended with an error after this last value
+    };
+    void summary(const QList<JobOutcome> &jobs, const QStringList &skippedFiles, const std::optional<QString> &zipPath);
+
+    // A line for the user that is not an error: stdout in plain mode, stderr beside JSON.
+    void note(const QString &line);
+    // One line on stderr, prefixed with the program name.
+    void error(const QString &line);
+
+    static QJsonObject updateObject(const ProcessingJob &job);
+    static QString updateLine(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount);
+
+private:
+    void writeLine(std::FILE *stream, const QString &line);
+
+    bool m_json;
+    std::FILE *m_out;
+    std::FILE *m_err;
+};

@@ -1,0 +1,422 @@
+#include "presentation/cli/cli_runner.h"
+
+#include "core/errors.h"
+#include "core/format_utils.h"
+#include "core/platform/font_locator.h"
+#include "core/supported_media.h"
+#include "data/services/job_planner.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *user = dynamic_cast<const UserFacingException *>(&e)) return user->toString();
+    return QString::fromUtf8(e.what());
+}
+
+bool isFinal(JobStatus status)
+{
+    return status == JobStatus::completed || status == JobStatus::failed || status == JobStatus::cancelled;
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+const QString kSkippedPrefix = QStringLiteral("Skipping unreadable batch file ");
+
+} // namespace
+
+// A dry run goes through the controller like a real one, so job folders and settings are
+// exactly those a real run would get; these stand-ins take the jobs instead of running them.
+class CliRunner::DryRunJobRunner : public JobRunner {
+public:
+    JobStream *run(const ProcessingJob &job) override
+    {
+        jobs.append(job);
+        return new JobStream(
+            [](JobStream *stream) { QTimer::singleShot(0, stream, [stream] { emit stream->finished(); }); });
+    }
+    void cancel() override {}
+
+    QList<ProcessingJob> jobs;
+};
+
+class CliRunner::DryRunBatchRunner : public BatchRunner {
+public:
+    JobStream *runAll(const QList<ProcessingJob> &all) override
+    {
+        jobs = all;
+        return new JobStream(
+            [](JobStream *stream) { QTimer::singleShot(0, stream, [stream] { emit stream->finished(); }); });
+    }
+    void cancel() override {}
+
+    QList<ProcessingJob> jobs;
+};
+
+// Reads like the real file system but writes nothing. The chosen folder may not exist yet, so
+// free space is asked of its nearest existing parent.
+class CliRunner::DryRunStorage : public StorageAccessor {
+public:
+    explicit DryRunStorage(StorageAccessor &real) : m_real(real) {}
+
+    QString ensureOutputDirectory(const QString &path) override { return path; }
+    void writeTextFile(const QString &, const QString &) override {}
+    void deleteFile(const QString &) override {}
+    bool pathExists(const QString &path) override { return m_real.pathExists(path); }
+    QFuture<qint64> availableDiskSpaceBytes(const QString &path) override
+    {
+        QFileInfo existing(path);
+        while (!existing.exists() && !existing.isRoot() && existing.absolutePath() != existing.absoluteFilePath())
+            existing = QFileInfo(existing.absolutePath());
+        return m_real.availableDiskSpaceBytes(existing.absoluteFilePath());
+    }
+    QString temporaryDirectory() override { return m_real.temporaryDirectory(); }
+
+private:
+    StorageAccessor &m_real;
+};
+
+CliRunner::CliRunner(CliOptions options, Services services, CliProgressPrinter &printer, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_services(std::move(services)), m_printer(printer)
+{
+    if (m_options.dryRun) {
+        m_dryJobRunner = std::make_unique<DryRunJobRunner>();
+        m_dryBatchRunner = std::make_unique<DryRunBatchRunner>();
+        m_dryStorage = std::make_unique<DryRunStorage>(m_services.storage);
+        m_cubit = std::make_unique<WizardCubit>(m_services.probe, *m_dryJobRunner, *m_dryBatchRunner, *m_dryStorage);
+    } else {
+        m_cubit = std::make_unique<WizardCubit>(m_services.probe, m_services.jobRunner, m_services.batchRunner,
+                                                m_services.storage);
+    }
+    connect(m_cubit.get(), &WizardCubit::stateChanged, this, &CliRunner::onStateChanged);
+    connect(m_cubit.get(), &WizardCubit::errorOccurred, this, &CliRunner::onControllerError);
+    connect(m_cubit.get(), &WizardCubit::diagnostic, this, [this](const QString &line) {
+        if (line.startsWith(kSkippedPrefix)) {
+            const qsizetype end = line.indexOf(QStringLiteral(": "), kSkippedPrefix.size());
+            m_skippedFiles.append(line.mid(kSkippedPrefix.size(), end < 0 ? -1 : end - kSkippedPrefix.size()));
+        }
+    });
+}
+
+CliRunner::~CliRunner()
+{
+    // The controller goes first: it still holds streams of the stand-in runners.
+    m_cubit.reset();
+}
+
+void CliRunner::start()
+{
+    if (!checkInputs()) return;
+    configureController();
+
+    QFileInfo first(m_inputs.first());
+    QFuture<void> probe;
+    try {
+        probe = m_cubit->selectFile(m_inputs.first(), first.size(), m_inputs.mid(1));
+    } catch (const std::exception &e) {
+        m_printer.error(messageOf(e));
+        end(jobFailed);
+        return;
+    }
+    probe.then(this, [this] { afterProbe(); }).onFailed(this, [this](const std::exception &e) {
+        m_printer.error(messageOf(e));
+        end(jobFailed);
+    });
+}
+
+bool CliRunner::checkInputs()
+{
+    const SupportedMedia::Intake intake = SupportedMedia::sort(m_options.files);
+    if (const std::optional<QString> message = SupportedMedia::rejectionMessage(intake.rejectedNames))
+        m_printer.error(*message);
+    if (intake.accepted.isEmpty()) {
+        end(badInput);
+        return false;
+    }
+    for (const QString &path : intake.accepted) {
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable()) {
+            m_printer.error(
+                QStringLiteral("cannot read ") + path +
+                (info.exists() ? QStringLiteral(": not a readable file") : QStringLiteral(": no such file")));
+            end(badInput);
+            return false;
+        }
+        m_inputs.append(absolutePath(path));
+    }
+
+    WatermarkConfig &watermark = m_options.watermarkConfig;
+    if (watermark.enabled && watermark.type == WatermarkType::image) {
+        const QFileInfo image(watermark.imagePath.value_or(QString()));
+        if (!image.isFile() || !image.isReadable()) {
+            m_printer.error(QStringLiteral("cannot read the watermark image ") +
+                            watermark.imagePath.value_or(QString()));
+            end(badInput);
+            return false;
+        }
+        watermark = watermark.copyWith({.imagePath = absolutePath(image.filePath())});
+    }
+    const bool drawsText =
+        (watermark.enabled && watermark.type == WatermarkType::text) || m_options.partLabelConfig.enabled;
+    if (drawsText) {
+        if (const std::optional<QString> missing = FontLocator::missingFontMessage(m_services.fontPath)) {
+            m_printer.error(*missing);
+            end(badInput);
+            return false;
+        }
+    }
+
+    m_options.outputFolder = absolutePath(m_options.outputFolder);
+    const QFileInfo out(m_options.outputFolder);
+    if (out.exists() && !out.isDir()) {
+        m_printer.error(QStringLiteral("--out names a file, not a folder: ") + m_options.outputFolder);
+        end(badInput);
+        return false;
+    }
+    if (!m_options.dryRun && !QDir().mkpath(m_options.outputFolder)) {
+        m_printer.error(QStringLiteral("cannot create the output folder ") + m_options.outputFolder);
+        end(badInput);
+        return false;
+    }
+    return true;
+}
+
+void CliRunner::configureController()
+{
+    const SplitConfig &split = m_options.splitConfig;
+    if (split.method == SplitMethod::byParts)
+        m_cubit->setSplitParts(split.partCount.value_or(10));
+    else
+        m_cubit->setSplitDuration(split.segmentDuration.value_or(std::chrono::seconds(20)));
+    m_cubit->setFrameConfig(m_options.frameConfig);
+    m_cubit->setWatermarkConfig(m_options.watermarkConfig);
+    m_cubit->setPartLabelConfig(m_options.partLabelConfig);
+    m_cubit->setOutputFolder(m_options.outputFolder);
+}
+
+void CliRunner::afterProbe()
+{
+    const WizardState &state = m_cubit->state();
+    if (state.mediaAnalysisError || !state.mediaFile) {
+        m_printer.error(m_inputs.first() + QStringLiteral(": ") +
+                        state.mediaAnalysisError.value_or(QStringLiteral("Unable to read this media file.")));
+        end(badInput);
+        return;
+    }
+    if (m_interrupted) {
+        end(cancelled);
+        return;
+    }
+    QFuture<bool> started;
+    try {
+        started = m_cubit->startProcessing();
+    } catch (const std::exception &e) {
+        m_printer.error(messageOf(e));
+        end(jobFailed);
+        return;
+    }
+    started.then(this, [this](bool ok) { afterStart(ok); }).onFailed(this, [this](const std::exception &e) {
+        m_printer.error(messageOf(e));
+        end(jobFailed);
+    });
+}
+
+void CliRunner::afterStart(bool started)
+{
+    if (!started) {
+        const WizardState &state = m_cubit->state();
+        if (state.diskSpaceWarning) {
+            m_printer.error(*state.diskSpaceWarning);
+            end(noSpace);
+        } else {
+            m_printer.error(QStringLiteral("processing could not start"));
+            end(jobFailed);
+        }
+        return;
+    }
+    m_started = true;
+    if (m_options.dryRun) {
+        printDryRun();
+        return;
+    }
+    if (m_interrupted) m_cubit->cancelProcessing();
+    onStateChanged();
+}
+
+void CliRunner::printDryRun()
+{
+    const QList<ProcessingJob> jobs = m_cubit->state().isBatchMode() ? m_dryBatchRunner->jobs : m_dryJobRunner->jobs;
+    const QString tempDir = m_services.storage.temporaryDirectory();
+    // The hardware encoder trial runs the encoder, which a dry run must not do.
+    const QString encoder = QStringLiteral("libx264");
+    bool anyEmpty = false;
+    for (qsizetype n = 0; n < jobs.size(); ++n) {
+        const JobPlanner::Pieces pieces = JobPlanner::planPieces(jobs.at(n), m_services.fontPath, tempDir);
+        anyEmpty = anyEmpty || pieces.clips.isEmpty();
+        for (const ClipSpec &clip : pieces.clips) {
+            m_printer.plannedCommand(n + 1, clip.index, m_services.ffmpegProgram,
+                                     JobPlanner::clipCommand(jobs.at(n), pieces, clip, encoder));
+        }
+    }
+    end(m_skippedFiles.isEmpty() && !anyEmpty ? success : jobFailed);
+}
+
+QList<ProcessingJob> CliRunner::currentJobs() const
+{
+    const WizardState &state = m_cubit->state();
+    if (state.isBatchMode()) return state.batchJobs;
+    if (state.currentJob) return {*state.currentJob};
+    return {};
+}
+
+void CliRunner::onStateChanged()
+{
+    if (!m_started || m_ended || m_options.dryRun) return;
+    const QList<ProcessingJob> jobs = currentJobs();
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const ProcessingJob &job = jobs.at(i);
+        const auto known = m_printed.constFind(job.id);
+        if (known != m_printed.cend() && *known == job) continue;
+        const bool wasQueued = known != m_printed.cend() && known->status == JobStatus::queued;
+        m_printed.insert(job.id, job);
+        // A job that was never started is set to cancelled when its batch stops; no news there.
+        if (job.status == JobStatus::queued || (job.status == JobStatus::cancelled && wasQueued)) continue;
+        m_printer.update(job, i + 1, jobs.size());
+    }
+    if (m_interrupted) {
+        // The runner clears its cancel flag when a run starts: repeat the cancel for a job that
+        // began after the interrupt.
+        if (std::any_of(jobs.cbegin(), jobs.cend(),
+                        [](const ProcessingJob &j) { return j.status == JobStatus::running; }))
+            m_cubit->cancelProcessing();
+    }
+    checkAllEnded();
+}
+
+void CliRunner::onControllerError(const QString &message)
+{
+    if (!m_started || m_ended) return;
+    // A runner's error ends its job without a final value. Jobs run in order, so it belongs to
+    // the one running, or to the first not yet started when it failed before its first value.
+    const QList<ProcessingJob> jobs = currentJobs();
+    const ProcessingJob *target = nullptr;
+    for (const ProcessingJob &job : jobs) {
+        if (m_jobErrors.contains(job.id) || isFinal(job.status)) continue;
+        if (job.status == JobStatus::running) {
+            target = &job;
+            break;
+        }
+        if (!target) target = &job;
+    }
+    if (target) m_jobErrors.insert(target->id, message);
+    m_printer.error(message);
+    checkAllEnded();
+}
+
+void CliRunner::checkAllEnded()
+{
+    const QList<ProcessingJob> jobs = currentJobs();
+    if (jobs.isEmpty()) return;
+    for (const ProcessingJob &job : jobs) {
+        if (!isFinal(job.status) && !m_jobErrors.contains(job.id)) return;
+    }
+    m_ended = true;
+    // Leave the controller's handlers before going on: the run's last value is still being delivered.
+    QTimer::singleShot(0, this, &CliRunner::zipAndFinish);
+}
+
+void CliRunner::zipAndFinish()
+{
+    if (!m_options.zip || m_interrupted) {
+        finishRun(std::nullopt, false);
+        return;
+    }
+    const WizardState &state = m_cubit->state();
+    const QList<ProcessingJob> jobs = currentJobs();
+    QFuture<QString> zipped;
+    if (!state.isBatchMode()) {
+        const ProcessingJob &job = jobs.first();
+        if (job.completedFiles.isEmpty()) {
+            m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
+            finishRun(std::nullopt, false);
+            return;
+        }
+        const QString zipPath = JobPlanner::joinPath(
+            job.outputFolder, FormatUtils::stripExtension(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
+        zipped = m_services.zip.zipFiles(job.completedFiles, zipPath);
+    } else {
+        // Every job names its clips Part-1, Part-2, ...: each clip goes under its job folder's
+        // name so that no entry hides another one when the archive is unpacked.
+        QList<ZipService::Entry> entries;
+        for (const ProcessingJob &job : jobs) {
+            const QString folderName = SupportedMedia::fileNameOf(job.outputFolder);
+            for (const QString &clip : job.completedFiles)
+                entries.append({clip, folderName + QLatin1Char('/') + SupportedMedia::fileNameOf(clip)});
+        }
+        if (entries.isEmpty()) {
+            m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
+            finishRun(std::nullopt, false);
+            return;
+        }
+        const QString zipPath = JobPlanner::joinPath(
+            m_options.outputFolder, QStringLiteral("Vorlane_Clips_") +
+                                        FormatUtils::isoDate(QDateTime::currentDateTime()) + QStringLiteral(".zip"));
+        zipped = m_services.zip.zipEntries(entries, zipPath);
+    }
+    zipped.then(this, [this](const QString &path) { finishRun(path, false); })
+        .onFailed(this, [this](const std::exception &e) {
+            m_printer.error(QStringLiteral("the ZIP file could not be written: ") + messageOf(e));
+            finishRun(std::nullopt, true);
+        });
+}
+
+void CliRunner::finishRun(std::optional<QString> zipPath, bool zipFailed)
+{
+    const QList<ProcessingJob> jobs = currentJobs();
+    QList<CliProgressPrinter::JobOutcome> outcomes;
+    bool anyCancelled = false;
+    bool anyFailed = zipFailed || !m_skippedFiles.isEmpty();
+    for (const ProcessingJob &job : jobs) {
+        std::optional<QString> error;
+        if (const auto it = m_jobErrors.constFind(job.id); it != m_jobErrors.cend()) error = *it;
+        outcomes.append({job, error});
+        anyCancelled = anyCancelled || job.status == JobStatus::cancelled;
+        anyFailed = anyFailed || error || job.status == JobStatus::failed || !job.failedFiles.isEmpty();
+    }
+    m_printer.summary(outcomes, m_skippedFiles, zipPath);
+    if (m_interrupted && anyCancelled)
+        end(cancelled);
+    else if (anyFailed || anyCancelled)
+        end(jobFailed);
+    else
+        end(success);
+}
+
+void CliRunner::interrupt()
+{
+    if (m_interrupted) return;
+    m_interrupted = true;
+    m_printer.note(QStringLiteral("Cancelling..."));
+    if (m_started && !m_ended && !m_options.dryRun) m_cubit->cancelProcessing();
+}
+
+void CliRunner::end(int exitCode)
+{
+    m_ended = true;
+    if (m_exitReported) return;
+    m_exitReported = true;
+    // Delivered from the event loop, so that the caller may end the application in its handler.
+    QTimer::singleShot(0, this, [this, exitCode] { emit finished(exitCode); });
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/services/batch_runner.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/job_runner.h"
+#include "data/services/zip_service.h"
+#include "domain/repositories/storage_accessor.h"
+#include "presentation/cli/cli_options.h"
+#include "presentation/cli/cli_progress_printer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class WizardCubit;
+
+// One command-line run: hands the files and settings to the wizard's controller exactly as the
+// screens would, follows the jobs it publishes, and ends with an exit code.
+class CliRunner : public QObject {
+    Q_OBJECT
+public:
+    enum ExitCode { success = 0, jobFailed = 1, badInput = 2, noSpace = 3, cancelled = 130 };
+
+    struct Services {
+        FFprobeService &probe;
+        JobRunner &jobRunner;
+        BatchRunner &batchRunner;
+        StorageAccessor &storage;
+        ZipService &zip;
+        QString ffmpegProgram;
+        QString fontPath;
+    };
+
+    CliRunner(CliOptions options, Services services, CliProgressPrinter &printer, QObject *parent = nullptr);
+    ~CliRunner() override;
+
+    // Begins the run; finished() follows exactly once.
+    void start();
+    // Ctrl-C: cancels the running job through the controller; the run still ends cleanly.
+    void interrupt();
+
+signals:
+    void finished(int exitCode);
+
+private:
+    class DryRunJobRunner;
+    class DryRunBatchRunner;
+    class DryRunStorage;
+
+    bool checkInputs();
+    void configureController();
+    void afterProbe();
+    void afterStart(bool started);
+    void printDryRun();
+    void onStateChanged();
+    void onControllerError(const QString &message);
+    void checkAllEnded();
+    void zipAndFinish();
+    void finishRun(std::optional<QString> zipPath, bool zipFailed);
+    QList<ProcessingJob> currentJobs() const;
+    void end(int exitCode);
+
+    CliOptions m_options;
+    Services m_services;
+    CliProgressPrinter &m_printer;
+
+    std::unique_ptr<DryRunJobRunner> m_dryJobRunner;
+    std::unique_ptr<DryRunBatchRunner> m_dryBatchRunner;
+    std::unique_ptr<DryRunStorage> m_dryStorage;
+    std::unique_ptr<WizardCubit> m_cubit;
+
+    QStringList m_inputs;
+    bool m_started = false; // the controller accepted the start
+    bool m_interrupted = false;
+    bool m_ended = false;
+    bool m_exitReported = false;
+    QHash<QString, ProcessingJob> m_printed;
+    QHash<QString, QString> m_jobErrors; // job id -> error that ended it
+    QStringList m_skippedFiles;
+};

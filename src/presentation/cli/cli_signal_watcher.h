@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns Ctrl-C (SIGINT), SIGTERM and, on Windows, the console's close events into a signal on
+// the event loop, so that a run can be cancelled cleanly instead of being killed mid-clip.
+// One instance at a time; it restores the default handling when destroyed.
+class CliSignalWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit CliSignalWatcher(QObject *parent = nullptr);
+    ~CliSignalWatcher() override;
+
+signals:
+    void interrupted();
+
+private:
+#ifndef Q_OS_WIN
+    void readPipe();
+
+    QSocketNotifier *m_notifier = nullptr;
+#endif
+};
