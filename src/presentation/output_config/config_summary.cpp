@@ -1,0 +1,103 @@
+#include "presentation/output_config/config_summary.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int kLabelWidth = 100;
+
+} // namespace
+
+ConfigSummary::ConfigSummary(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("card"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 12, 16, 12);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(1, 1);
+    m_file = row(QStringLiteral("File"));
+    m_split = row(QStringLiteral("Split"));
+    m_frame = row(QStringLiteral("Frame Size"));
+    m_watermark = row(QStringLiteral("Watermark"));
+    m_partNumber = row(QStringLiteral("Part Number"));
+    setValues(std::nullopt, {}, {}, {}, {});
+}
+
+void ConfigSummary::setValues(const std::optional<QString> &fileText, const SplitConfig &split,
+                              const WatermarkConfig &watermark, const FrameConfig &frame,
+                              const PartLabelConfig &partLabel)
+{
+    m_file->setText(fileText.value_or(QStringLiteral("—")));
+    m_split->setText(splitText(split));
+    m_frame->setText(frameText(frame));
+    m_watermark->setText(watermarkText(watermark));
+    m_partNumber->setText(partNumberText(partLabel));
+}
+
+QString ConfigSummary::value(const QString &label) const
+{
+    const auto *grid = static_cast<QGridLayout *>(layout());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const auto *name = qobject_cast<QLabel *>(grid->itemAtPosition(r, 0)->widget());
+        if (name && name->text() == label) return qobject_cast<QLabel *>(grid->itemAtPosition(r, 1)->widget())->text();
+    }
+    return {};
+}
+
+QString ConfigSummary::splitText(const SplitConfig &split)
+{
+    if (split.method == SplitMethod::byDuration) {
+        // Always whole seconds, however long: five minutes read "Every 300s".
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+            split.segmentDuration.value_or(std::chrono::microseconds(0)));
+        return QStringLiteral("Every ") + QString::number(seconds.count()) + QLatin1Char('s');
+    }
+    return QString::number(split.partCount.value_or(0)) + QStringLiteral(" parts");
+}
+
+QString ConfigSummary::frameText(const FrameConfig &frame)
+{
+    switch (frame.mode) {
+    case FrameSizeMode::original: return QStringLiteral("Original (no resize)");
+    case FrameSizeMode::instagramReel: return QStringLiteral("Instagram Reel (1080 × 1920)");
+    case FrameSizeMode::manual: break;
+    }
+    return QStringLiteral("Manual (") + QString::number(frame.manualWidth) + QStringLiteral(" × ") +
+           QString::number(frame.manualHeight) + QLatin1Char(')');
+}
+
+QString ConfigSummary::watermarkText(const WatermarkConfig &watermark)
+{
+    if (!watermark.enabled) return QStringLiteral("Disabled");
+    // std::llround rounds halves away from zero: 0.125 reads 13%.
+    return watermarkTypeName(watermark.type) + QStringLiteral(" watermark, ") +
+           watermarkPositionName(watermark.position) + QStringLiteral(", ") +
+           QString::number(std::llround(watermark.opacity * 100.0)) + QStringLiteral("% opacity");
+}
+
+QString ConfigSummary::partNumberText(const PartLabelConfig &partLabel)
+{
+    return partLabel.enabled ? QStringLiteral("Enabled (\"Part1\", \"Part2\", ...)") : QStringLiteral("Disabled");
+}
+
+QLabel *ConfigSummary::row(const QString &label)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const int r = grid->rowCount() == 1 && !grid->itemAtPosition(0, 0) ? 0 : grid->rowCount();
+    auto *name = new QLabel(label, this);
+    name->setProperty("role", QStringLiteral("muted"));
+    name->setFixedWidth(kLabelWidth);
+    name->setContentsMargins(0, 4, 0, 4);
+    auto *value = new QLabel(this);
+    value->setWordWrap(true);
+    value->setContentsMargins(0, 4, 0, 4);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(name, r, 0, Qt::AlignTop);
+    grid->addWidget(value, r, 1);
+    return value;
+}

@@ -1,0 +1,234 @@
+#include "presentation/output_config/output_config_screen.h"
+
+#include "core/errors.h"
+#include "core/format_utils.h"
+#include "presentation/output_config/config_summary.h"
+#include "presentation/output_config/path_join.h"
+#include "presentation/processing/busy_spinner.h"
+#include "presentation/processing/elided_label.h"
+#include "presentation/shared/native_dialogs.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/shared/theme.h"
+#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+
+// A widget holding one child with some space above it, so that the space goes with the child.
+QWidget *spaced(QWidget *child, int spaceAbove)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, spaceAbove, 0, 0);
+    layout->addWidget(child);
+    return box;
+}
+
+QLabel *heading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setProperty("role", QStringLiteral("heading"));
+    QFont f = label->font();
+    f.setWeight(QFont::DemiBold);
+    label->setFont(f);
+    return label;
+}
+
+QString describeError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserFacingException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Processing could not be started.");
+}
+
+} // namespace
+
+OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    column->addWidget(heading(QStringLiteral("Output Folder")));
+    column->addSpacing(8);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->setSpacing(12);
+    m_folder = new ElidedLabel;
+    m_browse = new QPushButton(QStringLiteral("Browse"));
+    m_browse->setProperty("variant", QStringLiteral("outlined"));
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(m_browse);
+    column->addLayout(folderRow);
+
+    m_example = new QLabel;
+    m_example->setProperty("role", QStringLiteral("muted"));
+    m_example->setWordWrap(true);
+    m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont small = m_example->font();
+    small.setPixelSize(13);
+    m_example->setFont(small);
+    m_exampleBox = spaced(m_example, 8);
+    column->addWidget(m_exampleBox);
+
+    m_warning = new QLabel;
+    m_warning->setProperty("role", QStringLiteral("error"));
+    m_warning->setWordWrap(true);
+    m_warningBox = spaced(m_warning, 12);
+    column->addWidget(m_warningBox);
+
+    m_startError = new QLabel;
+    m_startError->setProperty("role", QStringLiteral("error"));
+    m_startError->setWordWrap(true);
+    m_startError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_startErrorBox = spaced(m_startError, 12);
+    m_startErrorBox->hide();
+    column->addWidget(m_startErrorBox);
+
+    column->addSpacing(32);
+    column->addWidget(heading(QStringLiteral("Review")));
+    column->addSpacing(8);
+    m_summary = new ConfigSummary;
+    column->addWidget(m_summary);
+
+    m_scaffold = new WizardScaffold(QStringLiteral("Output & Review"), body, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+
+    // Shown beside the start button while the controller prepares the run (a batch probes every file first).
+    m_busy = new BusySpinner(20, 2);
+    m_busy->setColor(Theme::colors(Theme::isDark()).primary);
+    m_busy->hide();
+    QPushButton *startButton = m_scaffold->continueButton();
+    if (auto *bar = qobject_cast<QBoxLayout *>(startButton->parentWidget()->layout()))
+        bar->insertWidget(bar->indexOf(startButton), m_busy);
+    else
+        column->addWidget(m_busy, 0, Qt::AlignRight);
+
+    connect(m_browse, &QPushButton::clicked, this, &OutputConfigScreen::browse);
+    WizardCubit *cubit = m_context.controller();
+    connect(cubit, &WizardCubit::stateChanged, this, &OutputConfigScreen::render);
+    render(cubit->state());
+}
+
+QString OutputConfigScreen::exampleLine(const WizardState &state)
+{
+    const std::optional<QString> name = state.selectedFileName();
+    if (!state.outputFolder || !name) return {};
+    const QString &folder = *state.outputFolder;
+    const QChar separator = PathJoin::separatorFor(folder);
+    // "<date>" stays literal: the real date is only known when the job starts.
+    return QStringLiteral("Files will be created in a dedicated subfolder for this job, e.g. ") +
+           PathJoin::join(folder, FormatUtils::stripExtension(*name)) + QStringLiteral("_<date>") + separator;
+}
+
+QString OutputConfigScreen::summaryFileText(const WizardState &state)
+{
+    const std::optional<QString> name = state.selectedFileName();
+    if (!name || !state.isBatchMode()) return name.value_or(QString());
+    return *name + QStringLiteral(" (+") + QString::number(state.additionalFilePaths.size()) + QStringLiteral(" more)");
+}
+
+void OutputConfigScreen::render(const WizardState &state)
+{
+    m_folder->setFullText(state.outputFolder.value_or(QStringLiteral("No folder selected")));
+
+    const QString example = exampleLine(state);
+    m_example->setText(example);
+    m_exampleBox->setVisible(!example.isEmpty());
+
+    m_warning->setText(state.diskSpaceWarning.value_or(QString()));
+    m_warningBox->setVisible(state.diskSpaceWarning.has_value());
+
+    const std::optional<QString> name = state.selectedFileName();
+    m_summary->setValues(name ? std::optional<QString>(summaryFileText(state)) : std::nullopt, state.splitConfig,
+                         state.watermarkConfig, state.frameConfig, state.partLabelConfig);
+
+    const QString label = state.isBatchMode() ? QStringLiteral("PROCESS ALL") : QStringLiteral("START SPLITTING");
+    const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value();
+    if (ready && !m_starting)
+        m_scaffold->setContinueAction(label, [this] { start(); });
+    else
+        m_scaffold->setContinueAction(label, {});
+}
+
+void OutputConfigScreen::browse()
+{
+    const std::optional<QString> folder = m_context.dialogs->selectFolder(this, QString());
+    if (folder && !folder->isEmpty()) m_context.controller()->setOutputFolder(*folder);
+}
+
+void OutputConfigScreen::start()
+{
+    // A batch start probes every file first; presses meanwhile must not start a second run.
+    if (m_starting) return;
+    m_startErrorBox->hide();
+    setStarting(true);
+
+    QFuture<bool> answer;
+    try {
+        answer = m_context.controller()->startProcessing();
+    } catch (...) {
+        finishStart(false, describeError(std::current_exception()));
+        return;
+    }
+    // The watcher dies with the screen, so an answer that arrives after the page was
+    // removed reaches nobody.
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QFuture<bool> future = watcher->future();
+        try {
+            future.waitForFinished(); // already finished; rethrows the failure of the start
+        } catch (...) {
+            finishStart(false, describeError(std::current_exception()));
+            return;
+        }
+        finishStart(!future.isCanceled() && future.resultCount() > 0 && future.result(), QString());
+    });
+    watcher->setFuture(answer);
+}
+
+void OutputConfigScreen::finishStart(bool started, const QString &error)
+{
+    setStarting(false);
+    if (!error.isEmpty()) {
+        // The screen stays as it was; the reason is shown and logged.
+        qWarning().noquote() << "Starting the processing failed:" << error;
+        m_startError->setText(error);
+        m_startErrorBox->show();
+        return;
+    }
+    // Only while this page is still on the stack: it may have been closed during a long batch probe.
+    if (started && m_context.stack && m_context.stack->indexOf(this) >= 0)
+        m_context.stack->push(ScreenFactory::create(ScreenId::processing, m_context));
+}
+
+void OutputConfigScreen::setStarting(bool starting)
+{
+    m_starting = starting;
+    m_busy->setVisible(starting);
+    m_browse->setEnabled(!starting);
+    if (starting)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    render(m_context.controller()->state());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "presentation/shared/screen_context.h"
+#include "presentation/wizard/wizard_state.h"
+
+#include <QWidget>
+
+class BusySpinner;
+class ConfigSummary;
+class ElidedLabel;
+class QLabel;
+class QPushButton;
+class WizardScaffold;
+
+// The last settings step: the output folder, a summary of every setting, and the start.
+class OutputConfigScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutputConfigScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+    // The example of the job folder ("…\name_<date>\"); empty when no folder or no file is chosen.
+    static QString exampleLine(const WizardState &state);
+    static QString summaryFileText(const WizardState &state);
+
+private:
+    void render(const WizardState &state);
+    void browse();
+    void start();
+    void finishStart(bool started, const QString &error);
+    void setStarting(bool starting);
+
+    ScreenContext m_context;
+    WizardScaffold *m_scaffold = nullptr;
+    ElidedLabel *m_folder = nullptr;
+    QPushButton *m_browse = nullptr;
+    QWidget *m_exampleBox = nullptr;
+    QLabel *m_example = nullptr;
+    QWidget *m_warningBox = nullptr;
+    QLabel *m_warning = nullptr;
+    QWidget *m_startErrorBox = nullptr;
+    QLabel *m_startError = nullptr;
+    ConfigSummary *m_summary = nullptr;
+    BusySpinner *m_busy = nullptr;
+    bool m_starting = false;
+};

@@ -1,0 +1,50 @@
+#include "presentation/processing/batch_job_row.h"
+
+#include "presentation/processing/elided_label.h"
+#include "presentation/processing/job_progress_view.h"
+#include "presentation/processing/job_status_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+constexpr int kBarSteps = 1000;
+}
+
+BatchJobRow::BatchJobRow(const ProcessingJob &job, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("card"));
+    setFrameShape(QFrame::StyledPanel);
+
+    m_name = new ElidedLabel({}, this);
+    m_status = new JobStatusLabel(job.status, this);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, kBarSteps);
+    m_bar->setTextVisible(false);
+    m_detail = new QLabel(this);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_name, 1);
+    top->addWidget(m_status);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    layout->addLayout(top);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_detail);
+    setJob(job);
+}
+
+void BatchJobRow::setJob(const ProcessingJob &job)
+{
+    const JobProgress &p = job.progress;
+    m_name->setFullText(job.mediaFile.fileName);
+    m_status->setStatus(job.status);
+    m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
+    m_detail->setText(JobProgressView::percentText(p.percent) + QStringLiteral(" (") + QString::number(p.currentClip) +
+                      QStringLiteral(" / ") + QString::number(p.totalClips) + QStringLiteral(" clips)"));
+}

@@ -1,0 +1,61 @@
+#include "presentation/processing/batch_processing_view.h"
+
+#include "presentation/processing/batch_job_row.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+bool isActive(const ProcessingJob &job)
+{
+    return job.status == JobStatus::queued || job.status == JobStatus::running;
+}
+
+} // namespace
+
+BatchProcessingView::BatchProcessingView(QWidget *parent) : PageFrame(titleFor({}), new QWidget, parent)
+{
+    m_rowsLayout = new QVBoxLayout(body());
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(8);
+    m_rowsLayout->addStretch(1);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setProperty("variant", QStringLiteral("outlined"));
+    m_viewResults = new QPushButton(QStringLiteral("View Results"));
+    m_viewResults->setProperty("variant", QStringLiteral("filled"));
+    addButton(m_cancel);
+    addButton(m_viewResults);
+    connect(m_cancel, &QPushButton::clicked, this, &BatchProcessingView::cancelRequested);
+    connect(m_viewResults, &QPushButton::clicked, this, &BatchProcessingView::viewResultsRequested);
+    setJobs({});
+}
+
+void BatchProcessingView::setJobs(const QList<ProcessingJob> &jobs)
+{
+    setTitle(titleFor(jobs));
+    while (m_rows.size() > jobs.size())
+        delete m_rows.takeLast();
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        if (i < m_rows.size()) {
+            m_rows[i]->setJob(jobs[i]);
+        } else {
+            auto *row = new BatchJobRow(jobs[i]);
+            m_rowsLayout->insertWidget(int(i), row);
+            m_rows.append(row);
+        }
+    }
+    const bool anyActive = std::any_of(jobs.begin(), jobs.end(), isActive);
+    m_cancel->setVisible(anyActive);
+    m_viewResults->setVisible(!anyActive);
+}
+
+QString BatchProcessingView::titleFor(const QList<ProcessingJob> &jobs)
+{
+    const auto ended = std::count_if(jobs.begin(), jobs.end(), [](const ProcessingJob &j) { return !isActive(j); });
+    return QStringLiteral("Processing (") + QString::number(ended) + QStringLiteral(" / ") +
+           QString::number(jobs.size()) + QStringLiteral(" files)");
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/models/processing_job.h"
+#include "presentation/processing/page_frame.h"
+
+#include <QList>
+
+class BatchJobRow;
+class QPushButton;
+class QVBoxLayout;
+
+// A batch's jobs as a list of rows, with "Cancel" while any job waits or runs and
+// "View Results" once none does.
+class BatchProcessingView : public PageFrame {
+    Q_OBJECT
+public:
+    explicit BatchProcessingView(QWidget *parent = nullptr);
+
+    void setJobs(const QList<ProcessingJob> &jobs);
+
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *viewResultsButton() const { return m_viewResults; }
+
+    static QString titleFor(const QList<ProcessingJob> &jobs);
+
+signals:
+    void cancelRequested();
+    void viewResultsRequested();
+
+private:
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<BatchJobRow *> m_rows;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_viewResults = nullptr;
+};

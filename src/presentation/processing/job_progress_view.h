@@ -1,0 +1,47 @@
+#pragma once
+
+#include "domain/models/processing_job.h"
+
+#include <QScrollArea>
+
+class JobStatusLabel;
+class ProgressStat;
+class QGridLayout;
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+// One job in detail: file, status, bar, percentage, four figures and the failed clips.
+class JobProgressView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit JobProgressView(QWidget *parent = nullptr);
+
+    void setJob(const ProcessingJob &job);
+
+    // Whole percent, halves up, as the bar's caption and the batch rows show it.
+    static QString percentText(double percent);
+    static QString speedText(double speed);
+    static QString fileNameOf(const QString &path);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrangeStats();
+
+    QLabel *m_file = nullptr;
+    JobStatusLabel *m_status = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QLabel *m_percent = nullptr;
+    QGridLayout *m_statsGrid = nullptr;
+    ProgressStat *m_currentClip = nullptr;
+    ProgressStat *m_speed = nullptr;
+    ProgressStat *m_elapsed = nullptr;
+    ProgressStat *m_eta = nullptr;
+    QLabel *m_failedCount = nullptr;
+    QWidget *m_failures = nullptr;
+    QVBoxLayout *m_failuresLayout = nullptr;
+    QList<ClipFailure> m_shownFailures;
+    int m_statColumns = 0;
+};

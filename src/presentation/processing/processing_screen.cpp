@@ -1,0 +1,91 @@
+#include "presentation/processing/processing_screen.h"
+
+#include "presentation/processing/batch_processing_view.h"
+#include "presentation/processing/busy_spinner.h"
+#include "presentation/processing/job_progress_view.h"
+#include "presentation/processing/page_frame.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/shared/theme.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+{
+    m_singleBody = new QStackedWidget;
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    m_spinner = new BusySpinner(48, 4, spinnerPage);
+    m_spinner->setColor(Theme::colors(Theme::isDark()).primary);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_progress = new JobProgressView;
+    m_singleBody->addWidget(spinnerPage);
+    m_singleBody->addWidget(m_progress);
+
+    m_single = new PageFrame(QStringLiteral("Processing"), m_singleBody);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setProperty("variant", QStringLiteral("outlined"));
+    m_back = new QPushButton(QStringLiteral("Back"));
+    m_back->setProperty("variant", QStringLiteral("outlined"));
+    m_viewResults = new QPushButton(QStringLiteral("View Results"));
+    m_viewResults->setProperty("variant", QStringLiteral("filled"));
+    m_single->addButton(m_cancel);
+    m_single->addButton(m_back);
+    m_single->addButton(m_viewResults);
+
+    m_batch = new BatchProcessingView;
+
+    m_views = new QStackedLayout(this);
+    m_views->addWidget(m_single);
+    m_views->addWidget(m_batch);
+
+    WizardCubit *cubit = m_context.controller();
+    connect(m_cancel, &QPushButton::clicked, cubit, &WizardCubit::cancelProcessing);
+    connect(m_batch, &BatchProcessingView::cancelRequested, cubit, &WizardCubit::cancelProcessing);
+    connect(m_back, &QPushButton::clicked, this, &ProcessingScreen::goBack);
+    connect(m_viewResults, &QPushButton::clicked, this, &ProcessingScreen::showResults);
+    connect(m_batch, &BatchProcessingView::viewResultsRequested, this, &ProcessingScreen::showResults);
+    connect(cubit, &WizardCubit::stateChanged, this, &ProcessingScreen::render);
+    render(cubit->state());
+}
+
+void ProcessingScreen::render(const WizardState &state)
+{
+    if (state.isBatchMode()) {
+        m_batch->setJobs(state.batchJobs);
+        m_views->setCurrentWidget(m_batch);
+        return;
+    }
+    m_views->setCurrentWidget(m_single);
+    const std::optional<ProcessingJob> &job = state.currentJob;
+    if (job) {
+        m_progress->setJob(*job);
+        m_singleBody->setCurrentWidget(m_progress);
+    } else {
+        m_singleBody->setCurrentIndex(0);
+    }
+    const JobStatus status = job ? job->status : JobStatus::running;
+    m_cancel->setVisible(status == JobStatus::running);
+    m_back->setVisible(status == JobStatus::cancelled || status == JobStatus::failed);
+    m_viewResults->setVisible(status == JobStatus::completed);
+}
+
+void ProcessingScreen::goBack()
+{
+    if (isTopPage()) m_context.stack->pop();
+}
+
+void ProcessingScreen::showResults()
+{
+    // Replacing (not pushing) keeps "Back" on the results from returning here.
+    if (isTopPage()) m_context.stack->replaceTop(ScreenFactory::create(ScreenId::results, m_context));
+}
+
+bool ProcessingScreen::isTopPage() const
+{
+    return m_context.stack && m_context.stack->top() == this;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "presentation/shared/screen_context.h"
+#include "presentation/wizard/wizard_state.h"
+
+#include <QWidget>
+
+class BatchProcessingView;
+class BusySpinner;
+class JobProgressView;
+class PageFrame;
+class QPushButton;
+class QStackedLayout;
+class QStackedWidget;
+
+// Follows the running job or batch; cancels it, or leads on to the results.
+class ProcessingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProcessingScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+private:
+    void render(const WizardState &state);
+    void goBack();
+    void showResults();
+    bool isTopPage() const;
+
+    ScreenContext m_context;
+    QStackedLayout *m_views = nullptr;
+    PageFrame *m_single = nullptr;
+    QStackedWidget *m_singleBody = nullptr;
+    BusySpinner *m_spinner = nullptr;
+    JobProgressView *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_viewResults = nullptr;
+    BatchProcessingView *m_batch = nullptr;
+};

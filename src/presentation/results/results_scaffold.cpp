@@ -1,0 +1,149 @@
+#include "presentation/results/results_scaffold.h"
+
+#include "presentation/processing/busy_spinner.h"
+#include "presentation/processing/page_frame.h"
+#include "presentation/results/line_icon.h"
+#include "presentation/shared/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCheckSize = 56;
+constexpr int kIconSize = 18;
+constexpr int kSpinnerSize = 16;
+constexpr int kSpinnerLine = 2;
+
+QWidget *spaced(QWidget *child, int spaceAbove, Qt::Alignment alignment)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, spaceAbove, 0, 0);
+    layout->addWidget(child, 0, alignment);
+    return box;
+}
+
+} // namespace
+
+ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTimer(new QTimer(this))
+{
+    const ThemeColors colors = Theme::colors(Theme::isDark());
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_check = new QLabel;
+    m_check->setPixmap(LineIcon::checkCircle(kCheckSize, colors.primary));
+    m_check->setFixedSize(kCheckSize, kCheckSize);
+    column->addWidget(m_check, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+
+    m_summary = new QLabel;
+    m_summary->setAlignment(Qt::AlignCenter);
+    m_summary->setWordWrap(true);
+    QFont big = m_summary->font();
+    big.setPixelSize(18);
+    big.setWeight(QFont::DemiBold);
+    m_summary->setFont(big);
+    column->addWidget(m_summary);
+
+    auto *detailsHolder = new QWidget;
+    m_detailsLayout = new QVBoxLayout(detailsHolder);
+    m_detailsLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailsBox = spaced(detailsHolder, 16, Qt::AlignHCenter);
+    m_detailsBox->hide();
+    column->addWidget(m_detailsBox);
+
+    m_zipLine = new QLabel;
+    m_zipLine->setProperty("role", QStringLiteral("muted"));
+    m_zipLine->setAlignment(Qt::AlignCenter);
+    m_zipLine->setWordWrap(true);
+    m_zipLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_zipBox = spaced(m_zipLine, 8, Qt::Alignment());
+    m_zipBox->hide();
+    column->addWidget(m_zipBox);
+
+    column->addSpacing(32);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_openFolder = new QPushButton(LineIcon::folder(colors.primary), QStringLiteral("Open Output Folder"));
+    m_openFolder->setProperty("variant", QStringLiteral("outlined"));
+    m_createZip = new QPushButton(LineIcon::storageBox(colors.primary), QStringLiteral("Create ZIP"));
+    m_createZip->setProperty("variant", QStringLiteral("outlined"));
+    m_startNewJob = new QPushButton(LineIcon::plus(colors.onPrimary), QStringLiteral("Start New Job"));
+    m_startNewJob->setProperty("variant", QStringLiteral("filled"));
+    for (QPushButton *button : {m_openFolder, m_createZip, m_startNewJob})
+        button->setIconSize(QSize(kIconSize, kIconSize));
+    buttons->addStretch(1);
+    buttons->addWidget(m_openFolder);
+    buttons->addWidget(m_createZip);
+    buttons->addWidget(m_startNewJob);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    m_frame = new PageFrame(QStringLiteral("Completed"), content, this);
+    m_frame->setBodyCentred(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    m_spinnerTimer->setInterval(40);
+    connect(m_spinnerTimer, &QTimer::timeout, this, &ResultsScaffold::turnSpinner);
+    // The actions run from copies: running one may set new content, which replaces them.
+    connect(m_openFolder, &QPushButton::clicked, this, [this] {
+        if (const Action action = m_openFolderAction) action();
+    });
+    connect(m_createZip, &QPushButton::clicked, this, [this] {
+        if (const Action action = m_createZipAction) action();
+    });
+    connect(m_startNewJob, &QPushButton::clicked, this, &ResultsScaffold::startNewJobRequested);
+}
+
+void ResultsScaffold::setContent(const QString &summary, const std::optional<QString> &lastZipPath, bool zipping,
+                                 Action openFolder, Action createZip, QWidget *details)
+{
+    m_summary->setText(summary);
+
+    delete m_details;
+    m_details = details;
+    if (details) m_detailsLayout->addWidget(details);
+    m_detailsBox->setVisible(details != nullptr);
+
+    m_zipLine->setText(lastZipPath ? QStringLiteral("ZIP created: ") + *lastZipPath : QString());
+    m_zipBox->setVisible(lastZipPath.has_value());
+
+    m_openFolderAction = std::move(openFolder);
+    m_openFolder->setEnabled(static_cast<bool>(m_openFolderAction));
+    m_createZipAction = std::move(createZip);
+    m_createZip->setEnabled(static_cast<bool>(m_createZipAction));
+
+    if (zipping && !m_spinnerTimer->isActive()) {
+        m_createZip->setText(QStringLiteral("Zipping…"));
+        m_createZip->setIconSize(QSize(kSpinnerSize, kSpinnerSize));
+        turnSpinner();
+        m_spinnerTimer->start();
+    } else if (!zipping && m_spinnerTimer->isActive()) {
+        m_spinnerTimer->stop();
+        m_createZip->setText(QStringLiteral("Create ZIP"));
+        m_createZip->setIconSize(QSize(kIconSize, kIconSize));
+        m_createZip->setIcon(LineIcon::storageBox(Theme::colors(Theme::isDark()).primary));
+    }
+}
+
+void ResultsScaffold::turnSpinner()
+{
+    m_spinnerAngle = (m_spinnerAngle + 12) % 360;
+    const ThemeColors colors = Theme::colors(Theme::isDark());
+    const QPixmap frame = BusySpinner::frame(kSpinnerSize, kSpinnerLine, m_spinnerAngle, colors.primary);
+    // The button is disabled while zipping; the spinner keeps its colour all the same.
+    QIcon icon;
+    icon.addPixmap(frame, QIcon::Normal);
+    icon.addPixmap(frame, QIcon::Disabled);
+    m_createZip->setIcon(icon);
+}

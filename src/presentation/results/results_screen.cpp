@@ -1,0 +1,221 @@
+#include "presentation/results/results_screen.h"
+
+#include "core/errors.h"
+#include "core/format_utils.h"
+#include "data/platform/folder_opener.h"
+#include "data/services/zip_service.h"
+#include "presentation/output_config/path_join.h"
+#include "presentation/processing/elided_label.h"
+#include "presentation/processing/job_progress_view.h"
+#include "presentation/processing/job_status_label.h"
+#include "presentation/results/results_scaffold.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+
+constexpr int kNameSlotWidth = 220;
+
+QString folderName(const QString &folder)
+{
+    QString trimmed = folder;
+    while (trimmed.size() > 1 && (trimmed.endsWith(QLatin1Char('/')) || trimmed.endsWith(QLatin1Char('\\'))))
+        trimmed.chop(1);
+    return JobProgressView::fileNameOf(trimmed);
+}
+
+} // namespace
+
+ResultsScreen::ResultsScreen(const ScreenContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_clock([] { return QDateTime::currentDateTime(); })
+{
+    m_scaffold = new ResultsScaffold(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+
+    connect(m_scaffold, &ResultsScaffold::startNewJobRequested, this, &ResultsScreen::startNewJob);
+    WizardCubit *cubit = m_context.controller();
+    connect(cubit, &WizardCubit::stateChanged, this, &ResultsScreen::render);
+    render(cubit->state());
+}
+
+void ResultsScreen::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+QString ResultsScreen::singleSummary(const WizardState &state)
+{
+    if (!state.currentJob) return QStringLiteral("No job has completed yet.");
+    return QString::number(state.currentJob->completedFiles.size()) + QStringLiteral(" files created, ") +
+           QString::number(state.currentJob->failedFiles.size()) + QStringLiteral(" failed");
+}
+
+QString ResultsScreen::batchSummary(const WizardState &state)
+{
+    qsizetype clips = 0;
+    qsizetype failed = 0;
+    for (const ProcessingJob &job : state.batchJobs) {
+        clips += job.completedFiles.size();
+        failed += job.failedFiles.size();
+    }
+    return QString::number(clips) + QStringLiteral(" files created across ") + QString::number(state.batchJobs.size()) +
+           QStringLiteral(" source files, ") + QString::number(failed) + QStringLiteral(" clip(s) failed");
+}
+
+QString ResultsScreen::singleZipPath(const ProcessingJob &job)
+{
+    return PathJoin::join(job.outputFolder,
+                          FormatUtils::stripExtension(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
+}
+
+QString ResultsScreen::batchZipPath(const QString &outputFolder, const QDateTime &now)
+{
+    const QString stem = QStringLiteral("Vorlane_Clips_") + FormatUtils::isoDate(now);
+    QString path = PathJoin::join(outputFolder, stem + QStringLiteral(".zip"));
+    // A later batch of the same day keeps the earlier ZIP instead of overwriting it.
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = PathJoin::join(outputFolder, stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").zip"));
+    return path;
+}
+
+void ResultsScreen::render(const WizardState &state)
+{
+    if (state.isBatchMode())
+        renderBatch(state);
+    else
+        renderSingle(state);
+}
+
+void ResultsScreen::renderSingle(const WizardState &state)
+{
+    ResultsScaffold::Action open;
+    ResultsScaffold::Action zip;
+    if (const std::optional<ProcessingJob> &job = state.currentJob) {
+        const QString folder = job->outputFolder;
+        open = [this, folder] { openFolder(folder); };
+        if (!job->completedFiles.isEmpty() && !m_zipping) {
+            const QStringList files = job->completedFiles;
+            const QString zipPath = singleZipPath(*job);
+            zip = [this, files, zipPath] {
+                createZip([this, files, zipPath] { return m_context.zip->zipFiles(files, zipPath); });
+            };
+        }
+    }
+    m_scaffold->setContent(singleSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip), nullptr);
+}
+
+void ResultsScreen::renderBatch(const WizardState &state)
+{
+    ResultsScaffold::Action open;
+    ResultsScaffold::Action zip;
+    QList<ZipService::Entry> entries;
+    for (const ProcessingJob &job : state.batchJobs) {
+        // Every job names its clips Part-1, Part-2, ...: the job folder keeps them apart in the ZIP.
+        const QString prefix = folderName(job.outputFolder) + QLatin1Char('/');
+        for (const QString &clip : job.completedFiles)
+            entries.append({clip, prefix + JobProgressView::fileNameOf(clip)});
+    }
+    if (const std::optional<QString> &folder = state.outputFolder) {
+        const QString outputFolder = *folder;
+        open = [this, outputFolder] { openFolder(outputFolder); };
+        if (!entries.isEmpty() && !m_zipping) {
+            zip = [this, entries, outputFolder] {
+                const QString zipPath = batchZipPath(outputFolder, m_clock());
+                createZip([this, entries, zipPath] { return m_context.zip->zipEntries(entries, zipPath); });
+            };
+        }
+    }
+    m_scaffold->setContent(batchSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip),
+                           batchDetails(state));
+}
+
+QWidget *ResultsScreen::batchDetails(const WizardState &state) const
+{
+    auto *block = new QWidget;
+    auto *rows = new QVBoxLayout(block);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (const ProcessingJob &job : state.batchJobs) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 4, 0, 4);
+        row->setSpacing(12);
+        auto *name = new ElidedLabel(job.mediaFile.fileName);
+        name->setFixedWidth(kNameSlotWidth);
+        row->addWidget(name);
+        row->addWidget(new JobStatusLabel(job.status));
+        row->addWidget(new QLabel(QString::number(job.completedFiles.size()) + QStringLiteral(" clips")));
+        row->addStretch(1);
+        rows->addLayout(row);
+    }
+    return block;
+}
+
+void ResultsScreen::openFolder(const QString &folder)
+{
+    if (!m_context.folderOpener || !m_context.folderOpener->openFolder(folder))
+        qWarning().noquote() << "The file manager could not be started for" << folder;
+}
+
+void ResultsScreen::createZip(const std::function<QFuture<QString>()> &write)
+{
+    m_zipping = true;
+    render(m_context.controller()->state());
+    QFuture<QString> writing;
+    try {
+        writing = write();
+    } catch (...) {
+        finishZip(std::current_exception(), std::nullopt);
+        return;
+    }
+    // The watcher dies with the screen: a ZIP still being written when the user moves on is
+    // finished by the worker, and nothing is shown afterwards.
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QFuture<QString> future = watcher->future();
+        try {
+            future.waitForFinished(); // already finished; rethrows the failure of the writing
+        } catch (...) {
+            finishZip(std::current_exception(), std::nullopt);
+            return;
+        }
+        const bool written = !future.isCanceled() && future.resultCount() > 0;
+        finishZip(nullptr, written ? std::optional<QString>(future.result()) : std::nullopt);
+    });
+    watcher->setFuture(writing);
+}
+
+void ResultsScreen::finishZip(std::exception_ptr error, const std::optional<QString> &zipPath)
+{
+    if (error) {
+        // Nothing is shown: the button comes back and an earlier "ZIP created" line stays.
+        try {
+            std::rethrow_exception(error);
+        } catch (const UserFacingException &e) {
+            qWarning().noquote() << "Writing the ZIP file failed:" << e.toString();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Writing the ZIP file failed:" << e.what();
+        } catch (...) {
+            qWarning().noquote() << "Writing the ZIP file failed";
+        }
+    }
+    if (zipPath) m_lastZipPath = zipPath;
+    m_zipping = false;
+    render(m_context.controller()->state());
+}
+
+void ResultsScreen::startNewJob()
+{
+    m_context.controller()->reset();
+    if (m_context.stack) m_context.stack->replaceAll(ScreenFactory::create(ScreenId::home, m_context));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "presentation/shared/screen_context.h"
+#include "presentation/wizard/wizard_state.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class ResultsScaffold;
+class ZipService;
+
+// What the run wrote, the folder, a ZIP of the clips, and the way to a new job.
+class ResultsScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit ResultsScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+    // Tests fix the date that names a batch ZIP; the default is the system clock.
+    void setClock(Clock clock);
+
+    static QString singleSummary(const WizardState &state);
+    static QString batchSummary(const WizardState &state);
+    static QString singleZipPath(const ProcessingJob &job);
+    // The first of "Vorlane_Clips_<date>.zip", "… (2).zip", … that does not exist yet.
+    static QString batchZipPath(const QString &outputFolder, const QDateTime &now);
+
+private:
+    void render(const WizardState &state);
+    void renderSingle(const WizardState &state);
+    void renderBatch(const WizardState &state);
+    QWidget *batchDetails(const WizardState &state) const;
+    void openFolder(const QString &folder);
+    void createZip(const std::function<QFuture<QString>()> &write);
+    void finishZip(std::exception_ptr error, const std::optional<QString> &zipPath);
+    void startNewJob();
+
+    ScreenContext m_context;
+    ResultsScaffold *m_scaffold = nullptr;
+    Clock m_clock;
+    bool m_zipping = false;
+    std::optional<QString> m_lastZipPath;
+};
