@@ -1,0 +1,697 @@
+#include "core/platform/font_locator.h"
+#include "data/services/job_runner.h"
+#include "support/controlled_encoder_detector.h"
+#include "support/job_stream_recorder.h"
+#include "support/recording_storage_accessor.h"
+#include "support/scripted_ffmpeg_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace {
+
+class TestJobRunner : public JobRunner {
+public:
+    using JobRunner::describeFailure;
+    using JobRunner::estimateEta;
+    using JobRunner::JobRunner;
+    using JobRunner::parseSpeedField;
+    using JobRunner::percentThroughClip;
+    using JobRunner::setClock;
+};
+
+QString makeDir(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+// Everything a run needs, with stand-ins for the encoder, the storage and the encoder choice.
+struct Rig {
+    explicit Rig(const QString &fontPath = FontLocator::defaultFontPath())
+        : tempDir(makeDir(root.filePath(QStringLiteral("private tmp")))),
+          outDir(root.filePath(QStringLiteral("out/source clip_2024-05-06"))), storage(tempDir),
+          runner(ffmpeg, storage, detector, fontPath)
+    {
+        runner.setClock([this] { return now; });
+        ffmpeg.beforeEnd = [this] { now += clipTime; };
+    }
+
+    ProcessingJob job(seconds length, seconds clip) const
+    {
+        ProcessingJob j;
+        j.id = QStringLiteral("1715000000000000");
+        j.mediaFile.path = QStringLiteral("/media/source clip.mp4");
+        j.mediaFile.fileName = QStringLiteral("source clip.mp4");
+        j.mediaFile.duration = length;
+        j.mediaFile.width = 160;
+        j.mediaFile.height = 90;
+        j.mediaFile.videoCodec = QStringLiteral("h264");
+        j.mediaFile.audioCodec = QStringLiteral("aac");
+        j.outputFolder = outDir;
+        j.splitConfig = SplitConfig::byDuration(clip);
+        return j;
+    }
+
+    QString clipPath(int index) const { return outDir + QStringLiteral("/Part-%1.mp4").arg(index); }
+    QString watermarkFile() const { return tempDir + QStringLiteral("/vorlane_watermark_1715000000000000.txt"); }
+    QString labelFile() const { return tempDir + QStringLiteral("/vorlane_partlabel_1715000000000000.txt"); }
+    QStringList temporaryFiles() const { return QDir(tempDir).entryList(QDir::Files); }
+    QStringList clipFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<JobStreamRecorder> start(const ProcessingJob &j)
+    {
+        stream.reset(runner.run(j));
+        return std::make_unique<JobStreamRecorder>(stream.get());
+    }
+
+    QTemporaryDir root;
+    QString tempDir;
+    QString outDir;
+    RecordingStorageAccessor storage;
+    ScriptedFFmpegRunner ffmpeg;
+    ControlledEncoderDetector detector;
+    TestJobRunner runner;
+    microseconds now{0};
+    microseconds clipTime = 10s;
+    std::unique_ptr<JobStream> stream;
+};
+
+JobProgress progress(qint64 current, qint64 total, double speed, microseconds elapsed, std::optional<microseconds> eta)
+{
+    JobProgress p;
+    p.currentClip = current;
+    p.totalClips = total;
+    p.percent = double(current) / double(total) * 100.0;
+    p.speed = speed;
+    p.elapsed = elapsed;
+    p.eta = eta;
+    return p;
+}
+
+ClipScript succeeding(const QString &speed = QStringLiteral("1.5x"))
+{
+    ClipScript s;
+    s.lines = {QStringLiteral("frame=25"), QStringLiteral("speed=") + speed, QStringLiteral("progress=end")};
+    return s;
+}
+
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines;
+}
+
+WatermarkConfig textWatermark(std::optional<QString> text)
+{
+    WatermarkConfig w;
+    w.enabled = true;
+    w.type = WatermarkType::text;
+    w.text = text;
+    return w;
+}
+
+} // namespace
+
+class TestJobRunnerWithStandIns : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesSpeed_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<double>("value");
+        QTest::newRow("ffmpeg's own form") << QStringLiteral("speed=1.25x") << true << 1.25;
+        QTest::newRow("blank and x around") << QStringLiteral("speed= 1.25x ") << true << 1.25;
+        QTest::newRow("no x") << QStringLiteral("speed=3") << true << 3.0;
+        QTest::newRow("not a number") << QStringLiteral("speed=N/A") << false << 0.0;
+        QTest::newRow("only an x") << QStringLiteral("speed=x") << false << 0.0;
+        QTest::newRow("empty value") << QStringLiteral("speed=") << false << 0.0;
+        QTest::newRow("other key") << QStringLiteral("fps=25.0") << false << 0.0;
+        QTest::newRow("prefix not at the start") << QStringLiteral(" speed=2x") << false << 0.0;
+        QTest::newRow("not finite") << QStringLiteral("speed=infx") << false << 0.0;
+    }
+    void parsesSpeed()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, parsed);
+        QFETCH(double, value);
+        const auto speed = TestJobRunner::parseSpeedField(line);
+        QCOMPARE(speed.has_value(), parsed);
+        if (parsed) QCOMPARE(*speed, value);
+    }
+
+    void estimatesEta_data()
+    {
+        QTest::addColumn<qint64>("elapsedUs");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("etaUs"); // -1: none
+        QTest::newRow("nothing done yet") << qint64(5'000'000) << qint64(0) << qint64(4) << qint64(-1);
+        QTest::newRow("1 of 4 in 10 s") << qint64(10'000'000) << qint64(1) << qint64(4) << qint64(30'000'000);
+        QTest::newRow("2 of 4 in 20 s") << qint64(20'000'000) << qint64(2) << qint64(4) << qint64(20'000'000);
+        QTest::newRow("all done") << qint64(7'000'000) << qint64(3) << qint64(3) << qint64(0);
+        QTest::newRow("half rounds away from zero") << qint64(3) << qint64(2) << qint64(3) << qint64(2);
+        QTest::newRow("a small half too") << qint64(1) << qint64(2) << qint64(3) << qint64(1);
+        QTest::newRow("below half rounds down") << qint64(10) << qint64(3) << qint64(4) << qint64(3);
+    }
+    void estimatesEta()
+    {
+        QFETCH(qint64, elapsedUs);
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(qint64, etaUs);
+        const auto eta = TestJobRunner::estimateEta(microseconds(elapsedUs), done, total);
+        QCOMPARE(eta.has_value(), etaUs >= 0);
+        if (eta) QCOMPARE(eta->count(), etaUs);
+    }
+
+    void percentThroughClipIsLimited()
+    {
+        QCOMPARE(TestJobRunner::percentThroughClip(0, 3), 0.0);
+        QCOMPARE(TestJobRunner::percentThroughClip(1, 3), 1.0 / 3.0 * 100.0);
+        QCOMPARE(TestJobRunner::percentThroughClip(3, 3), 100.0);
+        QCOMPARE(TestJobRunner::percentThroughClip(4, 3), 100.0);
+        QCOMPARE(TestJobRunner::percentThroughClip(-1, 3), 0.0);
+    }
+
+    void describesFailure_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("tail");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no output") << 1 << QStringList() << QStringLiteral("ffmpeg exited with code 1");
+        QTest::newRow("only blanks") << 183 << QStringList{QStringLiteral("  "), QString(), QStringLiteral("\t")}
+                                     << QStringLiteral("ffmpeg exited with code 183");
+        QTest::newRow("trimmed and joined")
+            << -1 << QStringList{QStringLiteral("  a: No such file "), QString(), QStringLiteral("Conversion failed!")}
+            << QStringLiteral("ffmpeg exited with code -1: a: No such file | Conversion failed!");
+    }
+    void describesFailure()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, tail);
+        QFETCH(QString, reason);
+        QCOMPARE(TestJobRunner::describeFailure(exitCode, tail), reason);
+    }
+
+    void threeClipsGiveFiveUpdates()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        const ProcessingJob job = rig.job(3s, 1s);
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+
+        QVERIFY(rec->errors.isEmpty());
+        QCOMPARE(rec->finishedCount, 1);
+        QCOMPARE(rec->updates.size(), 5);
+        const QStringList all{rig.clipPath(1), rig.clipPath(2), rig.clipPath(3)};
+
+        QCOMPARE(rec->updates[0],
+                 job.copyWith({.status = JobStatus::running, .progress = progress(0, 3, 0.0, 0us, std::nullopt)}));
+        QCOMPARE(rec->updates[1].status, JobStatus::running);
+        QCOMPARE(rec->updates[1].progress, progress(1, 3, 1.5, 10s, 20s));
+        QCOMPARE(rec->updates[1].completedFiles, all.mid(0, 1));
+        QCOMPARE(rec->updates[2].progress, progress(2, 3, 1.5, 20s, 10s));
+        QCOMPARE(rec->updates[2].completedFiles, all.mid(0, 2));
+        QCOMPARE(rec->updates[3].progress, progress(3, 3, 1.5, 30s, 0s));
+        QCOMPARE(rec->updates[3].progress.percent, 100.0);
+        QCOMPARE(rec->updates[4], rec->updates[3].copyWith({.status = JobStatus::completed}));
+        QCOMPARE(rec->updates[4].completedFiles, all);
+        QVERIFY(rec->updates[4].failedFiles.isEmpty());
+
+        QCOMPARE(rig.clipFiles(), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),
+                                               QStringLiteral("Part-3.mp4")}));
+        QCOMPARE(rig.storage.ensuredDirectories, QStringList{rig.outDir});
+        QCOMPARE(rig.detector.calls, 0); // a stream copy needs no encoder choice
+        QCOMPARE(rig.ffmpeg.starts.size(), 3);
+        const QStringList second = rig.ffmpeg.starts[1];
+        QVERIFY(second.contains(QStringLiteral("copy")));
+        QCOMPARE(second.at(second.indexOf(QStringLiteral("-ss")) + 1), QStringLiteral("00:00:01.000"));
+        QCOMPARE(second.at(second.indexOf(QStringLiteral("-i")) + 1), job.mediaFile.path);
+        QCOMPARE(second.last(), rig.clipPath(2));
+    }
+
+    void etaFollowsTheClipsDone()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        auto rec = rig.start(rig.job(4s, 1s));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.size(), 6);
+        QCOMPARE(rec->updates[1].progress.eta, std::optional<microseconds>(30s));
+        QCOMPARE(rec->updates[2].progress.eta, std::optional<microseconds>(20s));
+        QCOMPARE(rec->updates[4].progress.eta, std::optional<microseconds>(0s));
+    }
+
+    void speedIsCarriedFromClipToClip()
+    {
+        Rig rig;
+        // Clip 2 prints no speed: its update keeps the speed of clip 1.
+        rig.ffmpeg.scripter = [](int n, const QStringList &) {
+            return n == 2 ? ClipScript{} : succeeding(n == 1 ? QStringLiteral("2.5x") : QStringLiteral("N/A"));
+        };
+        auto rec = rig.start(rig.job(3s, 1s));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates[1].progress.speed, 2.5);
+        QCOMPARE(rec->updates[2].progress.speed, 2.5);
+        QCOMPARE(rec->updates[3].progress.speed, 2.5);
+    }
+
+    void emptyPlanFailsAtOnce()
+    {
+        Rig rig;
+        const ProcessingJob job = rig.job(0s, 1s);
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates, QList<ProcessingJob>{job.copyWith({.status = JobStatus::failed})});
+        QCOMPARE(rec->finishedCount, 1);
+        QVERIFY(rig.storage.ensuredDirectories.isEmpty());
+        QVERIFY(rig.storage.writtenFiles.isEmpty());
+        QVERIFY(!QFileInfo::exists(rig.outDir));
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+    }
+
+    void folderThatCannotBeMadeIsAnError()
+    {
+        Rig rig;
+        rig.storage.refuseDirectories = true;
+        ProcessingJob job = rig.job(3s, 1s);
+        job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->errors.size(), 1);
+        QVERIFY(rec->updates.isEmpty());
+        QCOMPARE(rec->finishedCount, 0);
+        QVERIFY(rig.storage.writtenFiles.isEmpty());
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+    }
+
+    void textFileThatCannotBeWrittenIsAnError()
+    {
+        Rig rig;
+        rig.storage.refuseWrites = true;
+        ProcessingJob job = rig.job(3s, 1s);
+        job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->errors, QStringList{QStringLiteral("Cannot write the text file")});
+        QCOMPARE(rec->updates.size(), 1);
+        QCOMPARE(rec->updates[0].status, JobStatus::running);
+        QVERIFY(rig.temporaryFiles().isEmpty());
+        QVERIFY(rig.storage.deletedFiles.contains(rig.watermarkFile()));
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+    }
+
+    void cancelDuringSecondClip()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int n, const QStringList &) {
+            if (n != 2) return succeeding();
+            ClipScript s;
+            s.lines = {QStringLiteral("speed=2x")};
+            s.holdUntilCancelled = true;
+            return s;
+        };
+        rig.ffmpeg.onStart = [&rig](int n, ScriptedFFmpegProcess *process) {
+            if (n == 2)
+                QObject::connect(process, &FFmpegProcess::lineReceived, &rig.runner, [&rig] { rig.runner.cancel(); });
+        };
+        auto rec = rig.start(rig.job(4s, 1s));
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rig.ffmpeg.starts.size(), 2);
+        QCOMPARE(rec->updates.size(), 3);
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::cancelled);
+        QCOMPARE(last.completedFiles, QStringList{rig.clipPath(1)});
+        QVERIFY(last.failedFiles.isEmpty());
+        // The progress read from the cancelled clip's output.
+        QCOMPARE(last.progress.currentClip, 2);
+        QCOMPARE(last.progress.percent, 25.0);
+        QCOMPARE(last.progress.speed, 2.0);
+        QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
+        QCOMPARE(rec->finishedCount, 1);
+    }
+
+    void cancelWhileTheEncoderIsChosen()
+    {
+        Rig rig;
+        rig.detector.holdAnswer = true;
+        ProcessingJob job = rig.job(3s, 1s);
+        job.frameConfig.mode = FrameSizeMode::instagramReel;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rig.detector.isPending());
+        rig.runner.cancel();
+        rig.detector.answerNow();
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rec->updates.size(), 2);
+        QCOMPARE(rec->updates[1].status, JobStatus::cancelled);
+        QCOMPARE(rec->updates[1].progress.currentClip, 0);
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+        QVERIFY(QFileInfo(rig.outDir).isDir());
+        QVERIFY(QDir(rig.outDir).isEmpty());
+    }
+
+    void cancelBetweenClips()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        auto rec = rig.start(rig.job(3s, 1s));
+        rec->onUpdate = [&rig](const ProcessingJob &j) {
+            if (j.progress.currentClip == 1 && j.status == JobStatus::running) rig.runner.cancel();
+        };
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        QCOMPARE(rec->updates.last().status, JobStatus::cancelled);
+        QCOMPARE(rec->updates.last().completedFiles, QStringList{rig.clipPath(1)});
+    }
+
+    void cancelBeforeARunStartsIsForgotten()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        rig.runner.cancel();
+        auto rec = rig.start(rig.job(2s, 1s));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.last().status, JobStatus::completed);
+        QCOMPARE(rec->updates.last().completedFiles.size(), 2);
+    }
+
+    void everyClipFailingStillCompletes()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            s.lines = {QStringLiteral("Output file is empty"), QString(), QStringLiteral("Conversion failed!")};
+            s.exitCode = 1;
+            return s;
+        };
+        auto rec = rig.start(rig.job(3s, 1s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QVERIFY(last.completedFiles.isEmpty());
+        QCOMPARE(last.failedFiles.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(last.failedFiles[i].outputPath, rig.clipPath(i + 1));
+            QCOMPARE(last.failedFiles[i].reason,
+                     QStringLiteral("ffmpeg exited with code 1: Output file is empty | Conversion failed!"));
+        }
+        QVERIFY(rig.clipFiles().isEmpty());
+        QCOMPARE(rec->updates[1].failedFiles.size(), 1); // emitted values never change afterwards
+    }
+
+    void reasonKeepsTheLastTwentyLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("reason");
+        QStringList twenty;
+        for (int i = 6; i <= 25; ++i)
+            twenty << QStringLiteral("line %1").arg(i);
+        QTest::newRow("25 lines") << numberedLines(25)
+                                  << QStringLiteral("ffmpeg exited with code 1: ") + twenty.join(QStringLiteral(" | "));
+        // Blank lines are dropped from the text but still take their places among the twenty.
+        QStringList withBlanks = numberedLines(20);
+        withBlanks << QString() << QStringLiteral("   ") << QString() << QString() << QString();
+        QTest::newRow("blanks at the end")
+            << withBlanks
+            << QStringLiteral("ffmpeg exited with code 1: ") + twenty.mid(0, 15).join(QStringLiteral(" | "));
+        QTest::newRow("silent") << QStringList() << QStringLiteral("ffmpeg exited with code 1");
+    }
+    void reasonKeepsTheLastTwentyLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, reason);
+        Rig rig;
+        rig.ffmpeg.scripter = [lines](int, const QStringList &) {
+            ClipScript s;
+            s.lines = lines;
+            s.exitCode = 1;
+            return s;
+        };
+        auto rec = rig.start(rig.job(1s, 1s));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.last().failedFiles.size(), 1);
+        QCOMPARE(rec->updates.last().failedFiles[0].reason, reason);
+    }
+
+    void listenerThatDeletesTheStreamStopsTheRun()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        ProcessingJob job = rig.job(3s, 1s);
+        job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        rec->onUpdate = [&rig](const ProcessingJob &j) {
+            if (j.progress.currentClip == 1) rig.stream.reset();
+        };
+        QTRY_VERIFY(!rig.stream);
+        QTRY_VERIFY(rig.temporaryFiles().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        QCOMPARE(rec->updates.size(), 2);
+        QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
+    }
+
+    void listenerThatLeavesDoesNotStopTheEncoder()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        ProcessingJob job = rig.job(3s, 1s);
+        job.partLabelConfig.enabled = true;
+        std::unique_ptr<JobStreamRecorder> rec;
+        rig.ffmpeg.onStart = [&rec](int n, ScriptedFFmpegProcess *) {
+            if (n == 1) rec->stream()->disconnect(rec.get());
+        };
+        rec = rig.start(job);
+        QTRY_VERIFY(!rig.ffmpeg.processes.isEmpty() && !rig.ffmpeg.processes[0]);
+        QTRY_VERIFY(!QFileInfo::exists(rig.labelFile()));
+        QTest::qWait(50);
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        QCOMPARE(rec->updates.size(), 1);
+        QVERIFY(!rec->ended());
+        // The clip that was running ran to its end and stays.
+        QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
+    }
+
+    void encoderThatCannotStartIsAnError()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            s.failMessage = QStringLiteral("ffmpeg could not be started");
+            return s;
+        };
+        ProcessingJob job = rig.job(3s, 1s);
+        job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->errors, QStringList{QStringLiteral("ffmpeg could not be started")});
+        QCOMPARE(rec->finishedCount, 0);
+        QCOMPARE(rec->updates.size(), 1);
+        QCOMPARE(rec->updates.last().status, JobStatus::running);
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        QVERIFY(rig.temporaryFiles().isEmpty());
+        QVERIFY(rig.storage.writtenFiles.contains(rig.watermarkFile()));
+        QVERIFY(rig.storage.writtenFiles.contains(rig.labelFile()));
+    }
+
+    void missingFontEndsTheJobBeforeAnyClip_data()
+    {
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<bool>("imageWatermark");
+        QTest::addColumn<bool>("label");
+        QTest::addColumn<bool>("hasVideo");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("text watermark") << true << false << false << true << true;
+        QTest::newRow("part label") << false << false << true << true << true;
+        QTest::newRow("image watermark draws no text") << false << true << false << true << false;
+        QTest::newRow("no video, nothing drawn") << true << false << true << false << false;
+    }
+    void missingFontEndsTheJobBeforeAnyClip()
+    {
+        QFETCH(bool, withText);
+        QFETCH(bool, imageWatermark);
+        QFETCH(bool, label);
+        QFETCH(bool, hasVideo);
+        QFETCH(bool, fails);
+        const QString font = QStringLiteral("/nowhere/fonts/missing.ttf");
+        Rig rig(font);
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        ProcessingJob job = rig.job(2s, 1s);
+        if (withText) job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        if (imageWatermark) {
+            job.watermarkConfig.enabled = true;
+            job.watermarkConfig.type = WatermarkType::image;
+            job.watermarkConfig.imagePath = rig.root.filePath(QStringLiteral("logo.png"));
+        }
+        job.partLabelConfig.enabled = label;
+        if (!hasVideo) job.mediaFile.videoCodec.reset();
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        if (fails) {
+            QCOMPARE(rec->errors, QStringList{*FontLocator::missingFontMessage(font)});
+            QVERIFY(rig.ffmpeg.starts.isEmpty());
+        } else {
+            QVERIFY(rec->errors.isEmpty());
+            QCOMPARE(rig.ffmpeg.starts.size(), 2);
+        }
+        QVERIFY(rig.temporaryFiles().isEmpty());
+    }
+
+    void sourceWithoutVideoIsCopied()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        ProcessingJob job = rig.job(2s, 1s);
+        job.mediaFile.videoCodec.reset();
+        job.mediaFile.width = 0;
+        job.mediaFile.height = 0;
+        job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        job.partLabelConfig.enabled = true;
+        job.frameConfig.mode = FrameSizeMode::instagramReel;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.last().status, JobStatus::completed);
+        QCOMPARE(rig.detector.calls, 0);
+        QCOMPARE(rig.ffmpeg.starts.size(), 2);
+        for (const QStringList &args : std::as_const(rig.ffmpeg.starts)) {
+            QVERIFY(args.contains(QStringLiteral("copy")));
+            QVERIFY(!args.contains(QStringLiteral("-vf")));
+            QVERIFY(!args.contains(QStringLiteral("-filter_complex")));
+        }
+        QVERIFY(rig.storage.writtenFiles.isEmpty());
+    }
+
+    void eachClipGetsItsOwnLabel()
+    {
+        Rig rig;
+        QStringList labels;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        rig.ffmpeg.onStart = [&rig, &labels](int, ScriptedFFmpegProcess *) {
+            QFile file(rig.labelFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            labels << QString::fromUtf8(file.readAll());
+        };
+        ProcessingJob job = rig.job(3s, 1s);
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(labels, (QStringList{QStringLiteral("Part1"), QStringLiteral("Part2"), QStringLiteral("Part3")}));
+        QCOMPARE(rig.detector.calls, 1);
+        for (const QStringList &args : std::as_const(rig.ffmpeg.starts)) {
+            QVERIFY(args.contains(QStringLiteral("-vf")));
+            QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("libx264"));
+        }
+        QVERIFY(rig.temporaryFiles().isEmpty());
+    }
+
+    void labelIsPlacedInTheEncodedFrame_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<QString>("placement");
+        QTest::newRow("source picture") << int(FrameSizeMode::original) << qint64(0) << qint64(0)
+                                        << QStringLiteral(":x=80-text_w/2:y=81-text_h/2");
+        QTest::newRow("reel") << int(FrameSizeMode::instagramReel) << qint64(0) << qint64(0)
+                              << QStringLiteral(":x=540-text_w/2:y=1728-text_h/2");
+        // Odd sides are encoded one pixel larger; the label is centred in what is really written.
+        QTest::newRow("odd manual frame") << int(FrameSizeMode::manual) << qint64(161) << qint64(91)
+                                          << QStringLiteral(":x=81-text_w/2:y=83-text_h/2");
+    }
+    void labelIsPlacedInTheEncodedFrame()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(QString, placement);
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        ProcessingJob job = rig.job(1s, 1s);
+        job.partLabelConfig.enabled = true;
+        job.frameConfig.mode = FrameSizeMode(mode);
+        if (width > 0) {
+            job.frameConfig.manualWidth = width;
+            job.frameConfig.manualHeight = height;
+        }
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        const QString joined = rig.ffmpeg.starts[0].join(QLatin1Char('\n'));
+        QVERIFY2(joined.contains(placement + QLatin1Char('\n')) || joined.contains(placement + QLatin1Char('[')) ||
+                     joined.contains(placement + QLatin1Char(',')),
+                 qPrintable(joined));
+    }
+
+    void textWatermarkWithoutTextWritesAnEmptyFile()
+    {
+        Rig rig;
+        bool seenEmpty = false;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        rig.ffmpeg.onStart = [&rig, &seenEmpty](int, ScriptedFFmpegProcess *) {
+            const QFileInfo info(rig.watermarkFile());
+            seenEmpty = info.isFile() && info.size() == 0;
+        };
+        ProcessingJob job = rig.job(1s, 1s);
+        job.watermarkConfig = textWatermark(std::nullopt);
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QVERIFY(seenEmpty);
+        QVERIFY(rig.temporaryFiles().isEmpty());
+        QVERIFY(!rec->updates.last().completedFiles.isEmpty());
+    }
+
+    void nothingHappensBeforeStart()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        rig.stream.reset(rig.runner.run(rig.job(2s, 1s)));
+        JobStreamRecorder rec(rig.stream.get(), false);
+        QTest::qWait(20);
+        QVERIFY(rec.updates.isEmpty());
+        QVERIFY(rig.storage.ensuredDirectories.isEmpty());
+        rig.stream->start();
+        QTRY_VERIFY(rec.ended());
+        QCOMPARE(rec.updates.size(), 4);
+    }
+
+    void runnerDestroyedMidRunRemovesItsFiles()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            s.holdUntilCancelled = true;
+            return s;
+        };
+        ProcessingJob job = rig.job(2s, 1s);
+        job.watermarkConfig = textWatermark(QStringLiteral("mine"));
+        auto runner =
+            std::make_unique<TestJobRunner>(rig.ffmpeg, rig.storage, rig.detector, FontLocator::defaultFontPath());
+        std::unique_ptr<JobStream> stream(runner->run(job));
+        JobStreamRecorder rec(stream.get());
+        QTRY_COMPARE(rig.ffmpeg.starts.size(), 1);
+        QVERIFY(QFileInfo::exists(rig.watermarkFile()));
+        runner.reset();
+        QVERIFY(rig.temporaryFiles().isEmpty());
+        QVERIFY(!rec.ended());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJobRunnerWithStandIns)
+#include "tst_job_runner.moc"

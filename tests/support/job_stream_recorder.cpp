@@ -1,0 +1,15 @@
+#include "support/job_stream_recorder.h"
+
+JobStreamRecorder::JobStreamRecorder(JobStream *stream, bool start) : m_stream(stream)
+{
+    connect(stream, &JobStream::update, this, [this](const ProcessingJob &job) {
+        updates.append(job);
+        if (onUpdate) onUpdate(job);
+    });
+    connect(stream, &JobStream::error, this, [this](const QString &message) { errors.append(message); });
+    connect(stream, &JobStream::jobError, this, [this](const QString &id, const QString &message) {
+        jobErrors.append({id, message});
+    });
+    connect(stream, &JobStream::finished, this, [this] { ++finishedCount; });
+    if (start) stream->start();
+}

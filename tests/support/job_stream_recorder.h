@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/services/job_stream.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+// Listens to a job stream and keeps everything it says, in order.
+class JobStreamRecorder : public QObject {
+    Q_OBJECT
+public:
+    // Connects to the stream (which it does not own) and starts it unless told otherwise.
+    explicit JobStreamRecorder(JobStream *stream, bool start = true);
+
+    QList<ProcessingJob> updates;
+    QStringList errors;
+    QList<QPair<QString, QString>> jobErrors;
+    int finishedCount = 0;
+    // Called after each update is recorded.
+    std::function<void(const ProcessingJob &)> onUpdate;
+
+    bool ended() const { return finishedCount > 0 || !errors.isEmpty(); }
+    JobStream *stream() const { return m_stream; }
+
+private:
+    JobStream *m_stream;
+};
