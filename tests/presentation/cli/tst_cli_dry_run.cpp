@@ -1,0 +1,175 @@
+#include "cli_test_run.h"
+#include "core/format_utils.h"
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "core/platform/font_locator.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/services/ffmpeg_command_builder.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/frame_filter_builder.h"
+#include "data/services/part_label_filter_builder.h"
+#include "data/services/split_service.h"
+#include "data/services/watermark_filter_builder.h"
+#include "support/test_media.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+MediaFile probe(const QString &path)
+{
+    FFmpegBinaryLocator locator;
+    NativeFFprobeRunner runner(locator);
+    FFprobeService service(runner);
+    QFuture<MediaFile> f = service.analyze(path);
+    if (!QTest::qWaitFor([&f] { return f.isFinished(); }, 60000)) return {};
+    return f.result();
+}
+
+QList<QJsonObject> jsonLines(const QString &text)
+{
+    QList<QJsonObject> objects;
+    for (const QString &line : CliTestRun::lines(text)) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
+        objects.append(doc.object());
+    }
+    return objects;
+}
+
+QStringList toStrings(const QJsonValue &v)
+{
+    QStringList list;
+    for (const QJsonValue &item : v.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+} // namespace
+
+class TstCliDryRun : public QObject {
+    Q_OBJECT
+private slots:
+    // Frame, text watermark and part number: every printed list is what the builders make for
+    // the job the controller built, and nothing is written.
+    void printsTheBuildersListsAndWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("my clip's [take] 1.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 2.0}));
+        const QString out = dir.filePath(QStringLiteral("out folder"));
+
+        const CliTestRun::Result r =
+            CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--out"), out, QStringLiteral("--every"),
+                             QStringLiteral("0.8"), QStringLiteral("--frame"), QStringLiteral("90x161"),
+                             QStringLiteral("--zoom"), QStringLiteral("1.5"), QStringLiteral("--rotate"),
+                             QStringLiteral("10"), QStringLiteral("--watermark-text"), QStringLiteral("50% off: 'now'"),
+                             QStringLiteral("--position"), QStringLiteral("topLeft"), QStringLiteral("--part-number"),
+                             QStringLiteral("--label-y"), QStringLiteral("0.25"), source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(out));
+
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 3); // 0.8 s + 0.8 s + 0.4 s
+
+        // The id is the controller's; it names the temporary text files.
+        static const QRegularExpression idPattern(QStringLiteral("vorlane_watermark_(\\d+)\\.txt"));
+        const QRegularExpressionMatch id =
+            idPattern.match(toStrings(lines.first().value(QStringLiteral("args"))).join(QLatin1Char(' ')));
+        QVERIFY(id.hasMatch());
+
+        const MediaFile media = probe(source);
+        const QString font = FontLocator::defaultFontPath();
+        const QString temp = NativeStorageAccessor().temporaryDirectory();
+        const QString watermarkFile =
+            QDir(temp).filePath(QStringLiteral("vorlane_watermark_") + id.captured(1) + QStringLiteral(".txt"));
+        const QString labelFile =
+            QDir(temp).filePath(QStringLiteral("vorlane_partlabel_") + id.captured(1) + QStringLiteral(".txt"));
+        const FrameConfig frame = FrameConfig().copyWith({.mode = FrameSizeMode::manual,
+                                                          .manualWidth = 90,
+                                                          .manualHeight = 161,
+                                                          .scale = 1.5,
+                                                          .rotationDegrees = 10});
+        const WatermarkConfig watermark = WatermarkConfig().copyWith({.enabled = true,
+                                                                      .type = WatermarkType::text,
+                                                                      .text = QStringLiteral("50% off: 'now'"),
+                                                                      .position = WatermarkPosition::topLeft});
+        const PartLabelConfig label = PartLabelConfig().copyWith({.enabled = true, .yPercent = 0.25});
+
+        const std::optional<FrameFilterPlan> framePlan = FrameFilterBuilder().build(frame, media.height, media.width);
+        QVERIFY(framePlan);
+        const QSize encoded = FrameFilterBuilder::encodedFrameSize(QSize(90, 161));
+        const auto watermarkPlan = WatermarkFilterBuilder(font).build(watermark, watermarkFile, encoded.width());
+        const auto labelFilter =
+            PartLabelFilterBuilder(font).build(label, encoded.height(), encoded.width(), labelFile);
+        QVERIFY(watermarkPlan && labelFilter);
+
+        const QString jobFolder =
+            QDir(QDir::cleanPath(out))
+                .filePath(QStringLiteral("my clip's [take] 1_") + FormatUtils::isoDate(QDateTime::currentDateTime()));
+        const QList<ClipSpec> clips = SplitService().planClips(SplitConfig::byDuration(800ms), media);
+        QCOMPARE(clips.size(), 3);
+        for (qsizetype i = 0; i < clips.size(); ++i) {
+            SplitCommandRequest request;
+            request.start = clips.at(i).start;
+            request.duration = clips.at(i).duration;
+            request.inputPath = source;
+            request.outputPath = QDir(jobFolder).filePath(clips.at(i).fileName);
+            request.framePlan = framePlan;
+            request.watermark = watermarkPlan;
+            request.partLabelFilter = labelFilter;
+            request.videoEncoder = QStringLiteral("libx264");
+            const QJsonObject &line = lines.at(i);
+            QCOMPARE(line.value(QStringLiteral("job")).toInt(), 1);
+            QCOMPARE(line.value(QStringLiteral("clip")).toInteger(), clips.at(i).index);
+            QCOMPARE(line.value(QStringLiteral("program")).toString(), FFmpegBinaryLocator().ffmpegPath());
+            QCOMPARE(toStrings(line.value(QStringLiteral("args"))), FFmpegCommandBuilder().buildSplitCommand(request));
+        }
+        // A dry run leaves no text file behind either.
+        QVERIFY(!QFileInfo::exists(watermarkFile));
+        QVERIFY(!QFileInfo::exists(labelFile));
+    }
+
+    // A batch is planned as the controller names it: same stems get "(2)", jobs are numbered.
+    void batchUsesTheControllersFolders()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("take.mp4"));
+        const QString b = dir.filePath(QStringLiteral("take.mkv"));
+        QVERIFY(TestMedia::generate(a, {.seconds = 1.0}));
+        QVERIFY(TestMedia::generate(b, {.seconds = 1.0}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+
+        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--parts"),
+                                                      QStringLiteral("2"), QStringLiteral("--out"), out, a, b});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 4);
+        const QString base =
+            QDir(out).filePath(QStringLiteral("take_") + FormatUtils::isoDate(QDateTime::currentDateTime()));
+        const QStringList expectedOutputs{QDir(base).filePath(QStringLiteral("Part-1.mp4")),
+                                          QDir(base).filePath(QStringLiteral("Part-2.mp4")),
+                                          QDir(base + QStringLiteral(" (2)")).filePath(QStringLiteral("Part-1.mkv")),
+                                          QDir(base + QStringLiteral(" (2)")).filePath(QStringLiteral("Part-2.mkv"))};
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines.at(i).value(QStringLiteral("job")).toInt(), int(i / 2 + 1));
+            const QStringList args = toStrings(lines.at(i).value(QStringLiteral("args")));
+            QCOMPARE(args.last(), expectedOutputs.at(i));
+            QVERIFY(args.contains(QStringLiteral("copy"))); // nothing to draw: stream copy
+        }
+        QVERIFY(!QFileInfo::exists(out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliDryRun)
+#include "tst_cli_dry_run.moc"

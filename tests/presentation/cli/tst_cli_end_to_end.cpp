@@ -1,0 +1,189 @@
+#include "cli_test_run.h"
+#include "core/format_utils.h"
+#include "data/platform/native_storage_accessor.h"
+#include "support/test_media.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QString today()
+{
+    return FormatUtils::isoDate(QDateTime::currentDateTime());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TstCliEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void copySplit()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("holiday, day 1.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 2.0}));
+        const QString out = dir.filePath(QStringLiteral("new/out"));
+
+        const CliTestRun::Result r =
+            CliTestRun::run({QStringLiteral("--out"), out, QStringLiteral("--every"), QStringLiteral("1"), source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        const QString job = QDir(out).filePath(QStringLiteral("holiday, day 1_") + today());
+        QCOMPARE(filesIn(job), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4")}));
+        for (const QString &clip : filesIn(job)) {
+            const QString path = QDir(job).filePath(clip);
+            QCOMPARE(TestMedia::videoCodec(path), std::optional<QString>(QStringLiteral("h264")));
+            QCOMPARE(TestMedia::videoSize(path), QSize(160, 90));
+            QVERIFY(qAbs(TestMedia::durationSeconds(path) - 1.0) < 0.3);
+        }
+        // The human summary names the job folder and what was written.
+        QVERIFY2(r.out.contains(job + QStringLiteral(": 2 clip(s) written")), qPrintable(r.out));
+    }
+
+    // Frame, text watermark and part number on a source with awkward characters in its name.
+    void reencodeWithEverything()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("it's [50%] ü: tést.mov"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 2.0, .color = QStringLiteral("testsrc")}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+
+        const CliTestRun::Result r = CliTestRun::run(
+            {QStringLiteral("--json"), QStringLiteral("--out"), out, QStringLiteral("--parts"), QStringLiteral("2"),
+             QStringLiteral("--frame"), QStringLiteral("90x160"), QStringLiteral("--rotate"), QStringLiteral("90"),
+             QStringLiteral("--watermark-text"), QStringLiteral("'Quote', 100%: \\ done"), QStringLiteral("--opacity"),
+             QStringLiteral("1"), QStringLiteral("--part-number"), source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        const QString job = QDir(out).filePath(QStringLiteral("it's [50%] ü: tést_") + today());
+        QCOMPARE(filesIn(job), (QStringList{QStringLiteral("Part-1.mov"), QStringLiteral("Part-2.mov")}));
+        for (const QString &clip : filesIn(job)) {
+            const QString path = QDir(job).filePath(clip);
+            QCOMPARE(TestMedia::videoSize(path), QSize(90, 160));
+            QCOMPARE(TestMedia::audioCodec(path), std::optional<QString>(QStringLiteral("aac")));
+        }
+
+        // Every progress line is one JSON object; the last job value is the completed one.
+        QJsonObject last;
+        for (const QString &line : CliTestRun::lines(r.out)) {
+            const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8());
+            QVERIFY2(doc.isObject(), qPrintable(line));
+            if (doc.object().contains(QStringLiteral("status"))) last = doc.object();
+        }
+        QCOMPARE(last.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
+        QCOMPARE(last.value(QStringLiteral("currentClip")).toInt(), 2);
+        QCOMPARE(last.value(QStringLiteral("totalClips")).toInt(), 2);
+        QCOMPARE(last.value(QStringLiteral("percent")).toDouble(), 100.0);
+        QCOMPARE(last.value(QStringLiteral("eta")).toDouble(), 0.0);
+        QCOMPARE(last.value(QStringLiteral("completed")).toArray().size(), 2);
+        QCOMPARE(last.value(QStringLiteral("file")).toString(), source);
+    }
+
+    void batchOfTwo()
+    {
+        QTemporaryDir dir;
+        const QString video = dir.filePath(QStringLiteral("a.mp4"));
+        const QString audio = dir.filePath(QStringLiteral("b.wav"));
+        QVERIFY(TestMedia::generate(video, {.seconds = 2.0}));
+        QVERIFY(TestMedia::generate(audio, {.seconds = 2.0, .withVideo = false}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+
+        // The part number is drawn on the video and left out for the audio file.
+        const CliTestRun::Result r =
+            CliTestRun::run({QStringLiteral("--out"), out, QStringLiteral("--parts"), QStringLiteral("2"),
+                             QStringLiteral("--part-number"), video, audio});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        QCOMPARE(filesIn(QDir(out).filePath(QStringLiteral("a_") + today())),
+                 (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4")}));
+        QCOMPARE(filesIn(QDir(out).filePath(QStringLiteral("b_") + today())),
+                 (QStringList{QStringLiteral("Part-1.wav"), QStringLiteral("Part-2.wav")}));
+        QVERIFY2(r.out.contains(QStringLiteral("[1/2] a.mp4: completed")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("[2/2] b.wav: completed")), qPrintable(r.out));
+    }
+
+    void zipSingleAndBatch()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("clip.one.mp4"));
+        const QString b = dir.filePath(QStringLiteral("other.mp4"));
+        QVERIFY(TestMedia::generate(a, {.seconds = 1.0}));
+        QVERIFY(TestMedia::generate(b, {.seconds = 1.0}));
+
+        const QString single = dir.filePath(QStringLiteral("single"));
+        CliTestRun::Result r = CliTestRun::run({QStringLiteral("--zip"), QStringLiteral("--out"), single,
+                                                QStringLiteral("--parts"), QStringLiteral("2"), a});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        const QString job = QDir(single).filePath(QStringLiteral("clip.one_") + today());
+        const QString zipPath = QDir(job).filePath(QStringLiteral("clip.one_Clips.zip"));
+        QFile zip(zipPath);
+        QVERIFY(zip.open(QIODevice::ReadOnly));
+        const QByteArray bytes = zip.readAll();
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(bytes.contains("Part-1.mp4") && bytes.contains("Part-2.mp4"));
+        QVERIFY2(r.out.contains(QStringLiteral("ZIP created: ") + zipPath), qPrintable(r.out));
+
+        // A batch ZIP goes into the chosen folder; each clip sits under its job's folder name.
+        const QString batch = dir.filePath(QStringLiteral("batch"));
+        r = CliTestRun::run({QStringLiteral("--zip"), QStringLiteral("--out"), batch, QStringLiteral("--parts"),
+                             QStringLiteral("2"), a, b});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        QFile batchZip(QDir(batch).filePath(QStringLiteral("Vorlane_Clips_") + today() + QStringLiteral(".zip")));
+        QVERIFY(batchZip.open(QIODevice::ReadOnly));
+        const QByteArray batchBytes = batchZip.readAll();
+        QVERIFY(batchBytes.contains((QStringLiteral("clip.one_") + today() + QStringLiteral("/Part-2.mp4")).toUtf8()));
+        QVERIFY(batchBytes.contains((QStringLiteral("other_") + today() + QStringLiteral("/Part-1.mp4")).toUtf8()));
+    }
+
+    // Ctrl-C while a clip is being encoded: the clip in progress is removed, nothing is left in
+    // the temporary folder, and the exit code says the run was cancelled.
+    void interruptDuringReencode()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("long.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 20.0, .color = QStringLiteral("testsrc")}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString job = QDir(out).filePath(QStringLiteral("long_") + today());
+        const QString partial = QDir(job).filePath(QStringLiteral("Part-1.mp4"));
+
+        QProcess cli;
+        cli.start(CliTestRun::program(), {QStringLiteral("--json"), QStringLiteral("--out"), out,
+                                          QStringLiteral("--every"), QStringLiteral("100"), QStringLiteral("--frame"),
+                                          QStringLiteral("reel"), QStringLiteral("--part-number"), source});
+        QVERIFY(cli.waitForStarted());
+        // The encoder creates its output as soon as it starts writing.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partial) || cli.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(cli.state() == QProcess::Running, "the encode ended before it could be interrupted");
+        QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        const QString output = QString::fromUtf8(cli.readAllStandardOutput());
+        QVERIFY2(cli.exitCode() == 130, qPrintable(output + QString::fromUtf8(cli.readAllStandardError())));
+        QVERIFY(!QFileInfo::exists(partial));
+        QVERIFY(QDir(job).isEmpty());
+
+        // The job id names its temporary label file; it must be gone.
+        const QJsonObject first = QJsonDocument::fromJson(CliTestRun::lines(output).first().toUtf8()).object();
+        const QString id = first.value(QStringLiteral("job")).toString();
+        QVERIFY(!id.isEmpty());
+        const QStringList leftovers = QDir(NativeStorageAccessor().temporaryDirectory())
+                                          .entryList({QStringLiteral("*") + id + QStringLiteral("*")}, QDir::Files);
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+        QVERIFY(output.contains(QStringLiteral("\"status\":\"cancelled\"")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliEndToEnd)
+#include "tst_cli_end_to_end.moc"

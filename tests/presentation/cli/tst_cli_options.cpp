@@ -1,0 +1,222 @@
+#include "presentation/cli/cli_options.h"
+
+#include "cli_test_run.h"
+#include "support/test_media.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+class TstCliOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void defaults()
+    {
+        const CliOptions o =
+            CliOptions::parse({QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.files, QStringList{QStringLiteral("a.mp4")});
+        QCOMPARE(o.outputFolder, QStringLiteral("out"));
+        QCOMPARE(o.splitConfig, SplitConfig::byDuration(20s));
+        QCOMPARE(o.frameConfig, FrameConfig());
+        QCOMPARE(o.watermarkConfig, WatermarkConfig());
+        QCOMPARE(o.partLabelConfig, PartLabelConfig());
+        QVERIFY(!o.zip && !o.dryRun && !o.json);
+    }
+
+    void goodValues()
+    {
+        const CliOptions o = CliOptions::parse({QStringLiteral("--out=/tmp/x y"),
+                                                QStringLiteral("--every"),
+                                                QStringLiteral("2.5"),
+                                                QStringLiteral("--frame"),
+                                                QStringLiteral("720x1280"),
+                                                QStringLiteral("--offset-x"),
+                                                QStringLiteral("-0.5"),
+                                                QStringLiteral("--offset-y=1.5"),
+                                                QStringLiteral("--zoom"),
+                                                QStringLiteral("0.2"),
+                                                QStringLiteral("--rotate"),
+                                                QStringLiteral("-180"),
+                                                QStringLiteral("--part-number"),
+                                                QStringLiteral("--label-x"),
+                                                QStringLiteral("0"),
+                                                QStringLiteral("--label-y"),
+                                                QStringLiteral("1"),
+                                                QStringLiteral("--watermark-text"),
+                                                QStringLiteral("--not an option, a text"),
+                                                QStringLiteral("--position"),
+                                                QStringLiteral("topCenter"),
+                                                QStringLiteral("--opacity"),
+                                                QStringLiteral("0"),
+                                                QStringLiteral("--size"),
+                                                QStringLiteral("50"),
+                                                QStringLiteral("--zip"),
+                                                QStringLiteral("--json"),
+                                                QStringLiteral("a.mp4"),
+                                                QStringLiteral("--"),
+                                                QStringLiteral("--b.mov")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.outputFolder, QStringLiteral("/tmp/x y"));
+        QCOMPARE(o.files, (QStringList{QStringLiteral("a.mp4"), QStringLiteral("--b.mov")}));
+        QCOMPARE(o.splitConfig, SplitConfig::byDuration(2500ms));
+        QCOMPARE(o.frameConfig, FrameConfig().copyWith({.mode = FrameSizeMode::manual,
+                                                        .manualWidth = 720,
+                                                        .manualHeight = 1280,
+                                                        .offsetXPercent = -0.5,
+                                                        .offsetYPercent = 1.5,
+                                                        .scale = 0.2,
+                                                        .rotationDegrees = -180}));
+        QCOMPARE(o.partLabelConfig, PartLabelConfig().copyWith({.enabled = true, .xPercent = 0, .yPercent = 1}));
+        QCOMPARE(o.watermarkConfig, WatermarkConfig().copyWith({.enabled = true,
+                                                                .type = WatermarkType::text,
+                                                                .text = QStringLiteral("--not an option, a text"),
+                                                                .position = WatermarkPosition::topCenter,
+                                                                .opacity = 0,
+                                                                .scalePercent = 50}));
+        QVERIFY(o.zip && o.json && !o.dryRun);
+    }
+
+    void partsReelAndImage()
+    {
+        const CliOptions o = CliOptions::parse(
+            {QStringLiteral("--parts"), QStringLiteral("3"), QStringLiteral("--frame"), QStringLiteral("reel"),
+             QStringLiteral("--watermark-image"), QStringLiteral("logo.png"), QStringLiteral("--dry-run"),
+             QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.splitConfig, SplitConfig::byParts(3));
+        QCOMPARE(o.frameConfig.mode, FrameSizeMode::instagramReel);
+        QCOMPARE(o.watermarkConfig,
+                 WatermarkConfig().copyWith(
+                     {.enabled = true, .type = WatermarkType::image, .imagePath = QStringLiteral("logo.png")}));
+        QVERIFY(o.dryRun);
+    }
+
+    void helpAndVersionWinOverErrors()
+    {
+        QVERIFY(CliOptions::parse({QStringLiteral("--bogus"), QStringLiteral("--help")}).help);
+        QVERIFY(CliOptions::parse({QStringLiteral("--version")}).version);
+        const CliTestRun::Result help = CliTestRun::run({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains(QStringLiteral("--dry-run")));
+        QVERIFY(help.out.contains(QStringLiteral("libx264")));
+        const CliTestRun::Result version = CliTestRun::run({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("vorlane-cli " VORLANE_VERSION "\n"));
+    }
+
+    // Every bad command line ends with exit code 2 and one line on stderr that names the problem.
+    void badValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList base{QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")};
+        auto row = [&](const char *name, QStringList extra, const char *message) {
+            QTest::newRow(name) << (extra + base) << QString::fromUtf8(message);
+        };
+        row("unknown option", {QStringLiteral("--speed")}, "unknown option --speed");
+        row("every zero", {QStringLiteral("--every"), QStringLiteral("0")}, "--every must be a number of seconds");
+        row("every negative", {QStringLiteral("--every"), QStringLiteral("-3")}, "--every must be a number of seconds");
+        row("every text", {QStringLiteral("--every"), QStringLiteral("ten")}, "\"ten\"");
+        row("every nan", {QStringLiteral("--every"), QStringLiteral("nan")}, "--every must be");
+        row("every huge", {QStringLiteral("--every"), QStringLiteral("1e300")}, "--every must be");
+        row("parts zero", {QStringLiteral("--parts"), QStringLiteral("0")}, "--parts must be a whole number");
+        row("parts decimal", {QStringLiteral("--parts"), QStringLiteral("2.5")}, "--parts must be a whole number");
+        row("parts huge", {QStringLiteral("--parts"), QStringLiteral("99999999999999999999")}, "--parts must be");
+        row("every and parts",
+            {QStringLiteral("--every"), QStringLiteral("5"), QStringLiteral("--parts"), QStringLiteral("2")},
+            "--every and --parts cannot be used together");
+        row("frame word", {QStringLiteral("--frame"), QStringLiteral("square")}, "--frame must be original, reel");
+        row("frame zero", {QStringLiteral("--frame"), QStringLiteral("0x100")}, "--frame width and height");
+        row("frame too big", {QStringLiteral("--frame"), QStringLiteral("20000x100")}, "--frame width and height");
+        row("offset below", {QStringLiteral("--offset-x"), QStringLiteral("-0.51")},
+            "--offset-x must be a number from -0.5 to 1.5");
+        row("offset above", {QStringLiteral("--offset-y"), QStringLiteral("1.6")}, "--offset-y must be");
+        row("zoom", {QStringLiteral("--zoom"), QStringLiteral("0.1")}, "--zoom must be a number from 0.2 to 8");
+        row("rotate", {QStringLiteral("--rotate"), QStringLiteral("181")},
+            "--rotate must be a number from -180 to 180");
+        row("label without part number", {QStringLiteral("--label-x"), QStringLiteral("0.2")},
+            "--label-x needs --part-number");
+        row("label range", {QStringLiteral("--part-number"), QStringLiteral("--label-y"), QStringLiteral("1.1")},
+            "--label-y must be a number from 0 to 1");
+        row("opacity",
+            {QStringLiteral("--watermark-text"), QStringLiteral("x"), QStringLiteral("--opacity"),
+             QStringLiteral("1.5")},
+            "--opacity must be a number from 0 to 1");
+        row("size",
+            {QStringLiteral("--watermark-text"), QStringLiteral("x"), QStringLiteral("--size"), QStringLiteral("4")},
+            "--size must be a number from 5 to 50");
+        row("position name",
+            {QStringLiteral("--watermark-text"), QStringLiteral("x"), QStringLiteral("--position"),
+             QStringLiteral("middle")},
+            "--position must be one of topLeft, topCenter, topRight");
+        row("position without watermark", {QStringLiteral("--position"), QStringLiteral("center")},
+            "--position needs --watermark-text or --watermark-image");
+        row("two watermarks",
+            {QStringLiteral("--watermark-text"), QStringLiteral("x"), QStringLiteral("--watermark-image"),
+             QStringLiteral("y.png")},
+            "cannot be used together");
+        row("flag with value", {QStringLiteral("--zip=yes")}, "--zip takes no value");
+        QTest::newRow("missing value") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("--out")}
+                                       << QStringLiteral("--out needs a value");
+        QTest::newRow("no out") << QStringList{QStringLiteral("a.mp4")} << QStringLiteral("--out DIR is required");
+        QTest::newRow("no file") << QStringList{QStringLiteral("--out"), QStringLiteral("o")}
+                                 << QStringLiteral("no input FILE given");
+    }
+    void badValues()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const CliOptions o = CliOptions::parse(arguments);
+        QVERIFY(o.error);
+        QVERIFY2(o.error->contains(message), qPrintable(*o.error));
+
+        const CliTestRun::Result r = CliTestRun::run(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        const QStringList lines = CliTestRun::lines(r.err);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(message), qPrintable(r.err));
+    }
+
+    // Inputs that cannot be processed are refused before anything runs.
+    void unusableInputs()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+        QFile(notes).open(QIODevice::WriteOnly);
+
+        CliTestRun::Result r = CliTestRun::run({QStringLiteral("--out"), out, notes});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.trimmed(), QStringLiteral("vorlane-cli: Skipped unsupported file(s): notes.txt. Supported: mp4, "
+                                                 "mov, mkv, avi, webm, mp3, wav, aac, m4a, flac."));
+
+        r = CliTestRun::run({QStringLiteral("--out"), out, dir.filePath(QStringLiteral("missing.mp4"))});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("missing.mp4: no such file")), qPrintable(r.err));
+
+        const QString fake = dir.filePath(QStringLiteral("fake.mp4"));
+        QFile file(fake);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no video");
+        file.close();
+        r = CliTestRun::run({QStringLiteral("--out"), out, fake});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("fake.mp4: Unable to read this media file.")), qPrintable(r.err));
+
+        const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(TestMedia::generate(clip, {.seconds = 1.0}));
+        r = CliTestRun::run({QStringLiteral("--out"), out, QStringLiteral("--watermark-image"),
+                             dir.filePath(QStringLiteral("nope.png")), clip});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("cannot read the watermark image")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(out) || QDir(out).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliOptions)
+#include "tst_cli_options.moc"
