@@ -1,6 +1,8 @@
+#include "presentation/app/vorlane_app.h"
+#include "presentation/shared/theme.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -27,10 +29,9 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vorlane"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Vorlane")));
-    window.resize(1000, 720);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Theme::apply(app);
+    VorlaneApp window;
     window.show();
     return app.exec();
 }

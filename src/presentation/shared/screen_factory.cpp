@@ -1,5 +1,12 @@
 #include "presentation/shared/screen_factory.h"
 
+#include "presentation/home/home_screen.h"
+#include "presentation/media_details/media_details_screen.h"
+#include "presentation/output_config/output_config_screen.h"
+#include "presentation/processing/processing_screen.h"
+#include "presentation/results/results_screen.h"
+#include "presentation/split_config/split_config_screen.h"
+
 #include <QLabel>
 
 namespace {
@@ -17,15 +24,14 @@ QWidget *placeholder(const QString &name)
 
 QWidget *ScreenFactory::create(ScreenId id, const ScreenContext &context)
 {
-    Q_UNUSED(context);
     switch (id) {
-    case ScreenId::home: return placeholder(QStringLiteral("Vorlane"));
-    case ScreenId::mediaDetails: return placeholder(QStringLiteral("Media Information"));
-    case ScreenId::splitConfig: return placeholder(QStringLiteral("Split Configuration"));
+    case ScreenId::home: return new HomeScreen(context);
+    case ScreenId::mediaDetails: return new MediaDetailsScreen(context);
+    case ScreenId::splitConfig: return new SplitConfigScreen(context);
     case ScreenId::watermarkConfig: return placeholder(QStringLiteral("Watermark"));
-    case ScreenId::outputConfig: return placeholder(QStringLiteral("Output & Review"));
-    case ScreenId::processing: return placeholder(QStringLiteral("Processing"));
-    case ScreenId::results: return placeholder(QStringLiteral("Results"));
+    case ScreenId::outputConfig: return new OutputConfigScreen(context);
+    case ScreenId::processing: return new ProcessingScreen(context);
+    case ScreenId::results: return new ResultsScreen(context);
     }
     return placeholder(QString());
 }

@@ -1,0 +1,140 @@
+#include "presentation/app/vorlane_app.h"
+
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "core/platform/font_locator.h"
+#include "data/platform/folder_opener.h"
+#include "data/platform/native_ffmpeg_runner.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/services/batch_runner.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/hardware_accel_detector.h"
+#include "data/services/job_runner.h"
+#include "data/services/zip_service.h"
+#include "presentation/shared/native_dialogs.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+// Declared in the order of construction; members are destroyed in reverse, the controller first.
+struct VorlaneApp::Services {
+    explicit Services(const FFmpegBinaryLocator &locator)
+        : ffmpegRunner(locator), ffprobeRunner(locator), detector(locator),
+          jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()), batchRunner(jobRunner),
+          probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
+    {}
+
+    NativeFFmpegRunner ffmpegRunner;
+    NativeFFprobeRunner ffprobeRunner;
+    NativeStorageAccessor jobStorage;
+    NativeStorageAccessor cubitStorage;
+    HardwareAccelDetector detector;
+    JobRunner jobRunner;
+    BatchRunner batchRunner;
+    FFprobeService probe;
+    WizardCubit cubit;
+};
+
+VorlaneApp::VorlaneApp(QWidget *parent) : VorlaneApp(ScreenContext{}, parent) {}
+
+VorlaneApp::VorlaneApp(const ScreenContext &injected, QWidget *parent) : QMainWindow(parent), m_context(injected)
+{
+    if (!m_context.dialogs) {
+        m_ownDialogs = std::make_unique<QtNativeDialogs>();
+        m_context.dialogs = m_ownDialogs.get();
+    }
+    if (!m_context.zip) {
+        m_ownZip = std::make_unique<ZipService>();
+        m_context.zip = m_ownZip.get();
+    }
+    if (!m_context.folderOpener) {
+        m_ownFolderOpener = std::make_unique<FolderOpener>();
+        m_context.folderOpener = m_ownFolderOpener.get();
+    }
+    if (!m_context.locator) {
+        m_ownLocator = std::make_unique<FFmpegBinaryLocator>();
+        m_context.locator = m_ownLocator.get();
+    }
+    setUp();
+}
+
+VorlaneApp::~VorlaneApp()
+{
+    if (m_context.cubit && !m_context.cubit->isClosed()) m_context.cubit->close();
+    // Pages hold plain pointers to the controller and the seams: they go first.
+    delete m_stack;
+    m_stack = nullptr;
+    m_services.reset();
+}
+
+void VorlaneApp::setUp()
+{
+    setWindowTitle(QStringLiteral("Vorlane"));
+    resize(1000, 720);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // A non-blocking line for errors that reached the controller; the user may go on working.
+    m_notice = new QLabel(central);
+    m_notice->setProperty("role", QStringLiteral("error"));
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(24, 8, 24, 8);
+    m_notice->setAccessibleName(tr("Error message"));
+    m_notice->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(10000);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::hide);
+
+    m_stack = new PageStack(central);
+    layout->addWidget(m_notice);
+    layout->addWidget(m_stack, 1);
+    setCentralWidget(central);
+
+    m_context.stack = m_stack;
+    m_context.cubitProvider = [this] { return controller(); };
+    if (m_context.cubit) {
+        WizardCubit *given = m_context.cubit;
+        m_context.cubit = nullptr;
+        adopt(given);
+    }
+    m_stack->push(ScreenFactory::create(ScreenId::home, m_context));
+}
+
+WizardCubit *VorlaneApp::controller()
+{
+    if (!m_context.cubit) {
+        m_services = std::make_unique<Services>(*m_context.locator);
+        adopt(&m_services->cubit);
+    }
+    return m_context.cubit;
+}
+
+void VorlaneApp::adopt(WizardCubit *cubit)
+{
+    m_context.cubit = cubit;
+    connect(cubit, &WizardCubit::errorOccurred, this, [this](const QString &message) {
+        qWarning().noquote() << "Vorlane:" << message;
+        showNotice(message);
+    });
+}
+
+void VorlaneApp::showNotice(const QString &message)
+{
+    m_notice->setText(message);
+    m_notice->show();
+    m_noticeTimer->start();
+}
+
+QString VorlaneApp::noticeText() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
+}

@@ -1,0 +1,128 @@
+#include "presentation/media_details/media_details_screen.h"
+
+#include "core/format_utils.h"
+#include "presentation/media_details/media_info_row.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+const QString kPending = QStringLiteral("Pending analysis");
+
+QFrame *card(QWidget *parent, bool highlighted)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("card"));
+    frame->setProperty("highlight", highlighted);
+    return frame;
+}
+
+} // namespace
+
+MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *parent)
+    : WizardScaffold(tr("Media Information"), new QWidget, parent), m_context(context)
+{
+    setObjectName(QStringLiteral("mediaDetailsScreen"));
+    auto *column = new QVBoxLayout(body());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_batchNote = card(body(), true);
+    auto *noteLayout = new QVBoxLayout(m_batchNote);
+    noteLayout->setContentsMargins(16, 12, 16, 12);
+    m_batchText = new QLabel(m_batchNote);
+    m_batchText->setWordWrap(true);
+    noteLayout->addWidget(m_batchText);
+    column->addWidget(m_batchNote);
+    // The 16-pixel gap belongs to the note and disappears with it.
+    m_batchGap = new QWidget(body());
+    m_batchGap->setFixedHeight(16);
+    column->addWidget(m_batchGap);
+
+    auto *info = card(body(), false);
+    auto *infoLayout = new QVBoxLayout(info);
+    infoLayout->setContentsMargins(20, 14, 20, 14);
+    infoLayout->setSpacing(0);
+    for (const QString &label : {QStringLiteral("File Name"), QStringLiteral("File Size"), QStringLiteral("Duration"),
+                                 QStringLiteral("Resolution"), QStringLiteral("Video Codec"),
+                                 QStringLiteral("Audio Codec"), QStringLiteral("Frame Rate")}) {
+        auto *row = new MediaInfoRow(label, info);
+        m_rows << row;
+        infoLayout->addWidget(row);
+    }
+    m_error = new QLabel(info);
+    m_error->setObjectName(QStringLiteral("mediaError"));
+    m_error->setProperty("role", QStringLiteral("error"));
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(0, 12, 0, 0);
+    infoLayout->addWidget(m_error);
+    column->addWidget(info);
+
+    if (m_context.cubit) {
+        connect(m_context.cubit, &WizardCubit::stateChanged, this, &MediaDetailsScreen::render);
+        render(m_context.cubit->state());
+    } else {
+        render(WizardState{});
+    }
+}
+
+void MediaDetailsScreen::render(const WizardState &state)
+{
+    const bool batch = state.isBatchMode();
+    m_batchNote->setVisible(batch);
+    m_batchGap->setVisible(batch);
+    m_batchText->setText(QString::number(state.totalFileCount()) +
+                         QStringLiteral(" files selected — the same split and watermark settings will apply to all "
+                                        "of them. Details below are for the first file only."));
+
+    const std::optional<MediaFile> &media = state.mediaFile;
+    const bool video = media && media->hasVideo();
+    const QStringList values{
+        state.selectedFileName().value_or(kDash),
+        state.selectedFileSizeBytes ? FormatUtils::bytes(*state.selectedFileSizeBytes) : kDash,
+        media ? FormatUtils::duration(media->duration) : kPending,
+        !media ? kPending
+               : (video ? QString::number(media->width) + QStringLiteral(" × ") + QString::number(media->height)
+                        : QStringLiteral("Audio only")),
+        media && media->videoCodec ? *media->videoCodec : kPending,
+        media && media->audioCodec ? *media->audioCodec : kPending,
+        !media ? kPending : (video ? QString::number(media->frameRate, 'f', 2) + QStringLiteral(" FPS") : kDash),
+    };
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setValue(values[i]);
+
+    m_error->setText(state.mediaAnalysisError.value_or(QString()));
+    m_error->setVisible(state.mediaAnalysisError.has_value());
+
+    if (state.selectedFilePath) {
+        setContinueAction(tr("Continue"), [this] {
+            if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::splitConfig, m_context));
+        });
+    } else {
+        setContinueAction(tr("Continue"), {});
+    }
+}
+
+QString MediaDetailsScreen::rowValue(const QString &label) const
+{
+    for (const MediaInfoRow *row : m_rows) {
+        if (row->label() == label) return row->value();
+    }
+    return QString();
+}
+
+QString MediaDetailsScreen::batchNote() const
+{
+    return m_batchNote->isHidden() ? QString() : m_batchText->text();
+}
+
+QString MediaDetailsScreen::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "presentation/shared/screen_context.h"
+#include "presentation/shared/wizard_scaffold.h"
+
+#include <QList>
+
+class MediaInfoRow;
+class QFrame;
+class QLabel;
+struct WizardState;
+
+// What is known about the first selected file; it fills in as soon as the probe ends.
+class MediaDetailsScreen : public WizardScaffold {
+    Q_OBJECT
+public:
+    explicit MediaDetailsScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+    // The value shown in the row with this label ("File Name", "Duration", ...); empty when there is none.
+    QString rowValue(const QString &label) const;
+    // The batch note; empty when it is hidden.
+    QString batchNote() const;
+    // The probe error under the rows; empty when it is hidden.
+    QString errorText() const;
+
+private:
+    void render(const WizardState &state);
+
+    ScreenContext m_context;
+    QFrame *m_batchNote = nullptr;
+    QLabel *m_batchText = nullptr;
+    QWidget *m_batchGap = nullptr;
+    QList<MediaInfoRow *> m_rows;
+    QLabel *m_error = nullptr;
+};

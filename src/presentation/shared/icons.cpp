@@ -1,0 +1,98 @@
+#include "presentation/shared/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+
+namespace {
+
+// Paints on a 24 x 24 design grid scaled to the wanted size.
+QPixmap draw(int size, const QColor &color, qreal ratio, const std::function<void(QPainter &)> &paint)
+{
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    QPen pen(color, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    paint(p);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap Icons::videoFile(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        QPainterPath page;
+        page.moveTo(14, 2.5);
+        page.lineTo(6.5, 2.5);
+        page.quadTo(4.5, 2.5, 4.5, 4.5);
+        page.lineTo(4.5, 19.5);
+        page.quadTo(4.5, 21.5, 6.5, 21.5);
+        page.lineTo(17.5, 21.5);
+        page.quadTo(19.5, 21.5, 19.5, 19.5);
+        page.lineTo(19.5, 8);
+        page.closeSubpath();
+        p.drawPath(page);
+        QPainterPath fold;
+        fold.moveTo(14, 2.5);
+        fold.lineTo(14, 8);
+        fold.lineTo(19.5, 8);
+        p.drawPath(fold);
+        QPainterPath play;
+        play.moveTo(10, 11.5);
+        play.lineTo(15, 14.5);
+        play.lineTo(10, 17.5);
+        play.closeSubpath();
+        p.drawPath(play);
+    });
+}
+
+QPixmap Icons::folderOpen(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        QPainterPath back;
+        back.moveTo(3, 18);
+        back.lineTo(3, 6);
+        back.quadTo(3, 4.5, 4.5, 4.5);
+        back.lineTo(9, 4.5);
+        back.lineTo(11, 6.5);
+        back.lineTo(17.5, 6.5);
+        back.quadTo(19, 6.5, 19, 8);
+        back.lineTo(19, 10);
+        p.drawPath(back);
+        QPainterPath front;
+        front.moveTo(3, 18.5);
+        front.lineTo(6, 10.5);
+        front.lineTo(21.5, 10.5);
+        front.lineTo(18.5, 18.5);
+        front.closeSubpath();
+        p.drawPath(front);
+    });
+}
+
+QPixmap Icons::timer(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        p.drawEllipse(QPointF(12, 13.5), 8, 8);
+        p.drawLine(QPointF(9.5, 2.5), QPointF(14.5, 2.5));
+        p.drawLine(QPointF(12, 13.5), QPointF(12, 9));
+        p.drawLine(QPointF(18, 6.5), QPointF(19.5, 5));
+    });
+}
+
+QPixmap Icons::grid(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        for (double x : {3.5, 13.5})
+            for (double y : {3.5, 13.5})
+                p.drawRoundedRect(QRectF(x, y, 7, 7), 1.5, 1.5);
+    });
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+// Outlined line icons drawn in code, so that they take any theme colour and stay sharp at any size.
+class Icons {
+public:
+    Icons() = delete;
+
+    static QPixmap videoFile(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap folderOpen(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap timer(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap grid(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+};

@@ -1,0 +1,158 @@
+#include "presentation/split_config/split_config_screen.h"
+
+#include "presentation/shared/icons.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
+#include "presentation/split_config/duration_input.h"
+#include "presentation/split_config/parts_count_field.h"
+#include "presentation/split_config/split_method_card.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace std::chrono;
+
+SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *parent)
+    : WizardScaffold(tr("Split Configuration"), new QWidget, parent), m_context(context)
+{
+    setObjectName(QStringLiteral("splitConfigScreen"));
+    auto *column = new QVBoxLayout(body());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *cards = new QHBoxLayout();
+    cards->setSpacing(16);
+    m_durationCard = new SplitMethodCard(tr("By Duration"), tr("Split every N seconds/minutes"), &Icons::timer, body());
+    m_partsCard = new SplitMethodCard(tr("By Number of Parts"), tr("Split into N equal parts"), &Icons::grid, body());
+    cards->addWidget(m_durationCard, 1);
+    cards->addWidget(m_partsCard, 1);
+    column->addLayout(cards);
+    column->addSpacing(32);
+
+    m_editorHeading = new QLabel(body());
+    m_editorHeading->setProperty("role", QStringLiteral("heading"));
+    column->addWidget(m_editorHeading);
+    column->addSpacing(8);
+    m_editorSlot = new QVBoxLayout();
+    m_editorSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_editorSlot);
+    column->addSpacing(24);
+
+    auto *previewCard = new QFrame(body());
+    previewCard->setObjectName(QStringLiteral("card"));
+    previewCard->setProperty("highlight", true);
+    auto *previewLayout = new QVBoxLayout(previewCard);
+    previewLayout->setContentsMargins(16, 14, 16, 14);
+    m_preview = new QLabel(previewCard);
+    m_preview->setObjectName(QStringLiteral("splitPreview"));
+    m_preview->setWordWrap(true);
+    previewLayout->addWidget(m_preview);
+    column->addWidget(previewCard);
+
+    WizardCubit *cubit = m_context.cubit;
+    if (cubit) {
+        connect(m_durationCard, &SplitMethodCard::clicked, cubit,
+                [cubit] { cubit->setSplitMethod(SplitMethod::byDuration); });
+        connect(m_partsCard, &SplitMethodCard::clicked, cubit,
+                [cubit] { cubit->setSplitMethod(SplitMethod::byParts); });
+        connect(cubit, &WizardCubit::stateChanged, this, &SplitConfigScreen::render);
+    }
+    render(cubit ? cubit->state() : WizardState{});
+}
+
+std::optional<qint64> SplitConfigScreen::expectedClipCount(const WizardState &state)
+{
+    const SplitConfig &split = state.splitConfig;
+    if (split.method == SplitMethod::byParts) return split.partCount;
+    if (!state.mediaFile) return std::nullopt;
+    if (!split.segmentDuration) return std::nullopt;
+    const qint64 s = duration_cast<seconds>(*split.segmentDuration).count();
+    if (s == 0) return std::nullopt;
+    const qint64 d = duration_cast<seconds>(state.mediaFile->duration).count();
+    return static_cast<qint64>(std::ceil(static_cast<double>(d) / static_cast<double>(s)));
+}
+
+void SplitConfigScreen::render(const WizardState &state)
+{
+    const SplitConfig &split = state.splitConfig;
+    const bool byDuration = split.method == SplitMethod::byDuration;
+    m_durationCard->setSelected(byDuration);
+    m_partsCard->setSelected(!byDuration);
+    replaceEditor(state);
+
+    const std::optional<qint64> count = expectedClipCount(state);
+    m_preview->setText(count ? tr("Expected output: ") + QString::number(*count) + tr(" clips")
+                             : tr("Expected output count will be shown once media analysis (Phase 4) is available."));
+
+    const bool ready = byDuration ? split.segmentDuration && duration_cast<seconds>(*split.segmentDuration).count() > 0
+                                  : split.partCount && *split.partCount > 0;
+    if (ready) {
+        setContinueAction(tr("Continue"), [this] {
+            if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::watermarkConfig, m_context));
+        });
+    } else {
+        setContinueAction(tr("Continue"), {});
+    }
+}
+
+void SplitConfigScreen::replaceEditor(const WizardState &state)
+{
+    const bool byDuration = state.splitConfig.method == SplitMethod::byDuration;
+    // The editor of the current method stays with its text as typed; a switch builds the other one anew.
+    if ((byDuration && m_durationInput) || (!byDuration && m_partsField)) return;
+    QWidget *old = m_durationInput ? static_cast<QWidget *>(m_durationInput) : m_partsField;
+    const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
+    if (old) {
+        m_editorSlot->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    m_durationInput = nullptr;
+    m_partsField = nullptr;
+
+    WizardCubit *cubit = m_context.cubit;
+    QWidget *editor = nullptr;
+    if (byDuration) {
+        m_editorHeading->setText(tr("Split every"));
+        m_durationInput = new DurationInput(
+            state.splitConfig.segmentDuration.value_or(seconds(20)),
+            [cubit](microseconds d) {
+                if (cubit) cubit->setSplitDuration(d);
+            },
+            body());
+        editor = m_durationInput;
+    } else {
+        m_editorHeading->setText(tr("Number of parts"));
+        m_partsField = new PartsCountField(
+            state.splitConfig.partCount,
+            [cubit](qint64 n) {
+                if (cubit) cubit->setSplitParts(n);
+            },
+            body());
+        editor = m_partsField;
+    }
+    m_editorSlot->addWidget(editor);
+    // Keep the reading order of the Tab chain: cards, then the editor's fields, then the bottom bar.
+    QList<QWidget *> chain{m_durationCard, m_partsCard};
+    if (m_durationInput)
+        chain << m_durationInput->hoursField() << m_durationInput->minutesField() << m_durationInput->secondsField();
+    else
+        chain << m_partsField->field();
+    chain << backButton() << continueButton();
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    if (hadFocus) chain[2]->setFocus();
+}
+
+QString SplitConfigScreen::previewText() const
+{
+    return m_preview->text();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "presentation/shared/screen_context.h"
+#include "presentation/shared/wizard_scaffold.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+class DurationInput;
+class PartsCountField;
+class QLabel;
+class QVBoxLayout;
+class SplitMethodCard;
+struct WizardState;
+
+// How every selected file is cut: clips of a fixed length or a number of equal parts.
+// Every edit goes to the controller at once; the screen keeps no draft.
+class SplitConfigScreen : public WizardScaffold {
+    Q_OBJECT
+public:
+    explicit SplitConfigScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+    static std::optional<qint64> expectedClipCount(const WizardState &state);
+
+    SplitMethodCard *durationCard() const { return m_durationCard; }
+    SplitMethodCard *partsCard() const { return m_partsCard; }
+    // The editor of the current method; the other one is null.
+    DurationInput *durationInput() const { return m_durationInput; }
+    PartsCountField *partsField() const { return m_partsField; }
+    QString previewText() const;
+
+private:
+    void render(const WizardState &state);
+    void replaceEditor(const WizardState &state);
+
+    ScreenContext m_context;
+    SplitMethodCard *m_durationCard = nullptr;
+    SplitMethodCard *m_partsCard = nullptr;
+    QLabel *m_editorHeading = nullptr;
+    QVBoxLayout *m_editorSlot = nullptr;
+    DurationInput *m_durationInput = nullptr;
+    PartsCountField *m_partsField = nullptr;
+    QLabel *m_preview = nullptr;
+};
