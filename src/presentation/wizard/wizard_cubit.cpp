@@ -413,14 +413,18 @@ void WizardCubit::subscribe(JobStream *stream, bool batch)
     if (!stream) throw std::logic_error("WizardCubit: the runner gave no stream");
     stream->setParent(this);
     m_subscription = stream;
+    // An error leaves its job at the last published value; a batch goes on with its next job.
+    connect(stream, &JobStream::error, this, &WizardCubit::reportError);
+    connect(stream, &JobStream::jobError, this,
+            [this](const QString &, const QString &message) { reportError(message); });
     if (batch) {
         connect(stream, &JobStream::update, this, &WizardCubit::applyBatchValue);
         connect(stream, &JobStream::finished, this, &WizardCubit::endBatch);
+        // A batch stream that breaks off runs no further job: its queued jobs must not wait forever.
+        connect(stream, &JobStream::error, this, &WizardCubit::endBatch);
     } else {
         connect(stream, &JobStream::update, this, &WizardCubit::applyJobValue);
     }
-    // An error leaves the job at its last published value; a batch goes on with its next job.
-    connect(stream, &JobStream::error, this, &WizardCubit::reportError);
     stream->start();
 }
 

@@ -1,0 +1,675 @@
+#include "presentation/wizard/fake_wizard_services.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace std::chrono;
+
+Q_DECLARE_METATYPE(SplitConfig)
+Q_DECLARE_METATYPE(SplitMethod)
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 1, 9), QTime(10, 30, 0));
+const QString kDate = QStringLiteral("2025-01-09");
+const QString kOut = QStringLiteral("/out");
+
+QString in(const QString &name)
+{
+    return QStringLiteral("/in/") + name;
+}
+
+// The controller joins with the platform's separator.
+QString joined(const QString &folder, const QString &name)
+{
+    return folder + QDir::separator() + name;
+}
+
+MediaFile media(const QString &name, qint64 sizeBytes = 1000)
+{
+    MediaFile m;
+    m.path = in(name);
+    m.fileName = name;
+    m.sizeBytes = sizeBytes;
+    m.duration = seconds(10);
+    m.width = 160;
+    m.height = 90;
+    m.videoCodec = QStringLiteral("h264");
+    return m;
+}
+
+ProcessingJob withStatus(const ProcessingJob &job, JobStatus status)
+{
+    return job.copyWith({.status = status});
+}
+
+QStringList statuses(const QList<ProcessingJob> &jobs)
+{
+    QStringList names;
+    for (const ProcessingJob &j : jobs)
+        names.append(jobStatusName(j.status));
+    return names;
+}
+
+// The controller with its stand-ins; the controller is declared last so it goes first.
+struct Rig {
+    FakeProbe probe;
+    FakeStorage storage;
+    FakeJobRunner jobRunner;
+    FakeBatchRunner batchRunner;
+    WizardCubit cubit{probe, jobRunner, batchRunner, storage};
+
+    Rig()
+    {
+        cubit.setClock([] { return kNow; });
+    }
+
+    // A probed first file, further files still to probe, and an output folder.
+    void prepare(const MediaFile &first, const QStringList &additional = {}, const QString &folder = kOut)
+    {
+        QFuture<void> selected = cubit.selectFile(first.path, first.sizeBytes, additional);
+        QVERIFY(probe.succeed(first.path, first));
+        QTRY_VERIFY(selected.isFinished());
+        QVERIFY(cubit.state().mediaFile);
+        cubit.setOutputFolder(folder);
+    }
+
+    // Starts and answers the batch probes in order with the given media.
+    bool startBatch(const QList<MediaFile> &further)
+    {
+        QFuture<bool> started = cubit.startProcessing();
+        for (const MediaFile &m : further) {
+            if (!QTest::qWaitFor([&] { return probe.succeed(m.path, m); }, 5000)) return false;
+        }
+        if (!QTest::qWaitFor([&] { return started.isFinished(); }, 5000)) return false;
+        return started.result();
+    }
+
+    bool startSingle()
+    {
+        QFuture<bool> started = cubit.startProcessing();
+        if (!QTest::qWaitFor([&] { return started.isFinished(); }, 5000)) return false;
+        return started.result();
+    }
+};
+
+} // namespace
+
+class TestWizardCubit : public QObject {
+    Q_OBJECT
+private slots:
+    void publishesOnlyChanges()
+    {
+        Rig rig;
+        QSignalSpy spy(&rig.cubit, &WizardCubit::stateChanged);
+        // The first publication is always told, even when it equals the initial state.
+        rig.cubit.reset();
+        QCOMPARE(spy.count(), 1);
+        rig.cubit.reset();
+        QCOMPARE(spy.count(), 1);
+        rig.cubit.setOutputFolder(kOut);
+        rig.cubit.setOutputFolder(kOut);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(rig.cubit.state().outputFolder, std::optional<QString>(kOut));
+        rig.cubit.setSplitMethod(SplitMethod::byDuration); // same method, same length
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void latestSelectionWins_data()
+    {
+        QTest::addColumn<bool>("firstAnswersLast");
+        QTest::addColumn<bool>("firstFails");
+        QTest::newRow("A answers last") << true << false;
+        QTest::newRow("A answers first") << false << false;
+        QTest::newRow("A fails last") << true << true;
+    }
+    void latestSelectionWins()
+    {
+        QFETCH(bool, firstAnswersLast);
+        QFETCH(bool, firstFails);
+        Rig rig;
+        QSignalSpy diagnostics(&rig.cubit, &WizardCubit::diagnostic);
+        const MediaFile a = media(QStringLiteral("a.mp4"), 100);
+        const MediaFile b = media(QStringLiteral("b.mp4"), 200);
+
+        QFuture<void> selectedA = rig.cubit.selectFile(a.path, a.sizeBytes);
+        QFuture<void> selectedB = rig.cubit.selectFile(b.path, b.sizeBytes);
+        QCOMPARE(rig.cubit.state().selectedFilePath, std::optional<QString>(b.path));
+        QVERIFY(!rig.cubit.state().mediaFile);
+
+        auto answerA = [&] {
+            QVERIFY(firstFails ? rig.probe.failUnreadable(a.path, QStringLiteral("broken"))
+                               : rig.probe.succeed(a.path, a));
+            QTRY_VERIFY(selectedA.isFinished());
+        };
+        if (!firstAnswersLast) {
+            answerA();
+            QVERIFY(!rig.cubit.state().mediaFile);
+        }
+        QVERIFY(rig.probe.succeed(b.path, b));
+        QTRY_VERIFY(selectedB.isFinished());
+        if (firstAnswersLast) answerA();
+
+        const WizardState &s = rig.cubit.state();
+        QCOMPARE(s.mediaFile, std::optional<MediaFile>(b));
+        QCOMPARE(s.selectedFileSizeBytes, std::optional<qint64>(200));
+        QVERIFY(!s.mediaAnalysisError);
+        QCOMPARE(diagnostics.count(), 0);
+    }
+
+    void probeFailureThenGoodFile()
+    {
+        Rig rig;
+        QSignalSpy diagnostics(&rig.cubit, &WizardCubit::diagnostic);
+        const QString bad = in(QStringLiteral("bad.mp4"));
+        QFuture<void> first = rig.cubit.selectFile(bad, 10);
+        QVERIFY(rig.probe.failUnreadable(bad, QStringLiteral("Invalid data found")));
+        QTRY_VERIFY(first.isFinished());
+        QCOMPARE(rig.cubit.state().mediaAnalysisError,
+                 std::optional<QString>(QStringLiteral("Unable to read this media file.")));
+        QVERIFY(!rig.cubit.state().mediaFile);
+        QCOMPARE(diagnostics.count(), 1);
+        QCOMPARE(diagnostics.at(0).at(0).toString(),
+                 QStringLiteral("FFprobe analysis failed for /in/bad.mp4: FFprobeException: Invalid data found"));
+
+        const MediaFile good = media(QStringLiteral("good.mp4"));
+        QFuture<void> second = rig.cubit.selectFile(good.path, good.sizeBytes);
+        // The message goes as soon as another file is selected, before its probe answers.
+        QVERIFY(!rig.cubit.state().mediaAnalysisError);
+        QVERIFY(rig.probe.succeed(good.path, good));
+        QTRY_VERIFY(second.isFinished());
+        QCOMPARE(rig.cubit.state().mediaFile, std::optional<MediaFile>(good));
+        QVERIFY(!rig.cubit.state().mediaAnalysisError);
+    }
+
+    void unexpectedProbeErrorLeavesAnalysisPending()
+    {
+        Rig rig;
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        const QString path = in(QStringLiteral("x.mp4"));
+        QFuture<void> selected = rig.cubit.selectFile(path, 10);
+        const WizardState afterSelect = rig.cubit.state();
+        QVERIFY(rig.probe.fail(path, std::make_exception_ptr(std::runtime_error("pipe closed"))));
+        QTRY_VERIFY(selected.isFinished());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, selected.waitForFinished());
+        QVERIFY(rig.cubit.state() == afterSelect);
+        QCOMPARE(errors.count(), 1);
+    }
+
+    void selectionKeepsSettingsAndJobs()
+    {
+        Rig rig;
+        rig.prepare(media(QStringLiteral("a.mp4")));
+        rig.cubit.setSplitParts(3);
+        QVERIFY(rig.startSingle());
+        const WizardState before = rig.cubit.state();
+        rig.cubit.selectFile(in(QStringLiteral("b.mp4")), 5, {in(QStringLiteral("c.mp4"))});
+        const WizardState &s = rig.cubit.state();
+        QCOMPARE(s.outputFolder, before.outputFolder);
+        QVERIFY(s.splitConfig == SplitConfig::byParts(3));
+        QCOMPARE(s.currentJob, before.currentJob);
+        QCOMPARE(s.additionalFilePaths, QList<QString>{in(QStringLiteral("c.mp4"))});
+        QVERIFY(!s.mediaFile);
+    }
+
+    void refusedWithoutMediaOrFolder_data()
+    {
+        QTest::addColumn<bool>("probed");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("no output folder") << true << false;
+        QTest::newRow("probe still running") << false << true;
+    }
+    void refusedWithoutMediaOrFolder()
+    {
+        QFETCH(bool, probed);
+        QFETCH(bool, folder);
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        rig.cubit.selectFile(a.path, a.sizeBytes);
+        if (probed) {
+            QVERIFY(rig.probe.succeed(a.path, a));
+            QTRY_VERIFY(rig.cubit.state().mediaFile);
+        }
+        if (folder) rig.cubit.setOutputFolder(kOut);
+        QSignalSpy spy(&rig.cubit, &WizardCubit::stateChanged);
+        QFuture<bool> started = rig.cubit.startProcessing();
+        QTRY_VERIFY(started.isFinished());
+        QCOMPARE(started.result(), false);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(rig.storage.spaceQueries.isEmpty());
+        QVERIFY(rig.jobRunner.jobs.isEmpty());
+    }
+
+    void diskSpace_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("too little") << qint64(3'000'000'000) << false
+                                    << QStringLiteral("This job may need about 3.07 GB, but only 2.79 GB is "
+                                                      "available in the selected folder.");
+        QTest::newRow("one byte short") << qint64(3'299'999'999) << false
+                                        << QStringLiteral("This job may need about 3.07 GB, but only 3.07 GB is "
+                                                          "available in the selected folder.");
+        QTest::newRow("exactly enough") << qint64(3'300'000'000) << true << QString();
+    }
+    void diskSpace()
+    {
+        QFETCH(qint64, free);
+        QFETCH(bool, started);
+        QFETCH(QString, warning);
+        Rig rig;
+        const qint64 gb = 1'000'000'000;
+        const MediaFile a = media(QStringLiteral("a.mp4"), gb);
+        const MediaFile b = media(QStringLiteral("b.mp4"), gb);
+        const MediaFile c = media(QStringLiteral("c.mp4"), gb);
+        rig.prepare(a, {b.path, c.path});
+        rig.storage.freeBytes = free;
+        QCOMPARE(rig.startBatch({b, c}), started);
+        QCOMPARE(rig.storage.spaceQueries, QStringList{kOut});
+        const WizardState &s = rig.cubit.state();
+        if (started) {
+            QVERIFY(!s.diskSpaceWarning);
+            QCOMPARE(s.batchJobs.size(), 3);
+            QCOMPARE(rig.batchRunner.batches.size(), 1);
+        } else {
+            QCOMPARE(s.diskSpaceWarning, std::optional<QString>(warning));
+            QVERIFY(s.batchJobs.isEmpty());
+            QVERIFY(rig.batchRunner.batches.isEmpty());
+            // No folder was named.
+            QVERIFY(rig.storage.existsQueries.isEmpty());
+        }
+    }
+
+    void laterStartClearsTheWarning()
+    {
+        Rig rig;
+        rig.prepare(media(QStringLiteral("a.mp4"), 1000));
+        rig.storage.freeBytes = 1099;
+        QVERIFY(!rig.startSingle());
+        QVERIFY(rig.cubit.state().diskSpaceWarning);
+        QVERIFY(!rig.cubit.state().currentJob);
+        rig.storage.freeBytes = 1100;
+        QVERIFY(rig.startSingle());
+        QVERIFY(!rig.cubit.state().diskSpaceWarning);
+        QVERIFY(rig.cubit.state().currentJob);
+    }
+
+    void freeSpaceFailureIsReportedNotFatal()
+    {
+        Rig rig;
+        rig.prepare(media(QStringLiteral("a.mp4")));
+        rig.storage.spaceError =
+            std::make_exception_ptr(StorageException(QStringLiteral("Could not determine drive letter for /out")));
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        QFuture<bool> started = rig.cubit.startProcessing();
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY_THROWS_EXCEPTION(StorageException, started.waitForFinished());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(),
+                 QStringLiteral("StorageException: Could not determine drive letter for /out"));
+        QCOMPARE(states.count(), 0);
+        QVERIFY(rig.jobRunner.jobs.isEmpty());
+
+        // A future nobody looks at must not bring anything down either.
+        rig.cubit.startProcessing();
+        QTRY_COMPARE(errors.count(), 2);
+    }
+
+    void singleJob()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("movie.mp4"));
+        rig.prepare(a);
+        rig.cubit.setSplitParts(4);
+        WatermarkConfig watermark = WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("hi")});
+        rig.cubit.setWatermarkConfig(watermark);
+        FrameConfig frame = FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel});
+        rig.cubit.setFrameConfig(frame);
+        PartLabelConfig label = PartLabelConfig{}.copyWith({.enabled = true});
+        rig.cubit.setPartLabelConfig(label);
+        QVERIFY(rig.startSingle());
+
+        QCOMPARE(rig.jobRunner.jobs.size(), 1);
+        const ProcessingJob job = rig.jobRunner.jobs.first();
+        QCOMPARE(job.id, QString::number(kNow.toMSecsSinceEpoch() * 1000));
+        QCOMPARE(job.mediaFile, a);
+        QCOMPARE(job.outputFolder, joined(kOut, QStringLiteral("movie_") + kDate));
+        QVERIFY(job.splitConfig == SplitConfig::byParts(4));
+        QVERIFY(job.watermarkConfig == watermark);
+        QVERIFY(job.frameConfig == frame);
+        QVERIFY(job.partLabelConfig == label);
+        QCOMPARE(job.status, JobStatus::queued);
+        QVERIFY(job.progress == JobProgress{});
+        QVERIFY(job.completedFiles.isEmpty() && job.failedFiles.isEmpty());
+        QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(job));
+        QVERIFY(rig.batchRunner.batches.isEmpty());
+
+        JobStream *stream = rig.jobRunner.streams.first();
+        QVERIFY(stream && stream->isStarted());
+        const ProcessingJob running = withStatus(job, JobStatus::running);
+        emit stream->update(running);
+        QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(running));
+
+        // An error keeps the last value and is reported.
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        emit stream->error(QStringLiteral("encoder could not start"));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("encoder could not start"));
+        QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(running));
+    }
+
+    void jobIdsStayUniqueWithinOneTick()
+    {
+        Rig rig;
+        rig.prepare(media(QStringLiteral("a.mp4")));
+        QVERIFY(rig.startSingle());
+        QVERIFY(rig.startSingle());
+        QCOMPARE(rig.jobRunner.jobs.size(), 2);
+        QVERIFY(rig.jobRunner.jobs.at(0).id != rig.jobRunner.jobs.at(1).id);
+    }
+
+    void jobFolderNames_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        const QString base = joined(kOut, QStringLiteral("movie_") + kDate);
+        QTest::newRow("free") << kOut << QStringList{} << base;
+        QTest::newRow("folder and file taken")
+            << kOut << QStringList{base, base + QStringLiteral(" (2)")} << base + QStringLiteral(" (3)");
+        QTest::newRow("gap in the sequence")
+            << kOut << QStringList{base, base + QStringLiteral(" (3)")} << base + QStringLiteral(" (2)");
+        QTest::newRow("folder ends with a separator") << kOut + QDir::separator() << QStringList{} << base;
+    }
+    void jobFolderNames()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        Rig rig;
+        for (const QString &path : existing)
+            rig.storage.existing.insert(path);
+        rig.prepare(media(QStringLiteral("movie.mp4")), {}, folder);
+        QVERIFY(rig.startSingle());
+        QCOMPARE(rig.cubit.state().currentJob->outputFolder, expected);
+    }
+
+    void sameStemInOneBatch()
+    {
+        Rig rig;
+        const MediaFile mp4 = media(QStringLiteral("clip.mp4"));
+        const MediaFile mov = media(QStringLiteral("clip.mov"));
+        rig.prepare(mp4, {mov.path});
+        rig.cubit.setSplitDuration(seconds(7));
+        QVERIFY(rig.startBatch({mov}));
+
+        const QString base = joined(kOut, QStringLiteral("clip_") + kDate);
+        const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
+        QCOMPARE(jobs.size(), 2);
+        QCOMPARE(jobs.at(0).outputFolder, base);
+        QCOMPARE(jobs.at(1).outputFolder, base + QStringLiteral(" (2)"));
+        QCOMPARE(jobs.at(0).mediaFile, mp4);
+        QCOMPARE(jobs.at(1).mediaFile, mov);
+        // The names given out in this start are not asked of the disk again.
+        QCOMPARE(rig.storage.existsQueries, (QStringList{base, base + QStringLiteral(" (2)")}));
+        QVERIFY(jobs.at(0).id.endsWith(QStringLiteral("-0")));
+        QVERIFY(jobs.at(1).id.endsWith(QStringLiteral("-1")));
+        QVERIFY(jobs.at(0).id.startsWith(QString::number(kNow.toMSecsSinceEpoch() * 1000)));
+        QVERIFY(jobs.at(0).id != jobs.at(1).id);
+        for (const ProcessingJob &j : jobs) {
+            QCOMPARE(j.status, JobStatus::queued);
+            QVERIFY(j.splitConfig == SplitConfig::byDuration(seconds(7)));
+        }
+        QCOMPARE(rig.batchRunner.batches, QList<QList<ProcessingJob>>{jobs});
+        QVERIFY(!rig.cubit.state().currentJob);
+        QVERIFY(rig.jobRunner.jobs.isEmpty());
+    }
+
+    void batchProbesOneAtATimeAndSkipsUnreadable()
+    {
+        Rig rig;
+        QSignalSpy diagnostics(&rig.cubit, &WizardCubit::diagnostic);
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        const MediaFile c = media(QStringLiteral("c.mp4"));
+        const QString b = in(QStringLiteral("b.mp4"));
+        rig.prepare(a, {b, c.path});
+        QFuture<bool> started = rig.cubit.startProcessing();
+        QTRY_COMPARE(rig.probe.requestedPaths(), (QStringList{a.path, b}));
+        QTest::qWait(20);
+        QCOMPARE(rig.probe.requests.size(), 2); // c waits until b has answered
+        QVERIFY(rig.probe.failUnreadable(b, QStringLiteral("moov atom not found")));
+        QTRY_COMPARE(rig.probe.requestedPaths(), (QStringList{a.path, b, c.path}));
+        QVERIFY(rig.probe.succeed(c.path, c));
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY(started.result());
+
+        QCOMPARE(diagnostics.count(), 1);
+        QCOMPARE(diagnostics.at(0).at(0).toString(),
+                 QStringLiteral("Skipping unreadable batch file /in/b.mp4: FFprobeException: moov atom not found"));
+        const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
+        QCOMPARE(jobs.size(), 2);
+        QCOMPARE(jobs.at(0).mediaFile, a);
+        QCOMPARE(jobs.at(1).mediaFile, c);
+        QVERIFY(!rig.cubit.state().mediaAnalysisError);
+    }
+
+    void batchOfOneWhenEveryFurtherFileFails()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        const QString b = in(QStringLiteral("b.mp4"));
+        rig.prepare(a, {b});
+        QFuture<bool> started = rig.cubit.startProcessing();
+        QTRY_VERIFY(rig.probe.requestedPaths().contains(b));
+        QVERIFY(rig.probe.failUnreadable(b, QStringLiteral("no")));
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY(started.result());
+        QCOMPARE(rig.batchRunner.batches.size(), 1);
+        QCOMPARE(rig.batchRunner.batches.first().size(), 1);
+        QVERIFY(rig.jobRunner.jobs.isEmpty());
+    }
+
+    void unexpectedBatchProbeErrorEndsTheStart()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        const QString b = in(QStringLiteral("b.mp4"));
+        rig.prepare(a, {b});
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        QFuture<bool> started = rig.cubit.startProcessing();
+        QTRY_VERIFY(rig.probe.requestedPaths().contains(b));
+        QVERIFY(rig.probe.fail(b, std::make_exception_ptr(std::runtime_error("gone"))));
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, started.waitForFinished());
+        QCOMPARE(states.count(), 0);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(rig.storage.spaceQueries.isEmpty());
+        QVERIFY(rig.batchRunner.batches.isEmpty());
+    }
+
+    void cancelBatchDuringSecondOfFour()
+    {
+        Rig rig;
+        const QList<MediaFile> files = {media(QStringLiteral("a.mp4")), media(QStringLiteral("b.mp4")),
+                                        media(QStringLiteral("c.mp4")), media(QStringLiteral("d.mp4"))};
+        rig.prepare(files.at(0), {files.at(1).path, files.at(2).path, files.at(3).path});
+        QVERIFY(rig.startBatch(files.mid(1)));
+        const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
+        QCOMPARE(jobs.size(), 4);
+        JobStream *stream = rig.batchRunner.streams.first();
+        QVERIFY(stream && stream->isStarted());
+
+        emit stream->update(withStatus(jobs.at(0), JobStatus::running));
+        emit stream->update(withStatus(jobs.at(0), JobStatus::completed));
+        emit stream->update(withStatus(jobs.at(1), JobStatus::running));
+        QCOMPARE(statuses(rig.cubit.state().batchJobs),
+                 (QStringList{QStringLiteral("completed"), QStringLiteral("running"), QStringLiteral("queued"),
+                              QStringLiteral("queued")}));
+
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        rig.cubit.cancelProcessing();
+        QCOMPARE(rig.batchRunner.cancels, 1);
+        QCOMPARE(states.count(), 0); // only the runners' values change the state
+
+        emit stream->update(withStatus(jobs.at(1), JobStatus::cancelled));
+        emit stream->finished();
+        QCOMPARE(statuses(rig.cubit.state().batchJobs),
+                 (QStringList{QStringLiteral("completed"), QStringLiteral("cancelled"), QStringLiteral("cancelled"),
+                              QStringLiteral("cancelled")}));
+        // The unstarted jobs keep everything but their status.
+        QCOMPARE(rig.cubit.state().batchJobs.at(3), withStatus(jobs.at(3), JobStatus::cancelled));
+    }
+
+    void batchErrorsDoNotStopLaterValues()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        const MediaFile b = media(QStringLiteral("b.mp4"));
+        rig.prepare(a, {b.path});
+        QVERIFY(rig.startBatch({b}));
+        const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
+        JobStream *stream = rig.batchRunner.streams.first();
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+
+        emit stream->update(withStatus(jobs.at(0), JobStatus::running));
+        emit stream->jobError(jobs.at(0).id, QStringLiteral("folder cannot be created"));
+        QCOMPARE(errors.count(), 1);
+        emit stream->update(withStatus(jobs.at(1), JobStatus::completed));
+        emit stream->finished();
+        QCOMPARE(statuses(rig.cubit.state().batchJobs),
+                 (QStringList{QStringLiteral("running"), QStringLiteral("completed")}));
+    }
+
+    void cancelWithNothingRunning()
+    {
+        Rig rig;
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        rig.cubit.cancelProcessing();
+        QCOMPARE(rig.batchRunner.cancels, 1);
+        QCOMPARE(states.count(), 0);
+    }
+
+    void resetDuringRun()
+    {
+        Rig rig;
+        rig.prepare(media(QStringLiteral("a.mp4")));
+        rig.cubit.setSplitParts(3);
+        QVERIFY(rig.startSingle());
+        QPointer<JobStream> stream = rig.jobRunner.streams.first();
+        const ProcessingJob job = *rig.cubit.state().currentJob;
+        emit stream->update(withStatus(job, JobStatus::running));
+
+        rig.cubit.reset();
+        QVERIFY(rig.cubit.state() == WizardState{});
+        QVERIFY(!stream->hasListener());
+        QCOMPARE(rig.jobRunner.cancels + rig.batchRunner.cancels, 0); // reset does not stop the encoder
+
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        emit stream->update(withStatus(job, JobStatus::completed));
+        emit stream->finished();
+        QCOMPARE(states.count(), 0);
+        QVERIFY(rig.cubit.state() == WizardState{});
+        QTRY_VERIFY(stream.isNull());
+    }
+
+    void newStartReplacesTheSubscription()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        const MediaFile b = media(QStringLiteral("b.mp4"));
+        rig.prepare(a, {b.path});
+        QVERIFY(rig.startBatch({b}));
+        QPointer<JobStream> first = rig.batchRunner.streams.first();
+        const QList<ProcessingJob> firstJobs = rig.cubit.state().batchJobs;
+        QVERIFY(rig.startBatch({b}));
+        QCOMPARE(rig.batchRunner.streams.size(), 2);
+        QVERIFY(!first || !first->hasListener());
+        const QList<ProcessingJob> secondJobs = rig.cubit.state().batchJobs;
+        QVERIFY(secondJobs.at(0).id != firstJobs.at(0).id);
+
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        if (first) {
+            emit first->update(withStatus(firstJobs.at(0), JobStatus::running));
+            emit first->finished();
+        }
+        QCOMPARE(states.count(), 0);
+        QTRY_VERIFY(first.isNull());
+
+        JobStream *second = rig.batchRunner.streams.at(1);
+        emit second->update(withStatus(secondJobs.at(0), JobStatus::running));
+        QCOMPARE(states.count(), 1);
+    }
+
+    void setSplitMethod_data()
+    {
+        QTest::addColumn<SplitConfig>("current");
+        QTest::addColumn<SplitMethod>("method");
+        QTest::addColumn<SplitConfig>("expected");
+        QTest::newRow("initial, by parts") << SplitConfig{} << SplitMethod::byParts << SplitConfig::byParts(10);
+        QTest::newRow("45 s, by parts") << SplitConfig::byDuration(seconds(45)) << SplitMethod::byParts
+                                        << SplitConfig::byParts(10);
+        QTest::newRow("7 parts, by duration")
+            << SplitConfig::byParts(7) << SplitMethod::byDuration << SplitConfig::byDuration(seconds(20));
+        QTest::newRow("45 s kept") << SplitConfig::byDuration(seconds(45)) << SplitMethod::byDuration
+                                   << SplitConfig::byDuration(seconds(45));
+        QTest::newRow("7 parts kept") << SplitConfig::byParts(7) << SplitMethod::byParts << SplitConfig::byParts(7);
+    }
+    void setSplitMethod()
+    {
+        QFETCH(SplitConfig, current);
+        QFETCH(SplitMethod, method);
+        QFETCH(SplitConfig, expected);
+        Rig rig;
+        if (current.method == SplitMethod::byParts)
+            rig.cubit.setSplitParts(*current.partCount);
+        else
+            rig.cubit.setSplitDuration(*current.segmentDuration);
+        rig.cubit.setSplitMethod(method);
+        QVERIFY(rig.cubit.state().splitConfig == expected);
+    }
+
+    void afterClose()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        rig.prepare(a);
+        QVERIFY(rig.startSingle());
+        JobStream *stream = rig.jobRunner.streams.first();
+        const MediaFile b = media(QStringLiteral("b.mp4"));
+        QFuture<void> pending = rig.cubit.selectFile(b.path, b.sizeBytes);
+
+        rig.cubit.close();
+        QVERIFY(rig.cubit.isClosed());
+        const WizardState closedState = rig.cubit.state();
+        QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
+        rig.cubit.setOutputFolder(QStringLiteral("/elsewhere"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
+        rig.cubit.reset();
+        // A probe that answers after close cannot publish; its future fails instead.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
+        QVERIFY(rig.probe.succeed(b.path, b));
+        QTRY_VERIFY(pending.isFinished());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, pending.waitForFinished());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
+        QFuture<void> late = rig.cubit.selectFile(b.path, b.sizeBytes);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, late.waitForFinished());
+        emit stream->update(withStatus(*closedState.currentJob, JobStatus::completed));
+
+        QCOMPARE(states.count(), 0);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(rig.cubit.state() == closedState);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWizardCubit)
+#include "tst_wizard_cubit.moc"
