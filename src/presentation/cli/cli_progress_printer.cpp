@@ -15,6 +15,22 @@ double seconds(std::chrono::microseconds d)
     return double(d.count()) / 1e6;
 }
 
+// One JSON value as text: Qt writes only whole documents, so it goes inside an array first.
+QString jsonText(const QJsonValue &value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+// QJsonObject sorts its keys; a line is written in the documented field order instead.
+QString orderedObject(const QList<std::pair<QString, QJsonValue>> &fields)
+{
+    QStringList parts;
+    for (const auto &[key, value] : fields)
+        parts.append(jsonText(key) + QLatin1Char(':') + jsonText(value));
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
@@ -25,13 +41,13 @@ QString fixed(double v, int decimals)
 CliProgressPrinter::CliProgressPrinter(bool json, std::FILE *out, std::FILE *err) : m_json(json), m_out(out), m_err(err)
 {}
 
-QJsonObject CliProgressPrinter::updateObject(const ProcessingJob &job)
+QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const ProcessingJob &job)
 {
     const JobProgress &p = job.progress;
     QJsonArray failed;
     for (const ClipFailure &f : job.failedFiles)
         failed.append(QJsonObject{{QStringLiteral("path"), f.outputPath}, {QStringLiteral("reason"), f.reason}});
-    return QJsonObject{
+    return {
         {QStringLiteral("job"), job.id},
         {QStringLiteral("file"), job.mediaFile.path},
         {QStringLiteral("folder"), job.outputFolder},
@@ -45,6 +61,14 @@ QJsonObject CliProgressPrinter::updateObject(const ProcessingJob &job)
         {QStringLiteral("completed"), QJsonArray::fromStringList(job.completedFiles)},
         {QStringLiteral("failed"), failed},
     };
+}
+
+QJsonObject CliProgressPrinter::updateObject(const ProcessingJob &job)
+{
+    QJsonObject object;
+    for (const auto &[key, value] : updateFields(job))
+        object.insert(key, value);
+    return object;
 }
 
 QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount)
@@ -70,7 +94,7 @@ QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNu
 void CliProgressPrinter::update(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount)
 {
     if (m_json)
-        writeLine(m_out, QString::fromUtf8(QJsonDocument(updateObject(job)).toJson(QJsonDocument::Compact)));
+        writeLine(m_out, orderedObject(updateFields(job)));
     else
         writeLine(m_out, updateLine(job, jobNumber, jobCount));
 }
@@ -78,11 +102,10 @@ void CliProgressPrinter::update(const ProcessingJob &job, qsizetype jobNumber, q
 void CliProgressPrinter::plannedCommand(qsizetype jobNumber, qint64 clipIndex, const QString &program,
                                         const QStringList &arguments)
 {
-    const QJsonObject line{{QStringLiteral("job"), qint64(jobNumber)},
-                           {QStringLiteral("clip"), clipIndex},
-                           {QStringLiteral("program"), program},
-                           {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}};
-    writeLine(m_out, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
+    writeLine(m_out, orderedObject({{QStringLiteral("job"), qint64(jobNumber)},
+                                    {QStringLiteral("clip"), clipIndex},
+                                    {QStringLiteral("program"), program},
+                                    {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}}));
 }
 
 void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringList &skippedFiles,

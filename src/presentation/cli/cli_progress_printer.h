@@ -3,11 +3,14 @@
 #include "domain/models/processing_job.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 // Writes what a command-line run has to say: one line per job update (JSON or plain text),
 // the dry run's command lines and the closing summary.
@@ -31,6 +34,8 @@ public:
     // One line on stderr, prefixed with the program name.
     void error(const QString &line);
 
+    // The fields of one job update, in the order they are written.
+    static QList<std::pair<QString, QJsonValue>> updateFields(const ProcessingJob &job);
     static QJsonObject updateObject(const ProcessingJob &job);
     static QString updateLine(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount);
 
