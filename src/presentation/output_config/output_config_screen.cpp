@@ -1,6 +1,5 @@
 #include "presentation/output_config/output_config_screen.h"
 
-#include "core/errors.h"
 #include "core/format_utils.h"
 #include "presentation/output_config/config_summary.h"
 #include "presentation/output_config/path_join.h"
@@ -19,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtDebug>
 
 namespace {
 
@@ -43,19 +41,6 @@ QLabel *heading(const QString &text)
     return label;
 }
 
-QString describeError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const UserFacingException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Processing could not be started.");
-}
-
 } // namespace
 
 OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *parent)
@@ -71,6 +56,7 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     auto *folderRow = new QHBoxLayout;
     folderRow->setSpacing(12);
     m_folder = new ElidedLabel;
+    m_folder->setObjectName(QStringLiteral("outputFolder"));
     m_browse = new QPushButton(QStringLiteral("Browse"));
     m_browse->setProperty("variant", QStringLiteral("outlined"));
     folderRow->addWidget(m_folder, 1);
@@ -78,6 +64,7 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->addLayout(folderRow);
 
     m_example = new QLabel;
+    m_example->setObjectName(QStringLiteral("exampleLine"));
     m_example->setProperty("role", QStringLiteral("muted"));
     m_example->setWordWrap(true);
     m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -88,18 +75,11 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->addWidget(m_exampleBox);
 
     m_warning = new QLabel;
+    m_warning->setObjectName(QStringLiteral("diskSpaceWarning"));
     m_warning->setProperty("role", QStringLiteral("error"));
     m_warning->setWordWrap(true);
     m_warningBox = spaced(m_warning, 12);
     column->addWidget(m_warningBox);
-
-    m_startError = new QLabel;
-    m_startError->setProperty("role", QStringLiteral("error"));
-    m_startError->setWordWrap(true);
-    m_startError->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_startErrorBox = spaced(m_startError, 12);
-    m_startErrorBox->hide();
-    column->addWidget(m_startErrorBox);
 
     column->addSpacing(32);
     column->addWidget(heading(QStringLiteral("Review")));
@@ -114,6 +94,7 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
 
     // Shown beside the start button while the controller prepares the run (a batch probes every file first).
     m_busy = new BusySpinner(20, 2);
+    m_busy->setObjectName(QStringLiteral("startBusy"));
     m_busy->setColor(Theme::colors(Theme::isDark()).primary);
     m_busy->hide();
     QPushButton *startButton = m_scaffold->continueButton();
@@ -179,14 +160,13 @@ void OutputConfigScreen::start()
 {
     // A batch start probes every file first; presses meanwhile must not start a second run.
     if (m_starting) return;
-    m_startErrorBox->hide();
     setStarting(true);
 
     QFuture<bool> answer;
     try {
         answer = m_context.controller()->startProcessing();
     } catch (...) {
-        finishStart(false, describeError(std::current_exception()));
+        finishStart(false);
         return;
     }
     // The watcher dies with the screen, so an answer that arrives after the page was
@@ -198,24 +178,18 @@ void OutputConfigScreen::start()
         try {
             future.waitForFinished(); // already finished; rethrows the failure of the start
         } catch (...) {
-            finishStart(false, describeError(std::current_exception()));
+            // The controller has reported the failure; the window shows it as a notice.
+            finishStart(false);
             return;
         }
-        finishStart(!future.isCanceled() && future.resultCount() > 0 && future.result(), QString());
+        finishStart(!future.isCanceled() && future.resultCount() > 0 && future.result());
     });
     watcher->setFuture(answer);
 }
 
-void OutputConfigScreen::finishStart(bool started, const QString &error)
+void OutputConfigScreen::finishStart(bool started)
 {
     setStarting(false);
-    if (!error.isEmpty()) {
-        // The screen stays as it was; the reason is shown and logged.
-        qWarning().noquote() << "Starting the processing failed:" << error;
-        m_startError->setText(error);
-        m_startErrorBox->show();
-        return;
-    }
     // Only while this page is still on the stack: it may have been closed during a long batch probe.
     if (started && m_context.stack && m_context.stack->indexOf(this) >= 0)
         m_context.stack->push(ScreenFactory::create(ScreenId::processing, m_context));

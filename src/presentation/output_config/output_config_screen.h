@@ -26,7 +26,7 @@ private:
     void render(const WizardState &state);
     void browse();
     void start();
-    void finishStart(bool started, const QString &error);
+    void finishStart(bool started);
     void setStarting(bool starting);
 
     ScreenContext m_context;
@@ -37,8 +37,6 @@ private:
     QLabel *m_example = nullptr;
     QWidget *m_warningBox = nullptr;
     QLabel *m_warning = nullptr;
-    QWidget *m_startErrorBox = nullptr;
-    QLabel *m_startError = nullptr;
     ConfigSummary *m_summary = nullptr;
     BusySpinner *m_busy = nullptr;
     bool m_starting = false;

@@ -39,10 +39,12 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     m_file = new QLabel(content);
     m_file->setWordWrap(true);
     m_status = new JobStatusLabel(JobStatus::queued, content);
+    m_status->setObjectName(QStringLiteral("jobStatus"));
     m_bar = new QProgressBar(content);
     m_bar->setRange(0, kBarSteps);
     m_bar->setTextVisible(false);
     m_percent = new QLabel(content);
+    m_percent->setObjectName(QStringLiteral("percent"));
     QFont big = m_percent->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setWeight(QFont::DemiBold);
@@ -59,10 +61,12 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     m_eta = new ProgressStat(QStringLiteral("ETA"), {}, stats);
 
     m_failedCount = new QLabel(content);
+    m_failedCount->setObjectName(QStringLiteral("failedCount"));
     QFont bold = m_failedCount->font();
     bold.setBold(true);
     m_failedCount->setFont(bold);
     m_failures = new QWidget(content);
+    m_failures->setObjectName(QStringLiteral("failureLines"));
     m_failuresLayout = new QVBoxLayout(m_failures);
     m_failuresLayout->setContentsMargins(0, 0, 0, 0);
     m_failuresLayout->setSpacing(2);

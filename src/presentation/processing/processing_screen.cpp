@@ -2,6 +2,7 @@
 
 #include "presentation/processing/batch_processing_view.h"
 #include "presentation/processing/busy_spinner.h"
+#include "presentation/processing/close_while_running_guard.h"
 #include "presentation/processing/job_progress_view.h"
 #include "presentation/processing/page_frame.h"
 #include "presentation/shared/page_stack.h"
@@ -50,7 +51,15 @@ ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent
     connect(m_viewResults, &QPushButton::clicked, this, &ProcessingScreen::showResults);
     connect(m_batch, &BatchProcessingView::viewResultsRequested, this, &ProcessingScreen::showResults);
     connect(cubit, &WizardCubit::stateChanged, this, &ProcessingScreen::render);
+    m_closeGuard = new CloseWhileRunningGuard(cubit, m_context.dialogs, this);
     render(cubit->state());
+}
+
+void ProcessingScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Closing the window while this run goes on asks first and ends the run cleanly.
+    m_closeGuard->watch(window());
 }
 
 void ProcessingScreen::render(const WizardState &state)

@@ -7,6 +7,7 @@
 
 class BatchProcessingView;
 class BusySpinner;
+class CloseWhileRunningGuard;
 class JobProgressView;
 class PageFrame;
 class QPushButton;
@@ -18,6 +19,9 @@ class ProcessingScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ProcessingScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void render(const WizardState &state);
@@ -35,4 +39,5 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_viewResults = nullptr;
     BatchProcessingView *m_batch = nullptr;
+    CloseWhileRunningGuard *m_closeGuard = nullptr;
 };

@@ -45,6 +45,7 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     column->addSpacing(16);
 
     m_summary = new QLabel;
+    m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setAlignment(Qt::AlignCenter);
     m_summary->setWordWrap(true);
     QFont big = m_summary->font();
@@ -61,6 +62,7 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     column->addWidget(m_detailsBox);
 
     m_zipLine = new QLabel;
+    m_zipLine->setObjectName(QStringLiteral("zipLine"));
     m_zipLine->setProperty("role", QStringLiteral("muted"));
     m_zipLine->setAlignment(Qt::AlignCenter);
     m_zipLine->setWordWrap(true);

@@ -142,6 +142,7 @@ void ResultsScreen::renderBatch(const WizardState &state)
 QWidget *ResultsScreen::batchDetails(const WizardState &state) const
 {
     auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("batchDetails"));
     auto *rows = new QVBoxLayout(block);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

@@ -1,0 +1,266 @@
+#include "presentation/output_config/config_summary.h"
+#include "presentation/output_config/output_config_screen.h"
+#include "presentation/processing/processing_screen.h"
+#include "presentation/screen_harness.h"
+#include "presentation/shared/wizard_scaffold.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+
+struct Page {
+    ScreenHarness &h;
+    OutputConfigScreen *screen;
+
+    explicit Page(ScreenHarness &harness) : h(harness), screen(new OutputConfigScreen(harness.context()))
+    {
+        h.stack->push(screen);
+    }
+    QPushButton *start() const { return screen->findChild<WizardScaffold *>()->continueButton(); }
+    QString text(const char *name) const { return screen->findChild<QLabel *>(QLatin1String(name))->text(); }
+    bool shown(const char *name) const
+    {
+        return screen->findChild<QWidget *>(QLatin1String(name))->isVisibleTo(screen);
+    }
+    QString summary(const QString &row) const { return screen->findChild<ConfigSummary *>()->value(row); }
+    void pressStart() const { QTest::mouseClick(start(), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestOutputConfigScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutFolderNothingStarts()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        Page page(h);
+        QCOMPARE(page.text("outputFolder"), QStringLiteral("No folder selected"));
+        QVERIFY(!page.shown("exampleLine"));
+        QCOMPARE(page.start()->text(), QStringLiteral("START SPLITTING"));
+        QVERIFY(!page.start()->isEnabled());
+    }
+
+    void folderBeforeProbeEndsKeepsStartDisabled()
+    {
+        ScreenHarness h;
+        h.cubit.selectFile(QStringLiteral("/media/talk.mp4"), 1000);
+        Page page(h);
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        QVERIFY(!page.start()->isEnabled());
+        QVERIFY(h.probe.failUnreadable(QStringLiteral("/media/talk.mp4"), QStringLiteral("bad")));
+        QTRY_VERIFY(h.cubit.state().mediaAnalysisError.has_value());
+        QVERIFY(!page.start()->isEnabled());
+    }
+
+    void exampleLineNamesTheJobFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("windows folder") << QStringLiteral("D:\\Out") << QStringLiteral("D:\\media\\talk.final.mp4")
+                                        << QStringLiteral("e.g. D:\\Out\\talk.final_<date>\\");
+        QTest::newRow("folder ending in a separator")
+            << QStringLiteral("D:\\") << QStringLiteral("D:\\a.mkv") << QStringLiteral("e.g. D:\\a_<date>\\");
+        QTest::newRow("posix folder") << QStringLiteral("/home/me/Out") << QStringLiteral("/m/clip.mov")
+                                      << QStringLiteral("e.g. /home/me/Out/clip_<date>/");
+    }
+    void exampleLineNamesTheJobFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QString, ending);
+        ScreenHarness h;
+        h.select(file);
+        Page page(h);
+        h.cubit.setOutputFolder(folder);
+        QCOMPARE(page.text("outputFolder"), folder);
+        QVERIFY(page.shown("exampleLine"));
+        QCOMPARE(page.text("exampleLine"),
+                 QStringLiteral("Files will be created in a dedicated subfolder for this job, ") + ending);
+        QVERIFY(page.start()->isEnabled());
+    }
+
+    void batchShowsCountAndProcessAll()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/m/a.mp4"), {QStringLiteral("/m/b.mp4"), QStringLiteral("/m/c.mov")});
+        Page page(h);
+        QCOMPARE(page.summary(QStringLiteral("File")), QStringLiteral("a.mp4 (+2 more)"));
+        QCOMPARE(page.start()->text(), QStringLiteral("PROCESS ALL"));
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        QVERIFY(page.text("exampleLine").endsWith(QStringLiteral("/out/a_<date>/")));
+    }
+
+    void summaryRows_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("default split") << 0 << QStringLiteral("Split") << QStringLiteral("Every 20s");
+        QTest::newRow("90 s") << 1 << QStringLiteral("Split") << QStringLiteral("Every 90s");
+        QTest::newRow("five minutes") << 2 << QStringLiteral("Split") << QStringLiteral("Every 300s");
+        QTest::newRow("fraction dropped") << 3 << QStringLiteral("Split") << QStringLiteral("Every 12s");
+        QTest::newRow("4 parts") << 4 << QStringLiteral("Split") << QStringLiteral("4 parts");
+        QTest::newRow("original frame") << 0 << QStringLiteral("Frame Size") << QStringLiteral("Original (no resize)");
+        QTest::newRow("reel ignores manual size")
+            << 5 << QStringLiteral("Frame Size") << QStringLiteral("Instagram Reel (1080 × 1920)");
+        QTest::newRow("manual") << 6 << QStringLiteral("Frame Size") << QStringLiteral("Manual (720 × 1280)");
+        QTest::newRow("watermark off") << 0 << QStringLiteral("Watermark") << QStringLiteral("Disabled");
+        QTest::newRow("text watermark") << 7 << QStringLiteral("Watermark")
+                                        << QStringLiteral("text watermark, bottomRight, 70% opacity");
+        QTest::newRow("half rounds up") << 8 << QStringLiteral("Watermark")
+                                        << QStringLiteral("image watermark, topCenter, 13% opacity");
+        QTest::newRow("part number off") << 0 << QStringLiteral("Part Number") << QStringLiteral("Disabled");
+        QTest::newRow("part number on") << 9 << QStringLiteral("Part Number")
+                                        << QStringLiteral("Enabled (\"Part1\", \"Part2\", ...)");
+        QTest::newRow("file") << 0 << QStringLiteral("File") << QStringLiteral("talk.mp4");
+    }
+    void summaryRows()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, row);
+        QFETCH(QString, value);
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        Page page(h);
+        WizardCubit &c = h.cubit;
+        switch (step) {
+        case 1: c.setSplitDuration(seconds(90)); break;
+        case 2: c.setSplitDuration(minutes(5)); break;
+        case 3: c.setSplitDuration(milliseconds(12'900)); break;
+        case 4: c.setSplitParts(4); break;
+        case 5:
+            c.setFrameConfig(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel, .manualWidth = 720}));
+            break;
+        case 6:
+            c.setFrameConfig(
+                FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 720, .manualHeight = 1280}));
+            break;
+        case 7:
+            c.setWatermarkConfig(WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("me")}));
+            break;
+        case 8:
+            c.setWatermarkConfig(WatermarkConfig{}.copyWith({.enabled = true,
+                                                             .type = WatermarkType::image,
+                                                             .position = WatermarkPosition::topCenter,
+                                                             .opacity = 0.125}));
+            break;
+        case 9: c.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true})); break;
+        default: break;
+        }
+        QCOMPARE(page.summary(row), value);
+    }
+
+    void fileRowWithoutSelectionIsADash()
+    {
+        ScreenHarness h;
+        Page page(h);
+        QCOMPARE(page.summary(QStringLiteral("File")), QStringLiteral("—"));
+    }
+
+    void browseSetsFolderAndCancelKeepsIt()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        Page page(h);
+        QPushButton *browse = ScreenHarness::button(page.screen, QStringLiteral("Browse"));
+        QVERIFY(browse);
+        h.dialogs.folderAnswers = {QStringLiteral("/data/first"), std::nullopt};
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(h.cubit.state().outputFolder, QStringLiteral("/data/first"));
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(h.dialogs.folderTitles.size(), 2);
+        QCOMPARE(h.cubit.state().outputFolder, QStringLiteral("/data/first"));
+        QCOMPARE(page.text("outputFolder"), QStringLiteral("/data/first"));
+    }
+
+    void refusedStartStaysAndShowsWarning()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        h.cubit.setOutputFolder(QStringLiteral("/small"));
+        h.storage.freeBytes = 10;
+        Page page(h);
+        QVERIFY(!page.shown("diskSpaceWarning"));
+        page.pressStart();
+        QTRY_VERIFY(page.shown("diskSpaceWarning"));
+        QVERIFY(page.text("diskSpaceWarning").startsWith(QStringLiteral("This job may need about ")));
+        QCOMPARE(h.stack->top(), page.screen);
+        QVERIFY(page.start()->isEnabled());
+
+        // Another folder with room: the same press goes ahead.
+        h.storage.freeBytes = qint64(1) << 40;
+        h.cubit.setOutputFolder(QStringLiteral("/large"));
+        page.pressStart();
+        QTRY_VERIFY(qobject_cast<ProcessingScreen *>(h.stack->top()));
+        QCOMPARE(h.stack->depth(), 2);
+        QCOMPARE(h.storage.spaceQueries, QStringList({QStringLiteral("/small"), QStringLiteral("/large")}));
+    }
+
+    void failedStartLeavesScreenAsItWas()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        h.storage.spaceError = std::make_exception_ptr(StorageException(QStringLiteral("no answer")));
+        Page page(h);
+        page.pressStart();
+        QTRY_COMPARE(h.storage.spaceQueries.size(), 1);
+        QTRY_VERIFY(page.start()->isEnabled());
+        QVERIFY(!page.shown("startBusy"));
+        QVERIFY(!page.shown("diskSpaceWarning"));
+        QCOMPARE(h.stack->depth(), 1);
+        QVERIFY(!h.cubit.state().currentJob);
+    }
+
+    void slowBatchStartShowsBusyAndIgnoresPresses()
+    {
+        ScreenHarness h;
+        const QString second = QStringLiteral("/m/b.mp4");
+        h.select(QStringLiteral("/m/a.mp4"), {second});
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        Page page(h);
+        page.pressStart();
+        QTRY_COMPARE(h.probe.requestedPaths().count(second), 1);
+        QVERIFY(page.shown("startBusy"));
+        page.pressStart();
+        page.start()->click();
+        QTest::qWait(50);
+        QCOMPARE(h.probe.requestedPaths().count(second), 1);
+        QCOMPARE(h.stack->depth(), 1);
+
+        QVERIFY(h.probe.succeed(second, ScreenHarness::media(second)));
+        QTRY_VERIFY(qobject_cast<ProcessingScreen *>(h.stack->top()));
+        QVERIFY(!page.shown("startBusy"));
+        QCOMPARE(h.batchRunner.batches.size(), 1);
+    }
+
+    void answerAfterPageClosedPushesNothing()
+    {
+        ScreenHarness h;
+        const QString second = QStringLiteral("/m/b.mp4");
+        h.select(QStringLiteral("/m/a.mp4"), {second});
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        auto *below = new QWidget;
+        h.stack->push(below);
+        Page page(h);
+        page.pressStart();
+        QTRY_COMPARE(h.probe.requestedPaths().count(second), 1);
+        h.stack->pop();
+        QTRY_COMPARE(h.stack->findChildren<OutputConfigScreen *>().size(), 0);
+
+        QVERIFY(h.probe.succeed(second, ScreenHarness::media(second)));
+        QTRY_COMPARE(h.batchRunner.batches.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(h.stack->depth(), 1);
+        QCOMPARE(h.stack->top(), below);
+    }
+};
+
+QTEST_MAIN(TestOutputConfigScreen)
+#include "tst_output_config_screen.moc"

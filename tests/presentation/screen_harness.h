@@ -1,0 +1,146 @@
+#pragma once
+
+// A controller on stand-in services, a page stack and answered dialogs, so that a screen can be
+// driven through the states of a run without encoding anything.
+
+#include "data/platform/folder_opener.h"
+#include "data/services/zip_service.h"
+#include "presentation/shared/native_dialogs.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_context.h"
+#include "presentation/wizard/fake_wizard_services.h"
+#include "presentation/wizard/wizard_cubit.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+class AnsweringDialogs : public NativeDialogs {
+public:
+    QStringList openFiles(QWidget *, const QString &, const QStringList &) override { return {}; }
+    std::optional<QString> openFile(QWidget *, const QString &, const QStringList &) override { return {}; }
+    std::optional<QString> selectFolder(QWidget *, const QString &title) override
+    {
+        folderTitles.append(title);
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
+    }
+    bool confirm(QWidget *, const QString &, const QString &text) override
+    {
+        confirmTexts.append(text);
+        return confirmAnswer;
+    }
+
+    QList<std::optional<QString>> folderAnswers;
+    QStringList folderTitles;
+    bool confirmAnswer = true;
+    QStringList confirmTexts;
+};
+
+class RecordingFolderOpener : public FolderOpener {
+public:
+    bool openFolder(const QString &path) override
+    {
+        opened.append(path);
+        return true;
+    }
+    QStringList opened;
+};
+
+struct ScreenHarness {
+    FakeProbe probe;
+    FakeJobRunner jobRunner;
+    FakeBatchRunner batchRunner;
+    FakeStorage storage;
+    WizardCubit cubit{probe, jobRunner, batchRunner, storage};
+    AnsweringDialogs dialogs;
+    ZipService zip;
+    RecordingFolderOpener opener;
+    // Declared last: its pages point at everything above and go first.
+    std::unique_ptr<PageStack> stack = std::make_unique<PageStack>();
+
+    ScreenHarness()
+    {
+        cubit.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(10, 0)); });
+    }
+    ~ScreenHarness() { stack.reset(); }
+
+    ScreenContext context()
+    {
+        ScreenContext c;
+        c.cubit = &cubit;
+        c.stack = stack.get();
+        c.dialogs = &dialogs;
+        c.zip = &zip;
+        c.folderOpener = &opener;
+        return c;
+    }
+
+    static MediaFile media(const QString &path, qint64 sizeBytes = 1000)
+    {
+        MediaFile m;
+        m.path = path;
+        m.fileName = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+        m.sizeBytes = sizeBytes;
+        m.duration = std::chrono::seconds(10);
+        m.width = 160;
+        m.height = 90;
+        m.videoCodec = QStringLiteral("h264");
+        m.audioCodec = QStringLiteral("aac");
+        m.frameRate = 25;
+        return m;
+    }
+
+    // Selects the files and answers the probe of the first one.
+    void select(const QString &path, const QStringList &more = {})
+    {
+        cubit.selectFile(path, 1000, more);
+        QVERIFY(probe.succeed(path, media(path)));
+        QTRY_VERIFY(cubit.state().mediaFile.has_value());
+    }
+
+    // A single job started on the stand-in runner: its stream is jobRunner.streams.last().
+    void startSingle(const QString &path, const QString &folder)
+    {
+        select(path);
+        cubit.setOutputFolder(folder);
+        cubit.startProcessing();
+        QTRY_COMPARE_WITH_TIMEOUT(jobRunner.streams.size(), 1, 5000);
+    }
+
+    // A batch started on the stand-in runner, every file readable: batchRunner.streams.last().
+    void startBatch(const QStringList &paths, const QString &folder)
+    {
+        select(paths.first(), paths.mid(1));
+        cubit.setOutputFolder(folder);
+        cubit.startProcessing();
+        for (const QString &p : paths.mid(1))
+            QTRY_VERIFY(probe.succeed(p, media(p)));
+        QTRY_COMPARE_WITH_TIMEOUT(batchRunner.streams.size(), 1, 5000);
+    }
+
+    static ProcessingJob with(const ProcessingJob &job, JobStatus status, JobProgress progress = {},
+                              const QStringList &written = {}, const QList<ClipFailure> &failed = {})
+    {
+        return job.copyWith({.status = status, .progress = progress, .completedFiles = written, .failedFiles = failed});
+    }
+
+    static QPushButton *button(QWidget *root, const QString &text)
+    {
+        for (QPushButton *b : root->findChildren<QPushButton *>()) {
+            if (b->text() == text) return b;
+        }
+        return nullptr;
+    }
+
+    // A button the user can see and press (its page may be hidden under others).
+    static bool offered(QWidget *root, const QString &text)
+    {
+        QPushButton *b = button(root, text);
+        return b && b->isVisibleTo(root) && b->isEnabled();
+    }
+};
