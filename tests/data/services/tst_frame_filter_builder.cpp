@@ -1,0 +1,114 @@
+#include "data/services/frame_filter_builder.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(FrameConfig)
+
+namespace {
+
+FrameConfig reel(double ox, double oy, double scale, double rotation)
+{
+    return FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel,
+                                   .offsetXPercent = ox,
+                                   .offsetYPercent = oy,
+                                   .scale = scale,
+                                   .rotationDegrees = rotation});
+}
+
+FrameConfig manual(qint64 w, qint64 h)
+{
+    return FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = w, .manualHeight = h});
+}
+
+} // namespace
+
+class TestFrameFilterBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void filters_data()
+    {
+        QTest::addColumn<FrameConfig>("config");
+        QTest::addColumn<QString>("filter");
+
+        QTest::newRow("reel, centred") << reel(0.5, 0.5, 1.0, 0)
+                                       << QStringLiteral(
+                                              "scale=1080:608,pad=1080:1920:0:656:color=black,crop=1080:1920:0:0");
+        QTest::newRow("reel, 90 degrees")
+            << reel(0.5, 0.5, 1.0, 90)
+            << QStringLiteral("rotate=1.570796:ow=1080:oh=1920:c=black,scale=1080:1920,pad=1080:1920:0:0:color=black,"
+                              "crop=1080:1920:0:0");
+        QTest::newRow("reel, zoom 3") << reel(0.5, 0.5, 3.0, 0)
+                                      << QStringLiteral(
+                                             "scale=3240:1823,pad=3240:1920:0:49:color=black,crop=1080:1920:1080:0");
+        QTest::newRow("reel, 30 degrees moved and zoomed")
+            << reel(0.3, 0.4, 2.0, 30)
+            << QStringLiteral("rotate=0.523599:ow=2203:oh=1895:c=black,scale=2160:1859,pad=2160:2081:0:0:color=black,"
+                              "crop=1080:1920:756:161");
+        QTest::newRow("manual 1280 x 720 still gets the full chain")
+            << manual(1280, 720) << QStringLiteral("scale=1280:720,pad=1280:720:0:0:color=black,crop=1280:720:0:0");
+        QTest::newRow("a full turn still rotates")
+            << reel(0.5, 0.5, 1.0, 360)
+            << QStringLiteral("rotate=6.283185:ow=1920:oh=1080:c=black,scale=1080:608,pad=1080:1920:0:656:color=black,"
+                              "crop=1080:1920:0:0");
+        // An odd frame is encoded one pixel larger, so the chain is built for that frame.
+        QTest::newRow("odd manual frame is rounded up to even")
+            << manual(1081, 1921)
+            << QStringLiteral("scale=1082:609,pad=1082:1922:0:657:color=black,crop=1082:1922:0:0");
+        // pad rounds an odd canvas down to even, below the 13 px picture: the canvas is widened to 14.
+        QTest::newRow("odd canvas widened to hold the picture")
+            << manual(10, 10).copyWith({.scale = 1.3})
+            << QStringLiteral("scale=13:7,pad=14:10:0:1:color=black,crop=10:10:2:0");
+        // Zoomed far out, the picture rounds to nothing; 0 would mean "keep the input size".
+        QTest::newRow("picture never scaled to zero")
+            << manual(4, 4).copyWith({.scale = 0.2})
+            << QStringLiteral("scale=1:1,pad=4:4:2:2:color=black,crop=4:4:0:0");
+    }
+    void filters()
+    {
+        QFETCH(FrameConfig, config);
+        QFETCH(QString, filter);
+        const auto plan = FrameFilterBuilder().build(config, 1080, 1920);
+        QVERIFY(plan);
+        QCOMPARE(plan->filter, filter);
+    }
+
+    void negativeAngle()
+    {
+        const auto plus = FrameFilterBuilder().build(reel(0.5, 0.5, 1.0, 15), 1080, 1920);
+        const auto minus = FrameFilterBuilder().build(reel(0.5, 0.5, 1.0, -15), 1080, 1920);
+        QVERIFY(minus->filter.startsWith(QStringLiteral("rotate=-0.261799:")));
+        QCOMPARE(minus->filter.mid(minus->filter.indexOf(u':')), plus->filter.mid(plus->filter.indexOf(u':')));
+    }
+
+    void noPlan_data()
+    {
+        QTest::addColumn<FrameConfig>("config");
+        QTest::addColumn<qint64>("sourceWidth");
+        QTest::newRow("original, even with other fields set")
+            << FrameConfig{}.copyWith({.manualWidth = 10, .scale = 3.0, .rotationDegrees = 45}) << qint64(1920);
+        QTest::newRow("manual width 0") << manual(0, 1920) << qint64(1920);
+        QTest::newRow("manual height 0") << manual(1080, 0) << qint64(1920);
+        QTest::newRow("negative manual size") << manual(-2, 100) << qint64(1920);
+        QTest::newRow("source without a picture") << reel(0.5, 0.5, 1, 0) << qint64(0);
+    }
+    void noPlan()
+    {
+        QFETCH(FrameConfig, config);
+        QFETCH(qint64, sourceWidth);
+        QCOMPARE(FrameFilterBuilder().build(config, 1080, sourceWidth), std::nullopt);
+    }
+
+    void frameSizes()
+    {
+        QCOMPARE(FrameFilterBuilder::targetFrameSize(FrameConfig{}), std::nullopt);
+        QCOMPARE(FrameFilterBuilder::targetFrameSize(reel(0, 0, 1, 0)), QSize(1080, 1920));
+        QCOMPARE(FrameFilterBuilder::targetFrameSize(manual(1081, 1921)), QSize(1081, 1921));
+        QCOMPARE(FrameFilterBuilder::targetFrameSize(manual(0, 5)), std::nullopt);
+        QCOMPARE(FrameFilterBuilder::encodedFrameSize({1081, 1921}), QSize(1082, 1922));
+        QCOMPARE(FrameFilterBuilder::encodedFrameSize({1, 2}), QSize(2, 2));
+        QCOMPARE(FrameFilterBuilder::encodedFrameSize({1080, 1920}), QSize(1080, 1920));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrameFilterBuilder)
+#include "tst_frame_filter_builder.moc"
