@@ -67,7 +67,7 @@ QWidget *switchRow(QCheckBox *box, const QString &subtitle)
     QFont font = box->font();
     font.setWeight(QFont::DemiBold);
     box->setFont(font);
-    layout->addWidget(box);
+    layout->addWidget(box, 0, Qt::AlignLeft);
     QLabel *text = muted(subtitle);
     text->setContentsMargins(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 0);
     layout->addWidget(text);

@@ -1,0 +1,486 @@
+#include "presentation/watermark_config/frame_canvas_editor.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+using Inputs = FrameCanvasEditor::Inputs;
+
+// The editor with a stand-in for the controller: every report becomes the next inputs, as a
+// new wizard state would, and is counted.
+struct Harness {
+    Inputs inputs;
+    int frameReports = 0;
+    int labelReports = 0;
+    std::unique_ptr<FrameCanvasEditor> editor;
+
+    explicit Harness(const Inputs &start) : inputs(start)
+    {
+        editor = std::make_unique<FrameCanvasEditor>(
+            [this](const FrameConfig &c) {
+                ++frameReports;
+                inputs.frame = c;
+                editor->setInputs(inputs);
+            },
+            [this](const PartLabelConfig &c) {
+                ++labelReports;
+                inputs.label = c;
+                editor->setInputs(inputs);
+            });
+        editor->setInputs(inputs);
+        editor->resize(400, 420);
+        editor->show();
+    }
+
+    FrameCanvasView *canvas() const { return editor->canvas(); }
+
+    void press(QPointF at)
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &e);
+        m_at = at;
+    }
+    void moveBy(QPointF delta)
+    {
+        m_at += delta;
+        QMouseEvent e(QEvent::MouseMove, m_at, canvas()->mapToGlobal(m_at), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    void release()
+    {
+        QMouseEvent e(QEvent::MouseButtonRelease, m_at, canvas()->mapToGlobal(m_at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    void drag(QPointF from, QPointF delta)
+    {
+        press(from);
+        moveBy(delta);
+        release();
+    }
+    void scroll(QPoint pixels, QPoint angle = {})
+    {
+        const QPointF at(20, 20);
+        QWheelEvent e(at, canvas()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    QImage image() const { return canvas()->grab().toImage(); }
+
+private:
+    QPointF m_at;
+};
+
+Inputs reel1080p()
+{
+    Inputs in;
+    in.sourceWidth = 1920;
+    in.sourceHeight = 1080;
+    in.frameWidth = 1080;
+    in.frameHeight = 1920;
+    return in;
+}
+
+Inputs square(bool labelOn)
+{
+    Inputs in;
+    in.sourceWidth = 160;
+    in.sourceHeight = 90;
+    in.frameWidth = 500;
+    in.frameHeight = 500;
+    in.label.enabled = labelOn;
+    return in;
+}
+
+bool isBlack(QColor c)
+{
+    return c.red() < 16 && c.green() < 16 && c.blue() < 16;
+}
+
+bool near(QColor c, QColor expected, int tolerance = 40)
+{
+    return std::abs(c.red() - expected.red()) <= tolerance && std::abs(c.green() - expected.green()) <= tolerance &&
+           std::abs(c.blue() - expected.blue()) <= tolerance;
+}
+
+QImage halves(QColor left, QColor right)
+{
+    QImage image(160, 90, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, x < image.width() / 2 ? left : right);
+    return image;
+}
+
+} // namespace
+
+class TestFrameCanvasEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void canvasSize_data()
+    {
+        QTest::addColumn<int>("frameWidth");
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<QSizeF>("canvas");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("reel") << 1080 << 1920 << QSizeF(157.5, 280) << 157.5 / 1080;
+        QTest::newRow("landscape") << 1920 << 1080 << QSizeF(280, 157.5) << 280.0 / 1920;
+        QTest::newRow("square") << 500 << 500 << QSizeF(280, 280) << 280.0 / 500;
+        QTest::newRow("400 x 300") << 400 << 300 << QSizeF(280, 210) << 0.7;
+    }
+    void canvasSize()
+    {
+        QFETCH(int, frameWidth);
+        QFETCH(int, frameHeight);
+        QFETCH(QSizeF, canvas);
+        QFETCH(double, factor);
+        Inputs in = reel1080p();
+        in.frameWidth = frameWidth;
+        in.frameHeight = frameHeight;
+        Harness h(in);
+        QVERIFY(h.canvas()->hasFrame());
+        QCOMPARE(h.canvas()->canvasSize(), canvas);
+        QCOMPARE(h.canvas()->previewFactor(), factor);
+        QCOMPARE(h.canvas()->size(), QSize(int(std::ceil(canvas.width())), int(std::ceil(canvas.height()))));
+    }
+
+    void defaultsShowACentredBand()
+    {
+        Harness h(reel1080p());
+        const QRectF band = h.canvas()->pictureRect();
+        QCOMPARE(band.width(), 157.5);
+        QCOMPARE(band.height(), 1080 * (157.5 / 1920));
+        QVERIFY(qAbs(band.height() - 88.6) < 0.01);
+        QCOMPARE(band.left(), 0.0);
+        QCOMPARE(band.center().y(), 140.0);
+
+        const QImage image = h.image();
+        QVERIFY(isBlack(image.pixelColor(78, 140)));
+        QVERIFY(isBlack(image.pixelColor(10, 100)));
+        QVERIFY(isBlack(image.pixelColor(150, 180)));
+        // Above and below the band the canvas colour shows.
+        QVERIFY(!isBlack(image.pixelColor(78, 60)));
+        QVERIFY(!isBlack(image.pixelColor(78, 220)));
+        QCOMPARE(image.pixelColor(78, 60), image.pixelColor(78, 220));
+    }
+
+    void pictureFollowsOffsetsScaleAndRotation()
+    {
+        Inputs in = reel1080p();
+        in.frame = in.frame.copyWith({.offsetXPercent = 0.3, .offsetYPercent = 0.4, .scale = 2.0});
+        Harness h(in);
+        const QRectF rect = h.canvas()->pictureRect();
+        // Fit 0.5625 times 2 on a 157.5/1080 canvas.
+        const double b = 157.5 / 1080;
+        QCOMPARE(rect.width(), 1920 * 1.125 * b);
+        QCOMPARE(rect.height(), 1080 * 1.125 * b);
+        QCOMPARE(rect.center(), QPointF(0.3 * 157.5, 0.4 * 280));
+    }
+
+    void rotationIsClockwise()
+    {
+        // Turned a quarter clockwise, a 16:9 picture fills the 9:16 frame and its left half comes on top.
+        Inputs in = reel1080p();
+        in.frame = in.frame.copyWith({.rotationDegrees = 90});
+        Harness h(in);
+        h.editor->setStill(halves(Qt::red, Qt::blue));
+        const QRectF rect = h.canvas()->pictureRect();
+        QVERIFY(qAbs(rect.width() - 280) < 1e-9);
+        QVERIFY(qAbs(rect.height() - 157.5) < 1e-9);
+        const QImage image = h.image();
+        QVERIFY(near(image.pixelColor(78, 60), Qt::red));
+        QVERIFY(near(image.pixelColor(78, 220), Qt::blue));
+        QVERIFY(near(image.pixelColor(5, 5), Qt::red));
+    }
+
+    void stillReplacesTheBlackRectangle()
+    {
+        Harness h(reel1080p());
+        QVERIFY(isBlack(h.image().pixelColor(78, 140)));
+        h.editor->setStill(halves(Qt::green, Qt::green));
+        QVERIFY(h.canvas()->hasStill());
+        QVERIFY(near(h.image().pixelColor(78, 140), Qt::green));
+        QVERIFY(!near(h.image().pixelColor(78, 60), Qt::green));
+    }
+
+    void labelFontSize_data()
+    {
+        QTest::addColumn<int>("frameWidth");
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<double>("size");
+        QTest::newRow("reel: 4.7 shown at the minimum") << 1080 << 1920 << 10.0;
+        QTest::newRow("400 x 300") << 400 << 300 << 22.4;
+        QTest::newRow("tiny frame: at the maximum") << 100 << 100 << 28.0;
+    }
+    void labelFontSize()
+    {
+        QFETCH(int, frameWidth);
+        QFETCH(int, frameHeight);
+        QFETCH(double, size);
+        Inputs in = reel1080p();
+        in.frameWidth = frameWidth;
+        in.frameHeight = frameHeight;
+        in.label.enabled = true;
+        Harness h(in);
+        QVERIFY(qAbs(h.canvas()->labelFontPixelSize() - size) < 1e-9);
+    }
+
+    void labelAlignment_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("left edge") << 0.0;
+        QTest::newRow("centre") << 0.5;
+        QTest::newRow("right edge") << 1.0;
+        QTest::newRow("a quarter") << 0.25;
+    }
+    void labelAlignment()
+    {
+        QFETCH(double, fraction);
+        Inputs in = square(true);
+        in.label = in.label.copyWith({.xPercent = fraction, .yPercent = fraction});
+        Harness h(in);
+        const QRectF label = h.canvas()->labelRect();
+        QVERIFY(label.width() > 10);
+        // The point at the label's own fractions lies on the anchor.
+        const QPointF own(label.left() + label.width() * fraction, label.top() + label.height() * fraction);
+        QVERIFY(qAbs(own.x() - h.canvas()->labelAnchor().x()) < 1e-9);
+        QVERIFY(qAbs(own.y() - h.canvas()->labelAnchor().y()) < 1e-9);
+        QVERIFY(label.left() >= -1e-9 && label.right() <= 280 + 1e-9);
+    }
+
+    void labelIsDrawnOnlyWhenEnabled()
+    {
+        Inputs in = square(false);
+        in.label = in.label.copyWith({.yPercent = 0.5}); // over the black picture
+        Harness h(in);
+        const QRectF where = h.canvas()->labelRect();
+        const auto whitePixels = [&] {
+            const QImage image = h.image();
+            int count = 0;
+            for (int y = int(where.top()); y < int(where.bottom()); ++y)
+                for (int x = int(where.left()); x < int(where.right()); ++x)
+                    count += image.pixelColor(x, y).lightness() > 180 ? 1 : 0;
+            return count;
+        };
+        const int without = whitePixels();
+        in.label = in.label.copyWith({.enabled = true});
+        h.inputs = in;
+        h.editor->setInputs(in);
+        QVERIFY(whitePixels() > without + 10);
+    }
+
+    void dragTarget_data()
+    {
+        QTest::addColumn<bool>("labelOn");
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<bool>("movesLabel");
+        // Square frame: the anchor lies at (140, 252).
+        QTest::newRow("on the anchor") << true << QPointF(140, 252) << true;
+        QTest::newRow("exactly 28 above") << true << QPointF(140, 224) << true;
+        QTest::newRow("exactly 28 on a diagonal") << true << QPointF(140 + 16.8, 252 - 22.4) << true;
+        QTest::newRow("29 above") << true << QPointF(140, 223) << false;
+        QTest::newRow("29 to the left") << true << QPointF(111, 252) << false;
+        QTest::newRow("label off, on the anchor") << false << QPointF(140, 252) << false;
+    }
+    void dragTarget()
+    {
+        QFETCH(bool, labelOn);
+        QFETCH(QPointF, start);
+        QFETCH(bool, movesLabel);
+        Harness h(square(labelOn));
+        const Inputs before = h.inputs;
+        h.drag(start, QPointF(14, -28));
+        if (movesLabel) {
+            QCOMPARE(h.canvas()->dragTarget(), FrameCanvasView::DragTarget::label);
+            QCOMPARE(h.labelReports, 1);
+            QCOMPARE(h.frameReports, 0);
+            QCOMPARE(h.inputs.label, before.label.copyWith({.xPercent = 0.5 + 14.0 / 280, .yPercent = 0.9 - 0.1}));
+        } else {
+            QCOMPARE(h.canvas()->dragTarget(), FrameCanvasView::DragTarget::video);
+            QCOMPARE(h.labelReports, 0);
+            QCOMPARE(h.frameReports, 1);
+            QCOMPARE(h.inputs.frame,
+                     before.frame.copyWith({.offsetXPercent = 0.5 + 14.0 / 280, .offsetYPercent = 0.5 - 0.1}));
+        }
+    }
+
+    void dragAccumulatesAndTheTargetStays()
+    {
+        Harness h(square(true));
+        h.press(QPointF(140, 252));
+        h.moveBy(QPointF(28, 0));
+        h.moveBy(QPointF(28, 0));
+        h.release();
+        QVERIFY(qAbs(h.inputs.label.xPercent - 0.7) < 1e-9);
+        QCOMPARE(h.canvas()->dragTarget(), FrameCanvasView::DragTarget::label);
+        // The next drag starts far from the label and moves the picture.
+        h.drag(QPointF(20, 20), QPointF(-28, 0));
+        QCOMPARE(h.canvas()->dragTarget(), FrameCanvasView::DragTarget::video);
+        QVERIFY(qAbs(h.inputs.frame.offsetXPercent - 0.4) < 1e-9);
+    }
+
+    void dragClamps()
+    {
+        Harness h(square(true));
+        h.drag(QPointF(140, 252), QPointF(-1000, 1000));
+        QCOMPARE(h.inputs.label.xPercent, 0.0);
+        QCOMPARE(h.inputs.label.yPercent, 1.0);
+        h.drag(QPointF(270, 270), QPointF(5000, 5000)); // far from the label, now at the bottom left
+        QCOMPARE(h.inputs.frame.offsetXPercent, 1.5);
+        QCOMPARE(h.inputs.frame.offsetYPercent, 1.5);
+        h.drag(QPointF(140, 100), QPointF(-5000, -5000));
+        QCOMPARE(h.inputs.frame.offsetXPercent, -0.5);
+        QCOMPARE(h.inputs.frame.offsetYPercent, -0.5);
+        // Clamped values do not pile up: moving back answers at once.
+        h.drag(QPointF(140, 100), QPointF(28, 0));
+        QVERIFY(qAbs(h.inputs.frame.offsetXPercent - (-0.4)) < 1e-9);
+    }
+
+    void wheelZooms()
+    {
+        Harness h(square(false));
+        h.scroll(QPoint(0, -100)); // scrolling down by 100 pixels
+        QVERIFY(qAbs(h.inputs.frame.scale - 0.9) < 1e-9);
+        QCOMPARE(h.editor->hintText(), QStringLiteral("Drag to move  \u2022  Scroll to zoom (90%)"));
+        h.scroll(QPoint(0, 250));
+        QVERIFY(qAbs(h.inputs.frame.scale - 1.15) < 1e-9);
+        // A notch of a plain wheel, away from the user, enlarges.
+        const double before = h.inputs.frame.scale;
+        h.scroll(QPoint(), QPoint(0, 120));
+        QVERIFY(h.inputs.frame.scale > before);
+        h.scroll(QPoint(40, 0)); // sideways: ignored
+        QCOMPARE(h.frameReports, 3);
+    }
+
+    void wheelLimits()
+    {
+        Harness h(square(true));
+        h.scroll(QPoint(0, -5000));
+        QCOMPARE(h.inputs.frame.scale, 0.2);
+        QCOMPARE(h.editor->hintText(), QStringLiteral("Drag to move  \u2022  Scroll to zoom (20%)  \u2022  drag near "
+                                                      "\"Part1\" to move the label"));
+        h.scroll(QPoint(0, 100000));
+        QCOMPARE(h.inputs.frame.scale, 8.0);
+        QVERIFY(h.editor->hintText().contains(QStringLiteral("(800%)")));
+    }
+
+    void hintFor_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("labelOn");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("default") << 1.0 << false << QStringLiteral("Drag to move  \u2022  Scroll to zoom (100%)");
+        QTest::newRow("half up") << 1.235 << false << QStringLiteral("Drag to move  \u2022  Scroll to zoom (124%)");
+        QTest::newRow("with label")
+            << 1.0 << true
+            << QStringLiteral(
+                   "Drag to move  \u2022  Scroll to zoom (100%)  \u2022  drag near \"Part1\" to move the label");
+    }
+    void hintFor()
+    {
+        QFETCH(double, scale);
+        QFETCH(bool, labelOn);
+        QFETCH(QString, hint);
+        QCOMPARE(FrameCanvasEditor::hintFor(scale, labelOn), hint);
+    }
+
+    void rotationSlider()
+    {
+        Harness h(square(false));
+        h.editor->rotationSlider()->setValue(-15 * FrameCanvasEditor::kRotationSteps);
+        QCOMPARE(h.inputs.frame.rotationDegrees, -15.0);
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("-15\u00B0"));
+        QCOMPARE(h.frameReports, 1);
+        // Showing a new state moves the slider without a report.
+        h.inputs.frame = h.inputs.frame.copyWith({.rotationDegrees = 0.4});
+        h.editor->setInputs(h.inputs);
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("0\u00B0"));
+        QCOMPARE(h.editor->rotationSlider()->value(), 40);
+        QCOMPARE(h.frameReports, 1);
+    }
+
+    void rotationText_data()
+    {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("-15") << -15.0 << QStringLiteral("-15\u00B0");
+        QTest::newRow("0.4") << 0.4 << QStringLiteral("0\u00B0");
+        QTest::newRow("-0.4") << -0.4 << QStringLiteral("0\u00B0");
+        QTest::newRow("half away from zero") << 12.5 << QStringLiteral("13\u00B0");
+        QTest::newRow("negative half") << -12.5 << QStringLiteral("-13\u00B0");
+    }
+    void rotationText()
+    {
+        QFETCH(double, degrees);
+        QFETCH(QString, text);
+        QCOMPARE(FrameCanvasEditor::rotationFor(degrees), text);
+    }
+
+    void zeroFrameShowsAnEmptyCanvas()
+    {
+        Inputs in = square(true);
+        in.frameWidth = 0;
+        Harness h(in);
+        QVERIFY(!h.canvas()->hasFrame());
+        QVERIFY(h.canvas()->pictureRect().isEmpty());
+        QCOMPARE(h.canvas()->canvasSize(), QSizeF(280, 157.5));
+        h.drag(QPointF(100, 100), QPointF(10, 10));
+        h.scroll(QPoint(0, 100));
+        QCOMPARE(h.frameReports + h.labelReports, 0);
+        QVERIFY(!isBlack(h.image().pixelColor(140, 40)));
+    }
+
+    void unknownSourceSizeDrawsNoPicture()
+    {
+        Inputs in = square(false);
+        in.sourceWidth = 0;
+        Harness h(in);
+        QVERIFY(h.canvas()->hasFrame());
+        QVERIFY(h.canvas()->pictureRect().isEmpty());
+        QVERIFY(!isBlack(h.image().pixelColor(140, 140)));
+    }
+
+    void watermarkLandsWhereTheEncoderPutsIt()
+    {
+        Harness h(square(false));
+        const double b = 280.0 / 500;
+        WatermarkConfig text = WatermarkConfig().copyWith({.enabled = true, .text = QStringLiteral("Vorlane")});
+        h.editor->setWatermark(text, {});
+        QRectF where = h.canvas()->watermarkRect();
+        QVERIFY(!where.isEmpty());
+        QVERIFY(qAbs(where.right() - (280 - 24 * b)) < 1e-9);
+        QVERIFY(qAbs(where.bottom() - (280 - 24 * b)) < 1e-9);
+
+        h.editor->setWatermark(text.copyWith({.text = QStringLiteral("   ")}), {});
+        QVERIFY(h.canvas()->watermarkRect().isEmpty());
+        h.editor->setWatermark(text.copyWith({.enabled = false}), {});
+        QVERIFY(h.canvas()->watermarkRect().isEmpty());
+
+        // An image takes scalePercent of the frame's width and the frame's proportions.
+        const WatermarkConfig image = text.copyWith({.type = WatermarkType::image,
+                                                     .imagePath = QStringLiteral("/x.png"),
+                                                     .position = WatermarkPosition::topLeft,
+                                                     .opacity = 1.0,
+                                                     .scalePercent = 20});
+        QImage green(50, 10, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        h.editor->setWatermark(image, green);
+        where = h.canvas()->watermarkRect();
+        QCOMPARE(where, QRectF(24 * b, 24 * b, 56, 56));
+        // Drawn over the picture.
+        h.editor->setWatermark(image.copyWith({.position = WatermarkPosition::center}), green);
+        QVERIFY(near(h.image().pixelColor(140, 140), Qt::green));
+        QVERIFY(isBlack(h.image().pixelColor(140, 175)));
+    }
+};
+
+QTEST_MAIN(TestFrameCanvasEditor)
+#include "tst_frame_canvas_editor.moc"

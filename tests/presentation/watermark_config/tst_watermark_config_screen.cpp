@@ -1,0 +1,596 @@
+#include "presentation/watermark_config/watermark_config_screen.h"
+
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "presentation/processing/elided_label.h"
+#include "presentation/shared/native_dialogs.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/watermark_config/frame_canvas_editor.h"
+#include "presentation/watermark_config/watermark_position_grid.h"
+#include "presentation/wizard/wizard_cubit.h"
+#include "support/test_media.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class FakeProbe : public FFprobeService {
+public:
+    MediaFile media;
+    QFuture<MediaFile> analyze(const QString &path) override
+    {
+        MediaFile m = media;
+        m.path = path;
+        return QtFuture::makeReadyFuture(m);
+    }
+};
+
+class FakeJobRunner : public JobRunner {};
+class FakeBatchRunner : public BatchRunner {};
+
+class FakeStorage : public StorageAccessor {
+public:
+    QString ensureOutputDirectory(const QString &path) override { return path; }
+    void writeTextFile(const QString &, const QString &) override {}
+    void deleteFile(const QString &) override {}
+    bool pathExists(const QString &) override { return false; }
+    QFuture<qint64> availableDiskSpaceBytes(const QString &) override
+    {
+        return QtFuture::makeReadyFuture(qint64(1) << 40);
+    }
+    QString temporaryDirectory() override { return QStringLiteral("/tmp"); }
+};
+
+class FakeDialogs : public NativeDialogs {
+public:
+    std::optional<QString> nextFile;
+    QStringList lastExtensions;
+    int opened = 0;
+    QStringList openFiles(QWidget *, const QString &, const QStringList &) override { return {}; }
+    std::optional<QString> openFile(QWidget *, const QString &, const QStringList &extensions) override
+    {
+        ++opened;
+        lastExtensions = extensions;
+        return nextFile;
+    }
+    std::optional<QString> selectFolder(QWidget *, const QString &) override { return std::nullopt; }
+    bool confirm(QWidget *, const QString &, const QString &) override { return false; }
+};
+
+MediaFile videoMedia()
+{
+    MediaFile m;
+    m.fileName = QStringLiteral("clip.mp4");
+    m.duration = 10s;
+    m.width = 1920;
+    m.height = 1080;
+    m.videoCodec = QStringLiteral("h264");
+    m.audioCodec = QStringLiteral("aac");
+    return m;
+}
+
+MediaFile audioMedia()
+{
+    MediaFile m;
+    m.fileName = QStringLiteral("song.mp3");
+    m.duration = 10s;
+    m.audioCodec = QStringLiteral("mp3");
+    return m;
+}
+
+// The real controller on stand-in services, a page stack and the screen on top of a first page.
+struct Fixture {
+    FakeProbe probe;
+    FakeJobRunner jobs;
+    FakeBatchRunner batch;
+    FakeStorage storage;
+    FakeDialogs dialogs;
+    FFmpegBinaryLocator locator;
+    std::unique_ptr<WizardCubit> cubit;
+    std::unique_ptr<PageStack> stack;
+    WatermarkConfigScreen *screen = nullptr;
+
+    explicit Fixture(std::optional<MediaFile> media, const QString &path = QStringLiteral("/media/clip.mp4"),
+                     bool withLocator = false)
+    {
+        cubit = std::make_unique<WizardCubit>(probe, jobs, batch, storage);
+        if (media) {
+            probe.media = *media;
+            cubit->selectFile(path, 1000);
+            QTRY_VERIFY(cubit->state().mediaFile.has_value());
+        }
+        stack = std::make_unique<PageStack>();
+        stack->push(new QLabel(QStringLiteral("first")));
+        ScreenContext context;
+        context.cubit = cubit.get();
+        context.stack = stack.get();
+        context.dialogs = &dialogs;
+        context.locator = withLocator ? &locator : nullptr;
+        screen = new WatermarkConfigScreen(context);
+        stack->push(screen);
+        stack->resize(900, 1400);
+        stack->show();
+    }
+    ~Fixture()
+    {
+        stack.reset();
+        cubit->close();
+    }
+
+    template <typename T> T *find(const QString &name) const
+    {
+        T *w = screen->findChild<T *>(name);
+        if (!w) qWarning() << "no widget" << name;
+        return w;
+    }
+    bool shown(const QString &name) const
+    {
+        QWidget *w = find<QWidget>(name);
+        return w && w->isVisibleTo(screen);
+    }
+    void click(const QString &name) const { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    QLineEdit *field(const QString &name) const { return find<QLineEdit>(name); }
+    bool canContinue() const { return screen->scaffold()->continueButton()->isEnabled(); }
+    const WizardState &state() const { return cubit->state(); }
+    void typeInto(const QString &name, const QString &text) const
+    {
+        QLineEdit *edit = field(name);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    void clearField(const QString &name) const
+    {
+        QLineEdit *edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+};
+
+QPoint centreOf(const QRectF &r)
+{
+    return r.center().toPoint();
+}
+
+} // namespace
+
+class TestWatermarkConfigScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void visibility_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("watermarkOn");
+        QTest::addColumn<bool>("imageType");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("hidden");
+
+        const QString frame = QStringLiteral("frameModeOriginal"), part = QStringLiteral("showPartNumberSwitch"),
+                      canvas = QStringLiteral("frameCanvasEditor"), wm = QStringLiteral("enableWatermarkSwitch"),
+                      type = QStringLiteral("watermarkTypeText"), text = QStringLiteral("watermarkTextField"),
+                      image = QStringLiteral("watermarkBrowseButton"), grid = QStringLiteral("watermarkPositionGrid"),
+                      opacity = QStringLiteral("opacitySlider"), size = QStringLiteral("sizeSlider");
+        QTest::newRow("video, watermark off") << true << false << false << QStringList{frame, part, canvas, wm}
+                                              << QStringList{type, text, image, grid, opacity, size};
+        QTest::newRow("video, text watermark")
+            << true << true << false << QStringList{frame, part, canvas, wm, type, text, grid, opacity, size}
+            << QStringList{image};
+        QTest::newRow("video, image watermark")
+            << true << true << true << QStringList{frame, part, canvas, wm, type, image, grid, opacity, size}
+            << QStringList{text};
+        QTest::newRow("audio, watermark off")
+            << false << false << false << QStringList{wm} << QStringList{frame, part, canvas, type, text, image, grid};
+        QTest::newRow("audio, text watermark")
+            << false << true << false << QStringList{wm, type, text, grid, opacity, size}
+            << QStringList{frame, part, canvas, image};
+    }
+    void visibility()
+    {
+        QFETCH(bool, video);
+        QFETCH(bool, watermarkOn);
+        QFETCH(bool, imageType);
+        QFETCH(QStringList, visible);
+        QFETCH(QStringList, hidden);
+        Fixture f(video ? videoMedia() : audioMedia());
+        f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith(
+            {.enabled = watermarkOn, .type = imageType ? WatermarkType::image : WatermarkType::text}));
+        for (const QString &name : visible)
+            QVERIFY2(f.shown(name), qPrintable(name));
+        for (const QString &name : hidden)
+            QVERIFY2(!f.shown(name), qPrintable(name));
+    }
+
+    void noMediaYetShowsOnlyTheWatermark()
+    {
+        Fixture f(std::nullopt);
+        QVERIFY(!f.shown(QStringLiteral("frameCanvasEditor")));
+        QVERIFY(f.shown(QStringLiteral("enableWatermarkSwitch")));
+        QVERIFY(f.canContinue());
+    }
+
+    void frameModeSelector()
+    {
+        Fixture f(videoMedia());
+        QVERIFY(f.find<QPushButton>(QStringLiteral("frameModeOriginal"))->isChecked());
+        QVERIFY(!f.shown(QStringLiteral("manualWidthField")));
+        QVERIFY(!f.shown(QStringLiteral("reelSize")));
+        // The canvas shows the source's own frame.
+        QCOMPARE(f.screen->canvasEditor()->canvas()->canvasSize(), QSizeF(280, 157.5));
+
+        FrameConfig before = f.state().frameConfig;
+        f.click(QStringLiteral("frameModeReel"));
+        QCOMPARE(f.state().frameConfig, before.copyWith({.mode = FrameSizeMode::instagramReel}));
+        QVERIFY(f.shown(QStringLiteral("reelSize")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("reelSize"))->text(), QStringLiteral("1080 \u00D7 1920 (9:16)"));
+        QCOMPARE(f.screen->canvasEditor()->canvas()->canvasSize(), QSizeF(157.5, 280));
+
+        before = f.state().frameConfig;
+        f.click(QStringLiteral("frameModeManual"));
+        QCOMPARE(f.state().frameConfig, before.copyWith({.mode = FrameSizeMode::manual}));
+        QVERIFY(f.shown(QStringLiteral("manualWidthField")));
+        QVERIFY(!f.shown(QStringLiteral("reelSize")));
+        QCOMPARE(f.field(QStringLiteral("manualWidthField"))->text(), QStringLiteral("1080"));
+        QCOMPARE(f.field(QStringLiteral("manualHeightField"))->text(), QStringLiteral("1920"));
+
+        f.click(QStringLiteral("frameModeOriginal"));
+        QCOMPARE(f.state().frameConfig.mode, FrameSizeMode::original);
+        QVERIFY(!f.shown(QStringLiteral("manualWidthField")));
+    }
+
+    void manualSizeFields()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("frameModeManual"));
+        const FrameConfig before = f.state().frameConfig;
+
+        f.clearField(QStringLiteral("manualWidthField"));
+        QCOMPARE(f.state().frameConfig.manualWidth, 1080); // empty keeps the last value
+        QVERIFY(f.canContinue());
+        f.typeInto(QStringLiteral("manualWidthField"), QStringLiteral("-7.2 x"));
+        QCOMPARE(f.field(QStringLiteral("manualWidthField"))->text(), QStringLiteral("72"));
+        QCOMPARE(f.state().frameConfig, before.copyWith({.manualWidth = 72}));
+        f.typeInto(QStringLiteral("manualWidthField"), QStringLiteral("0"));
+        QCOMPARE(f.state().frameConfig.manualWidth, 720);
+        QCOMPARE(f.screen->canvasEditor()->canvas()->canvasSize(), QSizeF(280.0 * 720 / 1920, 280));
+
+        // A state change while typing leaves the field's text alone.
+        f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith({.opacity = 0.5}));
+        QCOMPARE(f.field(QStringLiteral("manualWidthField"))->text(), QStringLiteral("720"));
+
+        f.clearField(QStringLiteral("manualHeightField"));
+        f.typeInto(QStringLiteral("manualHeightField"), QStringLiteral("1280"));
+        QCOMPARE(f.state().frameConfig.manualHeight, 1280);
+    }
+
+    void zeroSizeIsRefused()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("frameModeManual"));
+        f.clearField(QStringLiteral("manualHeightField"));
+        f.typeInto(QStringLiteral("manualHeightField"), QStringLiteral("0"));
+        QCOMPARE(f.state().frameConfig.manualHeight, 1920);
+        QVERIFY(f.shown(QStringLiteral("manualHeightFieldError")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("manualHeightFieldError"))->text(),
+                 QStringLiteral("Must be at least 1"));
+        QVERIFY(!f.canContinue());
+        QVERIFY(f.screen->canvasEditor()->canvas()->hasFrame());
+
+        f.typeInto(QStringLiteral("manualHeightField"), QStringLiteral("9"));
+        QCOMPARE(f.state().frameConfig.manualHeight, 9);
+        QVERIFY(!f.shown(QStringLiteral("manualHeightFieldError")));
+        QVERIFY(f.canContinue());
+
+        // Leaving the mode releases the field; back again, it starts from the stored value.
+        f.clearField(QStringLiteral("manualHeightField"));
+        f.typeInto(QStringLiteral("manualHeightField"), QStringLiteral("00"));
+        QVERIFY(!f.canContinue());
+        f.click(QStringLiteral("frameModeReel"));
+        QVERIFY(f.canContinue());
+        f.click(QStringLiteral("frameModeManual"));
+        QCOMPARE(f.field(QStringLiteral("manualHeightField"))->text(), QStringLiteral("9"));
+        QVERIFY(f.canContinue());
+    }
+
+    void manualSizeSurvivesTheReel()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("frameModeManual"));
+        f.clearField(QStringLiteral("manualWidthField"));
+        f.typeInto(QStringLiteral("manualWidthField"), QStringLiteral("640"));
+        f.click(QStringLiteral("frameModeReel"));
+        QCOMPARE(f.state().frameConfig.manualWidth, 640);
+        f.click(QStringLiteral("frameModeManual"));
+        QCOMPARE(f.field(QStringLiteral("manualWidthField"))->text(), QStringLiteral("640"));
+    }
+
+    void oddSizeShowsTheEvenSize()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("frameModeManual"));
+        QVERIFY(!f.shown(QStringLiteral("evenSizeNote")));
+        f.clearField(QStringLiteral("manualWidthField"));
+        f.typeInto(QStringLiteral("manualWidthField"), QStringLiteral("1081"));
+        QVERIFY(f.shown(QStringLiteral("evenSizeNote")));
+        QVERIFY(f.find<QLabel>(QStringLiteral("evenSizeNote"))
+                    ->text()
+                    .startsWith(QStringLiteral("Clips will be 1082 \u00D7 1920")));
+        QCOMPARE(f.state().frameConfig.manualWidth, 1081);
+        QCOMPARE(WatermarkConfigScreen::evenSizeNote(1080, 1920), QString());
+        QVERIFY(WatermarkConfigScreen::evenSizeNote(1080, 1921)
+                    .startsWith(QStringLiteral("Clips will be 1080 \u00D7 1922")));
+    }
+
+    void partNumberSwitch()
+    {
+        Fixture f(videoMedia());
+        const PartLabelConfig before = f.state().partLabelConfig;
+        f.click(QStringLiteral("showPartNumberSwitch"));
+        QCOMPARE(f.state().partLabelConfig, before.copyWith({.enabled = true}));
+        QVERIFY(f.screen->canvasEditor()->hintText().contains(QStringLiteral("Part1")));
+        f.click(QStringLiteral("showPartNumberSwitch"));
+        QCOMPARE(f.state().partLabelConfig, before);
+    }
+
+    void canvasReportsToTheController()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("frameModeReel"));
+        f.click(QStringLiteral("showPartNumberSwitch"));
+        FrameCanvasView *canvas = f.screen->canvasEditor()->canvas();
+        QCOMPARE(canvas->objectName(), QStringLiteral("frameCanvasGestureDetector"));
+
+        // A drag on the picture, far from the label.
+        FrameConfig frame = f.state().frameConfig;
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(78, 100));
+        QTest::mouseMove(canvas, QPoint(78 + 14, 100 + 28));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(78 + 14, 100 + 28));
+        QCOMPARE(f.state().frameConfig,
+                 frame.copyWith({.offsetXPercent = 0.5 + 14 / 157.5, .offsetYPercent = 0.5 + 28 / 280.0}));
+
+        // A drag that starts on the label moves the label.
+        const PartLabelConfig label = f.state().partLabelConfig;
+        const QPoint anchor = canvas->labelAnchor().toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, anchor);
+        QTest::mouseMove(canvas, anchor - QPoint(0, 28));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, anchor - QPoint(0, 28));
+        QCOMPARE(f.state().partLabelConfig.xPercent, label.xPercent);
+        QVERIFY(qAbs(f.state().partLabelConfig.yPercent - (label.yPercent - 0.1)) < 1e-9);
+
+        frame = f.state().frameConfig;
+        QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(0, 100), QPoint(), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        QVERIFY(qAbs(f.state().frameConfig.scale - 1.1) < 1e-9);
+        QVERIFY(f.screen->canvasEditor()->hintText().startsWith(
+            QStringLiteral("Drag to move  \u2022  Scroll to zoom (110%)")));
+
+        frame = f.state().frameConfig;
+        f.screen->canvasEditor()->rotationSlider()->setValue(-15 * FrameCanvasEditor::kRotationSteps);
+        QCOMPARE(f.state().frameConfig, frame.copyWith({.rotationDegrees = -15.0}));
+        QCOMPARE(f.screen->canvasEditor()->rotationText(), QStringLiteral("-15\u00B0"));
+    }
+
+    void watermarkControls()
+    {
+        Fixture f(videoMedia());
+        WatermarkConfig before = f.state().watermarkConfig;
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QCOMPARE(f.state().watermarkConfig, before.copyWith({.enabled = true}));
+
+        before = f.state().watermarkConfig;
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("Hi"));
+        QCOMPARE(f.state().watermarkConfig, before.copyWith({.text = QStringLiteral("Hi")}));
+
+        before = f.state().watermarkConfig;
+        WatermarkPositionGrid *grid = f.screen->positionGrid();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, centreOf(grid->cellRect(WatermarkPosition::topCenter)));
+        QCOMPARE(f.state().watermarkConfig, before.copyWith({.position = WatermarkPosition::topCenter}));
+        QCOMPARE(grid->selected(), WatermarkPosition::topCenter);
+        // The selected cell reports again.
+        QTest::mouseClick(grid, Qt::LeftButton, {}, centreOf(grid->cellRect(WatermarkPosition::topCenter)));
+        QCOMPARE(f.state().watermarkConfig.position, WatermarkPosition::topCenter);
+
+        before = f.state().watermarkConfig;
+        f.find<QSlider>(QStringLiteral("opacitySlider"))->setValue(455);
+        QCOMPARE(f.state().watermarkConfig, before.copyWith({.opacity = 0.455}));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("opacityLabel"))->text(), QStringLiteral("Opacity: 46%"));
+
+        before = f.state().watermarkConfig;
+        f.find<QSlider>(QStringLiteral("sizeSlider"))->setValue(2250);
+        QCOMPARE(f.state().watermarkConfig, before.copyWith({.scalePercent = 22.5}));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("Size: 23% of frame width"));
+
+        before = f.state().watermarkConfig;
+        f.click(QStringLiteral("watermarkTypeImage"));
+        QCOMPARE(f.state().watermarkConfig, before.copyWith({.type = WatermarkType::image}));
+        QCOMPARE(f.find<ElidedLabel>(QStringLiteral("watermarkImagePath"))->fullText(),
+                 QStringLiteral("No image selected"));
+
+        // Cancelling the dialog changes nothing; a choice becomes the image path.
+        before = f.state().watermarkConfig;
+        f.click(QStringLiteral("watermarkBrowseButton"));
+        QCOMPARE(f.dialogs.opened, 1);
+        QCOMPARE(f.dialogs.lastExtensions, (QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
+                                                        QStringLiteral("jpeg"), QStringLiteral("webp")}));
+        QCOMPARE(f.state().watermarkConfig, before);
+        f.dialogs.nextFile = QString();
+        f.click(QStringLiteral("watermarkBrowseButton"));
+        QCOMPARE(f.state().watermarkConfig, before);
+        f.dialogs.nextFile = QStringLiteral("/pictures/my logo, 'final'.png");
+        f.click(QStringLiteral("watermarkBrowseButton"));
+        QCOMPARE(f.state().watermarkConfig,
+                 before.copyWith({.imagePath = QStringLiteral("/pictures/my logo, 'final'.png")}));
+        QCOMPARE(f.find<ElidedLabel>(QStringLiteral("watermarkImagePath"))->fullText(),
+                 QStringLiteral("/pictures/my logo, 'final'.png"));
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<double>("scalePercent");
+        QTest::addColumn<QString>("opacityText");
+        QTest::addColumn<QString>("sizeText");
+        QTest::newRow("defaults") << 0.7 << 15.0 << QStringLiteral("Opacity: 70%")
+                                  << QStringLiteral("Size: 15% of frame width");
+        QTest::newRow("low") << 0.05 << 5.0 << QStringLiteral("Opacity: 5%")
+                             << QStringLiteral("Size: 5% of frame width");
+        QTest::newRow("halves away from zero")
+            << 0.125 << 12.5 << QStringLiteral("Opacity: 13%") << QStringLiteral("Size: 13% of frame width");
+        QTest::newRow("full") << 1.0 << 50.0 << QStringLiteral("Opacity: 100%")
+                              << QStringLiteral("Size: 50% of frame width");
+    }
+    void labels()
+    {
+        QFETCH(double, opacity);
+        QFETCH(double, scalePercent);
+        QFETCH(QString, opacityText);
+        QFETCH(QString, sizeText);
+        Fixture f(audioMedia());
+        f.cubit->setWatermarkConfig(
+            f.state().watermarkConfig.copyWith({.enabled = true, .opacity = opacity, .scalePercent = scalePercent}));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("opacityLabel"))->text(), opacityText);
+        QCOMPARE(f.find<QLabel>(QStringLiteral("sizeLabel"))->text(), sizeText);
+        // Showing the value moves the slider without reporting it back.
+        QCOMPARE(f.state().watermarkConfig.opacity, opacity);
+        QCOMPARE(f.state().watermarkConfig.scalePercent, scalePercent);
+    }
+
+    void continueRules_data()
+    {
+        QTest::addColumn<WatermarkConfig>("config");
+        QTest::addColumn<bool>("enabled");
+        const WatermarkConfig on = WatermarkConfig().copyWith({.enabled = true});
+        QTest::newRow("off") << WatermarkConfig() << true;
+        QTest::newRow("text unset") << on << false;
+        QTest::newRow("text empty") << on.copyWith({.text = QString()}) << false;
+        QTest::newRow("text blank") << on.copyWith({.text = QStringLiteral(" \t ")}) << false;
+        QTest::newRow("text") << on.copyWith({.text = QStringLiteral(" a ")}) << true;
+        QTest::newRow("image without path") << on.copyWith({.type = WatermarkType::image}) << false;
+        QTest::newRow("image with empty path")
+            << on.copyWith({.type = WatermarkType::image, .imagePath = QString()}) << false;
+        QTest::newRow("image") << on.copyWith({.type = WatermarkType::image, .imagePath = QStringLiteral("/l.png")})
+                               << true;
+        QTest::newRow("image type, text set")
+            << on.copyWith({.type = WatermarkType::image, .text = QStringLiteral("a")}) << false;
+        QTest::newRow("off with blank text") << WatermarkConfig().copyWith({.text = QStringLiteral(" ")}) << true;
+    }
+    void continueRules()
+    {
+        QFETCH(WatermarkConfig, config);
+        QFETCH(bool, enabled);
+        Fixture f(videoMedia());
+        f.cubit->setWatermarkConfig(config);
+        QCOMPARE(f.canContinue(), enabled);
+        QCOMPARE(WatermarkConfigScreen::watermarkComplete(config), enabled);
+    }
+
+    void typingEnablesContinue()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(!f.canContinue());
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral(" "));
+        QVERIFY(!f.canContinue());
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("x"));
+        QVERIFY(f.canContinue());
+    }
+
+    void textSurvivesStateChangesAndSwitchingOff()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("Hello"));
+        QLineEdit *edit = f.field(QStringLiteral("watermarkTextField"));
+        edit->setCursorPosition(2);
+        f.find<QSlider>(QStringLiteral("opacitySlider"))->setValue(300);
+        QCOMPARE(edit->text(), QStringLiteral("Hello"));
+        QCOMPARE(edit->cursorPosition(), 2);
+
+        // Switching off keeps the text and lets the user go on; switching on shows it again.
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(f.canContinue());
+        QCOMPARE(f.state().watermarkConfig.text, std::optional<QString>(QStringLiteral("Hello")));
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QCOMPARE(f.field(QStringLiteral("watermarkTextField"))->text(), QStringLiteral("Hello"));
+
+        // The image type releases the field; back to text it starts from the stored text.
+        f.click(QStringLiteral("watermarkTypeImage"));
+        f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith({.text = QStringLiteral("Stored")}));
+        f.click(QStringLiteral("watermarkTypeText"));
+        QCOMPARE(f.field(QStringLiteral("watermarkTextField"))->text(), QStringLiteral("Stored"));
+    }
+
+    void continueOpensTheNextScreen()
+    {
+        Fixture f(videoMedia());
+        QCOMPARE(f.stack->depth(), 2);
+        QTest::mouseClick(f.screen->scaffold()->continueButton(), Qt::LeftButton);
+        QCOMPARE(f.stack->depth(), 3);
+        QVERIFY(f.stack->top() != f.screen);
+    }
+
+    void disabledContinueDoesNothing()
+    {
+        Fixture f(videoMedia());
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QTest::mouseClick(f.screen->scaffold()->continueButton(), Qt::LeftButton);
+        QCOMPARE(f.stack->depth(), 2);
+    }
+
+    void watermarkIsPreviewedOnTheCanvas()
+    {
+        Fixture f(videoMedia());
+        FrameCanvasView *canvas = f.screen->canvasEditor()->canvas();
+        QVERIFY(canvas->watermarkRect().isEmpty());
+        f.cubit->setWatermarkConfig(
+            f.state().watermarkConfig.copyWith({.enabled = true, .text = QStringLiteral("Vorlane")}));
+        QVERIFY(!canvas->watermarkRect().isEmpty());
+        QVERIFY(canvas->watermarkRect().right() > 200);
+    }
+
+    void stillOfAVideo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a clip, 'red' [1].mp4"));
+        TestMedia::VideoSpec spec;
+        spec.color = QStringLiteral("red");
+        QVERIFY(TestMedia::generate(path, spec));
+        MediaFile media = videoMedia();
+        media.width = 160;
+        media.height = 90;
+        media.duration = 2s;
+        Fixture f(media, path, true);
+        FrameCanvasView *canvas = f.screen->canvasEditor()->canvas();
+        QVERIFY(!canvas->hasStill());
+        QVERIFY(canvas->grab().toImage().pixelColor(140, 78).red() < 16); // black until the still arrives
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->hasStill(), 60000);
+        const QColor centre = canvas->grab().toImage().pixelColor(140, 78);
+        QVERIFY2(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60, qPrintable(centre.name()));
+    }
+
+    void noStillForAudio()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("song.m4a"));
+        TestMedia::VideoSpec spec;
+        spec.withVideo = false;
+        QVERIFY(TestMedia::generate(path, spec));
+        Fixture f(audioMedia(), path, true);
+        QVERIFY(!f.shown(QStringLiteral("frameCanvasEditor")));
+        QVERIFY(!f.screen->canvasEditor()->canvas()->hasStill());
+    }
+};
+
+QTEST_MAIN(TestWatermarkConfigScreen)
+#include "tst_watermark_config_screen.moc"
