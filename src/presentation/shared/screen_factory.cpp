@@ -6,6 +6,7 @@
 #include "presentation/processing/processing_screen.h"
 #include "presentation/results/results_screen.h"
 #include "presentation/split_config/split_config_screen.h"
+#include "presentation/watermark_config/watermark_config_screen.h"
 
 #include <QLabel>
 
@@ -28,7 +29,7 @@ QWidget *ScreenFactory::create(ScreenId id, const ScreenContext &context)
     case ScreenId::home: return new HomeScreen(context);
     case ScreenId::mediaDetails: return new MediaDetailsScreen(context);
     case ScreenId::splitConfig: return new SplitConfigScreen(context);
-    case ScreenId::watermarkConfig: return placeholder(QStringLiteral("Watermark"));
+    case ScreenId::watermarkConfig: return new WatermarkConfigScreen(context);
     case ScreenId::outputConfig: return new OutputConfigScreen(context);
     case ScreenId::processing: return new ProcessingScreen(context);
     case ScreenId::results: return new ResultsScreen(context);
