@@ -1,0 +1,145 @@
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "core/platform/font_locator.h"
+#include "data/platform/native_ffmpeg_runner.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/services/batch_runner.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/hardware_accel_detector.h"
+#include "data/services/job_runner.h"
+#include "data/services/zip_service.h"
+#include "presentation/cli/cli_runner.h"
+#include "support/test_media.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A drive with almost no room left.
+class FullStorage : public NativeStorageAccessor {
+public:
+    QFuture<qint64> availableDiskSpaceBytes(const QString &) override { return QtFuture::makeReadyFuture(qint64(10)); }
+};
+
+// An encoder that never starts.
+class BrokenProcess : public FFmpegProcess {
+public:
+    BrokenProcess()
+    {
+        QTimer::singleShot(0, this, [this] { emit failed(QStringLiteral("the encoder could not be started")); });
+    }
+    void cancel() override {}
+};
+
+class BrokenRunner : public FFmpegRunner {
+public:
+    std::unique_ptr<FFmpegProcess> start(const QStringList &) override { return std::make_unique<BrokenProcess>(); }
+};
+
+QString readAll(std::FILE *f)
+{
+    std::fflush(f);
+    std::rewind(f);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    return QString::fromUtf8(bytes);
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// One in-process run with the real probe and the given encoder runner and controller storage.
+Run runCli(const QStringList &arguments, FFmpegRunner &encoder, StorageAccessor &storage)
+{
+    FFmpegBinaryLocator locator;
+    NativeStorageAccessor runnerStorage;
+    HardwareAccelDetector detector(locator);
+    JobRunner jobRunner(encoder, runnerStorage, detector, FontLocator::defaultFontPath());
+    BatchRunner batchRunner(jobRunner);
+    NativeFFprobeRunner probeRunner(locator);
+    FFprobeService probe(probeRunner);
+    ZipService zip;
+
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    Run result;
+    {
+        CliProgressPrinter printer(false, out, err);
+        CliRunner runner(
+            CliOptions::parse(arguments),
+            {probe, jobRunner, batchRunner, storage, zip, locator.ffmpegPath(), FontLocator::defaultFontPath()},
+            printer);
+        QSignalSpy finished(&runner, &CliRunner::finished);
+        runner.start();
+        if (finished.wait(60000)) result.exitCode = finished.first().first().toInt();
+    }
+    result.out = readAll(out);
+    result.err = readAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+} // namespace
+
+class TstCliRunner : public QObject {
+    Q_OBJECT
+private slots:
+    void notEnoughSpaceExitsWithThree()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 1.0}));
+        FFmpegBinaryLocator locator;
+        NativeFFmpegRunner encoder(locator);
+        FullStorage storage;
+
+        const Run r = runCli({QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), source}, encoder, storage);
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.startsWith(QStringLiteral("vorlane-cli: This job may need about ")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral(", but only 10 B is available in the selected folder.")),
+                 qPrintable(r.err));
+        QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
+    }
+
+    // A job that ends with an error has no final value; the run must still end, report it and fail.
+    void runnerErrorsEndTheRunWithOne_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("single") << 1;
+        QTest::newRow("batch") << 2;
+    }
+    void runnerErrorsEndTheRunWithOne()
+    {
+        QFETCH(int, files);
+        QTemporaryDir dir;
+        QStringList arguments{QStringLiteral("--out"), dir.filePath(QStringLiteral("out"))};
+        for (int i = 0; i < files; ++i) {
+            const QString source = dir.filePath(QStringLiteral("f%1.mp4").arg(i));
+            QVERIFY(TestMedia::generate(source, {.seconds = 1.0}));
+            arguments.append(source);
+        }
+        BrokenRunner encoder;
+        NativeStorageAccessor storage;
+
+        const Run r = runCli(arguments, encoder, storage);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out.count(QStringLiteral("stopped by an error")), files);
+        QVERIFY2(r.err.contains(QStringLiteral("the encoder could not be started")), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliRunner)
+#include "tst_cli_runner.moc"
