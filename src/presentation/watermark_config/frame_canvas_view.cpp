@@ -166,10 +166,11 @@ QRectF FrameCanvasView::watermarkRect() const
         object = watermarkTextSize();
     } else {
         if (!m_watermark.imagePath || m_watermark.imagePath->isEmpty()) return {};
-        // The encoder scales the image against the frame's own aspect ratio, so it takes the
-        // frame's proportions whatever its own are.
-        const double s = m_watermark.scalePercent / 100.0;
-        object = canvasSize() * s;
+        // The encoder gives the image a share of the frame's width and keeps its proportions;
+        // an image that cannot be read here is marked by a square.
+        const double width = canvasSize().width() * m_watermark.scalePercent / 100.0;
+        const QSize own = m_watermarkImage.size();
+        object = QSizeF(width, own.isEmpty() ? width : width * own.height() / own.width());
     }
     const QSizeF canvas = canvasSize();
     const double margin = m_watermark.margin * previewFactor();

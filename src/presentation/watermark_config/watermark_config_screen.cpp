@@ -104,6 +104,9 @@ QWidget *segmented(const QList<QPushButton *> &buttons, QObject *owner)
 // while the text is empty (the setting keeps its value) or 0 (no frame can be 0 pixels wide).
 class WatermarkConfigScreen::NumericField : public QWidget {
 public:
+    // The largest side H.264 encoders take; larger frames are not reframed at all.
+    static constexpr qint64 kMaxSide = 16384;
+
     NumericField(const QString &label, const QString &name, std::function<void(qint64)> onValue,
                  std::function<void()> onValidity)
         : m_onValue(std::move(onValue)), m_onValidity(std::move(onValidity))
@@ -118,7 +121,7 @@ public:
         m_edit->setFixedWidth(110);
         m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
         m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), m_edit));
-        // Five digits reach far beyond any real frame and cannot overflow.
+        // Five digits cover every frame an encoder takes and cannot overflow.
         m_edit->setMaxLength(5);
         m_error = new QLabel;
         m_error->setObjectName(name + QStringLiteral("Error"));
@@ -154,17 +157,18 @@ private:
             setValid(true);
             return;
         }
-        if (value <= 0) {
-            setValid(false);
+        if (value <= 0 || value > kMaxSide) {
+            setValid(false, value <= 0 ? QStringLiteral("Must be at least 1")
+                                       : QStringLiteral("At most ") + QString::number(kMaxSide));
             return;
         }
         setValid(true);
         if (m_onValue) m_onValue(value);
     }
 
-    void setValid(bool valid)
+    void setValid(bool valid, const QString &why = {})
     {
-        m_error->setText(valid ? QString() : QStringLiteral("Must be at least 1"));
+        m_error->setText(why);
         m_error->setVisible(!valid);
         m_edit->setProperty("invalid", !valid);
         m_edit->style()->unpolish(m_edit);

@@ -464,7 +464,7 @@ private slots:
         h.editor->setWatermark(text.copyWith({.enabled = false}), {});
         QVERIFY(h.canvas()->watermarkRect().isEmpty());
 
-        // An image takes scalePercent of the frame's width and the frame's proportions.
+        // An image takes scalePercent of the frame's width and keeps its own proportions.
         const WatermarkConfig image = text.copyWith({.type = WatermarkType::image,
                                                      .imagePath = QStringLiteral("/x.png"),
                                                      .position = WatermarkPosition::topLeft,
@@ -474,7 +474,9 @@ private slots:
         green.fill(Qt::green);
         h.editor->setWatermark(image, green);
         where = h.canvas()->watermarkRect();
-        QCOMPARE(where, QRectF(24 * b, 24 * b, 56, 56));
+        QCOMPARE(where, QRectF(24 * b, 24 * b, 56, 56 / 5.0));
+        h.editor->setWatermark(image, {});
+        QCOMPARE(h.canvas()->watermarkRect(), QRectF(24 * b, 24 * b, 56, 56));
         // Drawn over the picture.
         h.editor->setWatermark(image.copyWith({.position = WatermarkPosition::center}), green);
         QVERIFY(near(h.image().pixelColor(140, 140), Qt::green));

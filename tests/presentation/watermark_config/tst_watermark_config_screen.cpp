@@ -291,6 +291,16 @@ private slots:
         QVERIFY(!f.shown(QStringLiteral("manualHeightFieldError")));
         QVERIFY(f.canContinue());
 
+        f.clearField(QStringLiteral("manualWidthField"));
+        f.typeInto(QStringLiteral("manualWidthField"), QStringLiteral("16385"));
+        QCOMPARE(f.state().frameConfig.manualWidth, 1638);
+        QCOMPARE(f.find<QLabel>(QStringLiteral("manualWidthFieldError"))->text(), QStringLiteral("At most 16384"));
+        QVERIFY(!f.canContinue());
+        QTest::keyClick(f.field(QStringLiteral("manualWidthField")), Qt::Key_Backspace);
+        QTest::keyClick(f.field(QStringLiteral("manualWidthField")), Qt::Key_4);
+        QCOMPARE(f.state().frameConfig.manualWidth, 16384);
+        QVERIFY(f.canContinue());
+
         // Leaving the mode releases the field; back again, it starts from the stored value.
         f.clearField(QStringLiteral("manualHeightField"));
         f.typeInto(QStringLiteral("manualHeightField"), QStringLiteral("00"));
