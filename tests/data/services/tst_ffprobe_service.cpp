@@ -1,0 +1,288 @@
+#include "core/errors.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/services/ffprobe_service.h"
+#include "support/test_media.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using Micros = qint64;
+
+Q_DECLARE_METATYPE(TestMedia::VideoSpec)
+
+namespace {
+
+// Answers with a fixed report, or fails like a probe that exited non-zero.
+class CannedRunner : public FFprobeRunner {
+public:
+    explicit CannedRunner(QString report, bool fails = false) : m_report(std::move(report)), m_fails(fails) {}
+    QFuture<QString> probeJson(const QString &path) override
+    {
+        lastPath = path;
+        if (m_fails)
+            return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(FFprobeException(m_report)));
+        return QtFuture::makeReadyFuture(QString(m_report));
+    }
+    QString lastPath;
+
+private:
+    QString m_report;
+    bool m_fails;
+};
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString parseError(const QString &path, const QString &json)
+{
+    try {
+        FFprobeService::parseProbeJson(path, json);
+    } catch (const FFprobeException &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no exception>");
+}
+
+MediaFile analyzed(FFprobeService &service, const QString &path)
+{
+    QFuture<MediaFile> future = service.analyze(path);
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000)) return {};
+    return future.result();
+}
+
+} // namespace
+
+class TestFFprobeService : public QObject {
+    Q_OBJECT
+private slots:
+    void readsTheReport_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<Micros>("duration");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("bitRate");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<QString>("videoCodec"); // empty: absent
+        QTest::addColumn<QString>("audioCodec");
+        QTest::addColumn<double>("frameRate");
+
+        QTest::newRow("typical") << u8(R"({"format":{"duration":"12.5","size":"1048576","bit_rate":"671088"},
+                      "streams":[{"codec_type":"video","codec_name":"h264","width":1920,"height":1080,
+                                  "r_frame_rate":"30000/1001"},
+                                 {"codec_type":"audio","codec_name":"aac"}]})")
+                                 << Micros(12'500'000) << qint64(1048576) << qint64(671088) << qint64(1920)
+                                 << qint64(1080) << u8("h264") << u8("aac") << 30000.0 / 1001.0;
+        QTest::newRow("numbers instead of strings")
+            << u8(R"({"format":{"duration":3,"size":2048,"bit_rate":96000}})") << Micros(3'000'000) << qint64(2048)
+            << qint64(96000) << qint64(0) << qint64(0) << QString() << QString() << 0.0;
+        QTest::newRow("half a microsecond rounds away from zero")
+            << u8(R"({"format":{"duration":"0.0000005"}})") << Micros(1) << qint64(0) << qint64(0) << qint64(0)
+            << qint64(0) << QString() << QString() << 0.0;
+        QTest::newRow("unreadable members fall back")
+            << u8(R"({"format":{"duration":"N/A","size":"12.5","bit_rate":"fast"}})") << Micros(0) << qint64(0)
+            << qint64(0) << qint64(0) << qint64(0) << QString() << QString() << 0.0;
+        QTest::newRow("absurd duration falls back")
+            << u8(R"({"format":{"duration":"1e300"}})") << Micros(0) << qint64(0) << qint64(0) << qint64(0) << qint64(0)
+            << QString() << QString() << 0.0;
+        QTest::newRow("empty format") << u8(R"({"format":{}})") << Micros(0) << qint64(0) << qint64(0) << qint64(0)
+                                      << qint64(0) << QString() << QString() << 0.0;
+        QTest::newRow("audio only")
+            << u8(R"({"format":{"duration":"2.0"},"streams":[{"codec_type":"audio","codec_name":"mp3"}]})")
+            << Micros(2'000'000) << qint64(0) << qint64(0) << qint64(0) << qint64(0) << QString() << u8("mp3") << 0.0;
+        QTest::newRow("audio before video")
+            << u8(R"({"format":{},"streams":[{"codec_type":"audio","codec_name":"opus"},
+                      {"codec_type":"video","codec_name":"vp9","width":640.9,"height":360,"r_frame_rate":"25/1"}]})")
+            << Micros(0) << qint64(0) << qint64(0) << qint64(640) << qint64(360) << u8("vp9") << u8("opus") << 25.0;
+        QTest::newRow("only the first video stream")
+            << u8(R"({"format":{},"streams":[{"codec_type":"video","codec_name":"h264","width":320,"height":240,
+                      "r_frame_rate":"24"},
+                      {"codec_type":"video","codec_name":"mjpeg","width":3840,"height":2160}]})")
+            << Micros(0) << qint64(0) << qint64(0) << qint64(320) << qint64(240) << u8("h264") << QString() << 24.0;
+        QTest::newRow("frame rate 0/0")
+            << u8(R"({"format":{},"streams":[{"codec_type":"video","r_frame_rate":"0/0"}]})") << Micros(0) << qint64(0)
+            << qint64(0) << qint64(0) << qint64(0) << QString() << QString() << 0.0;
+        QTest::newRow("frame rate with two slashes")
+            << u8(R"({"format":{},"streams":[{"codec_type":"video","r_frame_rate":"30/1/2"}]})") << Micros(0)
+            << qint64(0) << qint64(0) << qint64(0) << qint64(0) << QString() << QString() << 0.0;
+        QTest::newRow("frame rate with unreadable denominator")
+            << u8(R"({"format":{},"streams":[{"codec_type":"video","r_frame_rate":"50/x"}]})") << Micros(0) << qint64(0)
+            << qint64(0) << qint64(0) << qint64(0) << QString() << QString() << 50.0;
+        QTest::newRow("frame rate not a number")
+            << u8(R"({"format":{},"streams":[{"codec_type":"video","r_frame_rate":"inf"}]})") << Micros(0) << qint64(0)
+            << qint64(0) << qint64(0) << qint64(0) << QString() << QString() << 0.0;
+    }
+    void readsTheReport()
+    {
+        QFETCH(QString, json);
+        QFETCH(Micros, duration);
+        QFETCH(qint64, size);
+        QFETCH(qint64, bitRate);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(QString, videoCodec);
+        QFETCH(QString, audioCodec);
+        QFETCH(double, frameRate);
+
+        const MediaFile m = FFprobeService::parseProbeJson(QStringLiteral("/media/talk.mp4"), json);
+        QCOMPARE(m.path, QStringLiteral("/media/talk.mp4"));
+        QCOMPARE(m.fileName, QStringLiteral("talk.mp4"));
+        QCOMPARE(m.duration.count(), duration);
+        QCOMPARE(m.sizeBytes, size);
+        QCOMPARE(m.bitRate, bitRate);
+        QCOMPARE(m.width, width);
+        QCOMPARE(m.height, height);
+        QCOMPARE(m.videoCodec.value_or(QString()), videoCodec);
+        QCOMPARE(m.videoCodec.has_value(), !videoCodec.isEmpty());
+        QCOMPARE(m.audioCodec.value_or(QString()), audioCodec);
+        QCOMPARE(m.audioCodec.has_value(), !audioCodec.isEmpty());
+        QCOMPARE(m.frameRate, frameRate);
+    }
+
+    void fileNameFromEitherSeparator_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("backslashes") << u8("C:\\media\\talk.mp4");
+        QTest::newRow("slashes") << u8("C:/media/talk.mp4");
+        QTest::newRow("mixed") << u8("/home/me\\media/talk.mp4");
+        QTest::newRow("bare") << u8("talk.mp4");
+    }
+    void fileNameFromEitherSeparator()
+    {
+        QFETCH(QString, path);
+        const MediaFile m = FFprobeService::parseProbeJson(path, QStringLiteral("{\"format\":{}}"));
+        QCOMPARE(m.fileName, QStringLiteral("talk.mp4"));
+        QCOMPARE(m.path, path);
+    }
+
+    void invalidJson_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("truncated") << u8(R"({"format":{"duration":"1.0")");
+        QTest::newRow("not JSON") << u8("Invalid data found when processing input");
+    }
+    void invalidJson()
+    {
+        QFETCH(QString, json);
+        const QString path = u8("/media/it's a \"talk\".mp4");
+        const QString message = parseError(path, json);
+        const QString prefix = QStringLiteral("Could not parse ffprobe output for ") + path + QStringLiteral(": ");
+        QVERIFY2(message.startsWith(prefix), qPrintable(message));
+        QVERIFY(message.size() > prefix.size()); // the decoder's own description follows
+    }
+
+    void missingFormat_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("empty object") << u8("{}");
+        QTest::newRow("null format") << u8(R"({"format":null,"streams":[]})");
+        QTest::newRow("streams only") << u8(R"({"streams":[{"codec_type":"video"}]})");
+    }
+    void missingFormat()
+    {
+        QFETCH(QString, json);
+        QCOMPARE(parseError(QStringLiteral("/media/a.mp4"), json),
+                 QStringLiteral("ffprobe output missing \"format\" section for /media/a.mp4"));
+    }
+
+    // Kinds the probe never writes are a program error, not the user's file.
+    void wrongKindsAreNotProbeErrors_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("array at the top") << u8("[1,2]");
+        QTest::newRow("format a list") << u8(R"({"format":[]})");
+        QTest::newRow("streams an object") << u8(R"({"format":{},"streams":{}})");
+        QTest::newRow("width a string") << u8(R"({"format":{},"streams":[{"codec_type":"video","width":"wide"}]})");
+    }
+    void wrongKindsAreNotProbeErrors()
+    {
+        QFETCH(QString, json);
+        bool typeError = false;
+        try {
+            FFprobeService::parseProbeJson(QStringLiteral("/a.mp4"), json);
+        } catch (const FFprobeException &) {
+            QFAIL("not a probe error");
+        } catch (const std::runtime_error &) {
+            typeError = true;
+        }
+        QVERIFY(typeError);
+    }
+
+    void analyzePassesThePathAndTheRunnersError()
+    {
+        CannedRunner failing(QStringLiteral("ffprobe exited with code 1"), true);
+        FFprobeService service(failing);
+        QFuture<MediaFile> future = service.analyze(QStringLiteral("/x/y.mkv"));
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000);
+        QCOMPARE(failing.lastPath, QStringLiteral("/x/y.mkv"));
+        QString message;
+        try {
+            future.result();
+        } catch (const FFprobeException &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("ffprobe exited with code 1"));
+
+        CannedRunner invalid(QStringLiteral("nonsense"));
+        FFprobeService invalidService(invalid);
+        QFuture<MediaFile> bad = invalidService.analyze(QStringLiteral("/x/y.mkv"));
+        QTRY_VERIFY_WITH_TIMEOUT(bad.isFinished(), 10000);
+        QVERIFY_THROWS_EXCEPTION(FFprobeException, bad.result());
+    }
+
+    // The real probe on tiny generated files.
+    void analyzesRealFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<TestMedia::VideoSpec>("spec");
+        QTest::addColumn<QString>("videoCodec");
+        QTest::addColumn<QString>("audioCodec");
+        QTest::newRow("video with audio")
+            << u8("Vidéo 'one', [1].mp4") << TestMedia::VideoSpec{} << u8("h264") << u8("aac");
+        QTest::newRow("audio only") << u8("song 50%.mp3") << TestMedia::VideoSpec{.withVideo = false} << QString()
+                                    << u8("mp3");
+        QTest::newRow("video without audio")
+            << u8("silent.mp4") << TestMedia::VideoSpec{.withAudio = false} << u8("h264") << QString();
+    }
+    void analyzesRealFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(TestMedia::VideoSpec, spec);
+        QFETCH(QString, videoCodec);
+        QFETCH(QString, audioCodec);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(TestMedia::generate(path, spec));
+        const FFmpegBinaryLocator locator;
+        NativeFFprobeRunner runner(locator);
+        FFprobeService service(runner);
+        const MediaFile m = analyzed(service, path);
+
+        QCOMPARE(m.path, path);
+        QCOMPARE(m.fileName, name);
+        QCOMPARE(m.sizeBytes, QFileInfo(path).size());
+        QVERIFY2(qAbs(m.duration.count() - 2'000'000) < 150'000, qPrintable(QString::number(m.duration.count())));
+        QVERIFY(m.bitRate > 0);
+        QCOMPARE(m.videoCodec.value_or(QString()), videoCodec);
+        QCOMPARE(m.audioCodec.value_or(QString()), audioCodec);
+        if (videoCodec.isEmpty()) {
+            QCOMPARE(m.width, 0);
+            QCOMPARE(m.height, 0);
+            QCOMPARE(m.frameRate, 0.0);
+        } else {
+            QCOMPARE(m.width, 160);
+            QCOMPARE(m.height, 90);
+            QCOMPARE(m.frameRate, 25.0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFFprobeService)
+#include "tst_ffprobe_service.moc"
