@@ -118,8 +118,10 @@ struct ScreenHarness {
         select(paths.first(), paths.mid(1));
         cubit.setOutputFolder(folder);
         cubit.startProcessing();
-        for (const QString &p : paths.mid(1))
-            QTRY_VERIFY(probe.succeed(p, media(p)));
+        for (const QString &p : paths.mid(1)) {
+            QTRY_VERIFY(probe.requestedPaths().contains(p));
+            QVERIFY(probe.succeed(p, media(p)));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(batchRunner.streams.size(), 1, 5000);
     }
 
@@ -129,12 +131,16 @@ struct ScreenHarness {
         return job.copyWith({.status = status, .progress = progress, .completedFiles = written, .failedFiles = failed});
     }
 
+    // The button with that text, a visible one first.
     static QPushButton *button(QWidget *root, const QString &text)
     {
+        QPushButton *hidden = nullptr;
         for (QPushButton *b : root->findChildren<QPushButton *>()) {
-            if (b->text() == text) return b;
+            if (b->text() != text) continue;
+            if (b->isVisibleTo(root)) return b;
+            if (!hidden) hidden = b;
         }
-        return nullptr;
+        return hidden;
     }
 
     // A button the user can see and press (its page may be hidden under others).

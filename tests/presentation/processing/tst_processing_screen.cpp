@@ -1,0 +1,302 @@
+#include "presentation/processing/batch_processing_view.h"
+#include "presentation/processing/job_status_label.h"
+#include "presentation/processing/processing_screen.h"
+#include "presentation/processing/progress_stat.h"
+#include "presentation/results/results_screen.h"
+#include "presentation/screen_harness.h"
+#include "presentation/shared/theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+using namespace std::chrono;
+
+Q_DECLARE_METATYPE(JobStatus)
+
+namespace {
+
+QString stat(QWidget *root, const QString &label)
+{
+    for (ProgressStat *s : root->findChildren<ProgressStat *>()) {
+        if (s->label() == label && s->isVisibleTo(root)) return s->value();
+    }
+    return QStringLiteral("<missing>");
+}
+
+QString label(QWidget *root, const char *name)
+{
+    auto *l = root->findChild<QLabel *>(QLatin1String(name));
+    return l && l->isVisibleTo(root) ? l->text() : QString();
+}
+
+QStringList visibleButtons(QWidget *root)
+{
+    QStringList texts;
+    for (QPushButton *b : root->findChildren<QPushButton *>()) {
+        if (b->isVisibleTo(root)) texts << b->text();
+    }
+    return texts;
+}
+
+JobProgress progress(qint64 clip, qint64 total, double percent, double speed, seconds elapsed,
+                     std::optional<microseconds> eta)
+{
+    JobProgress p;
+    p.currentClip = clip;
+    p.totalClips = total;
+    p.percent = percent;
+    p.speed = speed;
+    p.elapsed = elapsed;
+    p.eta = eta;
+    return p;
+}
+
+// Shows the harness's stack in a main window, and hands it back when the test ends.
+struct Windowed {
+    QMainWindow window;
+    explicit Windowed(PageStack *stack) { window.setCentralWidget(stack); }
+    ~Windowed() { window.takeCentralWidget(); }
+};
+
+// The output screen's stand-in under the processing page, so that "Back" has somewhere to go.
+struct Stacked {
+    ScreenHarness &h;
+    QWidget *below = new QWidget;
+    ProcessingScreen *screen = nullptr;
+
+    explicit Stacked(ScreenHarness &harness) : h(harness)
+    {
+        h.stack->push(below);
+        screen = new ProcessingScreen(h.context());
+        h.stack->push(screen);
+        h.stack->resize(900, 700);
+        h.stack->show();
+        if (!QTest::qWaitForWindowExposed(h.stack.get())) qWarning("The page stack was not exposed");
+    }
+};
+
+} // namespace
+
+class TestProcessingScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void spinnerAndCancelBeforeTheJob()
+    {
+        ScreenHarness h;
+        Stacked page(h);
+        QStringList titles;
+        for (PageFrame *frame : page.screen->findChildren<PageFrame *>()) {
+            if (frame->isVisibleTo(page.screen)) titles << frame->title();
+        }
+        QCOMPARE(titles, QStringList{QStringLiteral("Processing")});
+        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("Cancel")});
+        QVERIFY(label(page.screen, "percent").isEmpty());
+    }
+
+    void runningJobShowsItsFigures()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        emit h.jobRunner.streams.last()->update(
+            ScreenHarness::with(job, JobStatus::running, progress(0, 5, 0, 0, seconds(0), std::nullopt)));
+        QCOMPARE(label(page.screen, "percent"), QStringLiteral("0%"));
+        QCOMPARE(stat(page.screen, QStringLiteral("ETA")), QStringLiteral("—"));
+        QCOMPARE(stat(page.screen, QStringLiteral("Speed")), QStringLiteral("0.0x"));
+        QVERIFY(!page.screen->findChild<QLabel *>(QStringLiteral("jobStatus"))->isVisibleTo(page.screen));
+
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(
+            job, JobStatus::running, progress(2, 5, 33.33, 1.25, seconds(75), microseconds(seconds(3725)))));
+        QCOMPARE(label(page.screen, "percent"), QStringLiteral("33%"));
+        QCOMPARE(stat(page.screen, QStringLiteral("Current Clip")), QStringLiteral("2 / 5"));
+        QCOMPARE(stat(page.screen, QStringLiteral("Speed")), QStringLiteral("1.3x"));
+        QCOMPARE(stat(page.screen, QStringLiteral("Elapsed")), QStringLiteral("01:15"));
+        QCOMPARE(stat(page.screen, QStringLiteral("ETA")), QStringLiteral("01:02:05"));
+        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("Cancel")});
+        bool fileShown = false;
+        for (QLabel *l : page.screen->findChildren<QLabel *>())
+            fileShown |= l->text() == QStringLiteral("File: talk.mp4");
+        QVERIFY(fileShown);
+    }
+
+    void cancelAsksTheController()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
+        QCOMPARE(h.batchRunner.cancels, 1);
+    }
+
+    void cancelledJobOffersBack()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        emit h.jobRunner.streams.last()->update(
+            ScreenHarness::with(job, JobStatus::running, progress(1, 5, 20, 2, seconds(4), microseconds(16'000'000))));
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(
+            job, JobStatus::cancelled, progress(1, 5, 20, 2, seconds(4), microseconds(16'000'000))));
+        QCOMPARE(label(page.screen, "jobStatus"), QStringLiteral("Cancelled"));
+        QCOMPARE(label(page.screen, "percent"), QStringLiteral("20%"));
+        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("Back")});
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Back")), Qt::LeftButton);
+        QCOMPARE(h.stack->top(), page.below);
+    }
+
+    void buttonsFollowTheStatus_data()
+    {
+        QTest::addColumn<JobStatus>("status");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("running") << JobStatus::running << QStringList{QStringLiteral("Cancel")};
+        QTest::newRow("failed") << JobStatus::failed << QStringList{QStringLiteral("Back")};
+        QTest::newRow("completed") << JobStatus::completed << QStringList{QStringLiteral("View Results")};
+        QTest::newRow("queued") << JobStatus::queued << QStringList{};
+        QTest::newRow("paused") << JobStatus::paused << QStringList{};
+    }
+    void buttonsFollowTheStatus()
+    {
+        QFETCH(JobStatus, status);
+        QFETCH(QStringList, buttons);
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, status));
+        QCOMPARE(visibleButtons(page.screen), buttons);
+        if (status != JobStatus::running) QCOMPARE(label(page.screen, "jobStatus"), JobStatusLabel::textFor(status));
+    }
+
+    void everyClipFailedStillCompletes()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        QList<ClipFailure> failures;
+        for (int i = 1; i <= 5; ++i)
+            failures.append({QStringLiteral("D:\\Out\\talk_2025-03-01\\Part-%1.mp4").arg(i),
+                             QStringLiteral("Encoder exited with code 1")});
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed,
+                                                                    progress(5, 5, 100, 1, seconds(9), microseconds(0)),
+                                                                    {}, failures));
+        QCOMPARE(label(page.screen, "jobStatus"), QStringLiteral("Completed"));
+        QCOMPARE(label(page.screen, "failedCount"), QStringLiteral("5 clip(s) failed"));
+        QStringList lines;
+        for (QLabel *l : page.screen->findChild<QWidget *>(QStringLiteral("failureLines"))->findChildren<QLabel *>())
+            lines << l->text();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.first(), QStringLiteral("Part-1.mp4: Encoder exited with code 1"));
+        QCOMPARE(lines.last(), QStringLiteral("Part-5.mp4: Encoder exited with code 1"));
+        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("View Results")});
+    }
+
+    void viewResultsReplacesThePage()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("View Results")), Qt::LeftButton);
+        QVERIFY(qobject_cast<ResultsScreen *>(h.stack->top()));
+        QCOMPARE(h.stack->depth(), 2);
+        QCOMPARE(h.stack->widget(0), page.below);
+    }
+
+    void batchCountsEndedJobs()
+    {
+        ScreenHarness h;
+        h.startBatch({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4"), QStringLiteral("/m/c.mp4")},
+                     QStringLiteral("/out"));
+        Stacked page(h);
+        auto *batch = page.screen->findChild<BatchProcessingView *>();
+        QVERIFY(batch->isVisibleTo(page.screen));
+        QCOMPARE(batch->title(), QStringLiteral("Processing (0 / 3 files)"));
+        const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
+        JobStream *stream = h.batchRunner.streams.last();
+        emit stream->update(ScreenHarness::with(jobs[0], JobStatus::completed, progress(5, 5, 100, 1, seconds(3), {})));
+        emit stream->update(ScreenHarness::with(jobs[1], JobStatus::running, progress(2, 5, 40, 1, seconds(1), {})));
+        QCOMPARE(batch->title(), QStringLiteral("Processing (1 / 3 files)"));
+        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("Cancel")});
+        bool rowText = false;
+        for (QLabel *l : batch->findChildren<QLabel *>())
+            rowText |= l->text() == QStringLiteral("40% (2 / 5 clips)");
+        QVERIFY(rowText);
+
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
+        QCOMPARE(h.batchRunner.cancels, 1);
+        emit stream->update(ScreenHarness::with(jobs[1], JobStatus::failed, progress(2, 5, 40, 1, seconds(1), {})));
+        emit stream->finished();
+        QCOMPARE(batch->title(), QStringLiteral("Processing (3 / 3 files)"));
+        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("View Results")});
+
+        QStringList statuses;
+        QString failedStyle;
+        for (JobStatusLabel *l : batch->findChildren<JobStatusLabel *>()) {
+            statuses << l->text();
+            if (l->status() == JobStatus::failed) failedStyle = l->styleSheet();
+        }
+        QCOMPARE(statuses,
+                 QStringList({QStringLiteral("Completed"), QStringLiteral("Failed"), QStringLiteral("Cancelled")}));
+        QVERIFY(failedStyle.contains(Theme::colors(Theme::isDark()).error.name()));
+
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("View Results")), Qt::LeftButton);
+        QVERIFY(qobject_cast<ResultsScreen *>(h.stack->top()));
+    }
+
+    void emptyBatchOffersResults()
+    {
+        BatchProcessingView view;
+        view.setJobs({});
+        QCOMPARE(view.title(), QStringLiteral("Processing (0 / 0 files)"));
+        QVERIFY(view.viewResultsButton()->isVisibleTo(&view));
+        QVERIFY(!view.cancelButton()->isVisibleTo(&view));
+    }
+
+    void closingWhileRunningAsksThenCancels()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
+        Windowed shown(h.stack.get());
+        QMainWindow &window = shown.window;
+        h.stack->push(new ProcessingScreen(h.context()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        h.dialogs.confirmAnswer = false;
+        QVERIFY(!window.close());
+        QCOMPARE(h.dialogs.confirmTexts.size(), 1);
+        QVERIFY(window.isVisible());
+        QCOMPARE(h.batchRunner.cancels, 0);
+
+        h.dialogs.confirmAnswer = true;
+        QVERIFY(!window.close());
+        QCOMPARE(h.batchRunner.cancels, 1);
+        QTest::qWait(20);
+        QVERIFY(window.isVisible());
+        // The runner reports the end only after removing the unfinished clip; then the window goes.
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::cancelled));
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(h.dialogs.confirmTexts.size(), 2);
+    }
+
+    void closingWhenNothingRunsDoesNotAsk()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
+        Windowed shown(h.stack.get());
+        h.stack->push(new ProcessingScreen(h.context()));
+        shown.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(shown.window.close());
+        QVERIFY(h.dialogs.confirmTexts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestProcessingScreen)
+#include "tst_processing_screen.moc"
