@@ -150,8 +150,9 @@ void HomeScreen::acceptFiles(const QStringList &paths)
     if (!cubit) return;
     m_context.cubit = cubit;
 
-    // Not awaited: the probe runs while the next screen is already shown.
-    cubit->selectFile(first, info.size(), intake.accepted.mid(1)).onFailed(cubit, [first] {
+    // Not awaited: the probe runs while the next screen is already shown. The handler holds no
+    // object, so it may run even after the controller is gone at shutdown.
+    cubit->selectFile(first, info.size(), intake.accepted.mid(1)).onFailed([first] {
         qWarning().noquote() << "Vorlane: the probe of" << first << "ended with an unexpected error";
     });
     if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::mediaDetails, m_context));

@@ -1,0 +1,169 @@
+#include "core/errors.h"
+#include "core/format_utils.h"
+#include "presentation/media_details/media_details_screen.h"
+#include "presentation/screen_harness.h"
+#include "presentation/shared/theme.h"
+#include "presentation/split_config/split_config_screen.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+
+const QString kPending = QStringLiteral("Pending analysis");
+const QString kDash = QStringLiteral("—");
+const QStringList kAnalysisRows{QStringLiteral("Duration"), QStringLiteral("Resolution"), QStringLiteral("Video Codec"),
+                                QStringLiteral("Audio Codec"), QStringLiteral("Frame Rate")};
+
+} // namespace
+
+class TestMediaDetailsScreen : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenHarness> h;
+    MediaDetailsScreen *m_screen = nullptr;
+    const QString m_path = QStringLiteral("C:\\Videos\\holiday clip.mp4");
+
+    void open()
+    {
+        m_screen = new MediaDetailsScreen(h->context());
+        h->stack->push(new QWidget); // stands for the home screen underneath
+        h->stack->push(m_screen);
+    }
+
+    MediaFile probed() const
+    {
+        MediaFile m = ScreenHarness::media(m_path, 1500);
+        m.duration = seconds(125);
+        m.width = 1920;
+        m.height = 1080;
+        m.videoCodec = QStringLiteral("h264");
+        m.audioCodec = QStringLiteral("aac");
+        m.frameRate = 30000.0 / 1001.0;
+        return m;
+    }
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp, false); }
+    void init() { h = std::make_unique<ScreenHarness>(); }
+    void cleanup() { h.reset(); }
+
+    void withoutSelectionEverythingIsAbsentAndContinueDisabled()
+    {
+        open();
+        QCOMPARE(m_screen->rowValue(QStringLiteral("File Name")), kDash);
+        QCOMPARE(m_screen->rowValue(QStringLiteral("File Size")), kDash);
+        for (const QString &row : kAnalysisRows)
+            QCOMPARE(m_screen->rowValue(row), kPending);
+        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->batchNote(), QString());
+        QCOMPARE(m_screen->errorText(), QString());
+    }
+
+    void rightAfterSelectionNameAndSizeShowAndContinueIsEnabled()
+    {
+        h->cubit.selectFile(m_path, 1500);
+        open();
+        QCOMPARE(m_screen->rowValue(QStringLiteral("File Name")), QStringLiteral("holiday clip.mp4"));
+        QCOMPARE(m_screen->rowValue(QStringLiteral("File Size")), FormatUtils::bytes(1500));
+        for (const QString &row : kAnalysisRows)
+            QCOMPARE(m_screen->rowValue(row), kPending);
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->continueButton()->text(), QStringLiteral("Continue"));
+    }
+
+    void probeResultFillsTheRowsWithoutUserAction_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QStringList>("expected"); // Resolution, Video Codec, Audio Codec, Frame Rate
+
+        QTest::newRow("video and audio, NTSC rate")
+            << true << true << 30000.0 / 1001.0
+            << QStringList{QStringLiteral("1920 × 1080"), QStringLiteral("h264"), QStringLiteral("aac"),
+                           QStringLiteral("29.97 FPS")};
+        QTest::newRow("whole rate") << true << true << 30.0
+                                    << QStringList{QStringLiteral("1920 × 1080"), QStringLiteral("h264"),
+                                                   QStringLiteral("aac"), QStringLiteral("30.00 FPS")};
+        QTest::newRow("audio only") << false << true << 0.0
+                                    << QStringList{QStringLiteral("Audio only"), kPending, QStringLiteral("aac"),
+                                                   kDash};
+        QTest::newRow("no audio") << true << false << 25.0
+                                  << QStringList{QStringLiteral("1920 × 1080"), QStringLiteral("h264"), kPending,
+                                                 QStringLiteral("25.00 FPS")};
+    }
+
+    void probeResultFillsTheRowsWithoutUserAction()
+    {
+        QFETCH(bool, video);
+        QFETCH(bool, audio);
+        QFETCH(double, fps);
+        QFETCH(QStringList, expected);
+
+        h->cubit.selectFile(m_path, 1500);
+        open();
+        MediaFile m = probed();
+        m.frameRate = fps;
+        if (!video) m.videoCodec.reset();
+        if (!audio) m.audioCodec.reset();
+        QVERIFY(h->probe.succeed(m_path, m));
+
+        QTRY_COMPARE(m_screen->rowValue(QStringLiteral("Duration")), FormatUtils::duration(seconds(125)));
+        QCOMPARE(m_screen->rowValue(QStringLiteral("Resolution")), expected[0]);
+        QCOMPARE(m_screen->rowValue(QStringLiteral("Video Codec")), expected[1]);
+        QCOMPARE(m_screen->rowValue(QStringLiteral("Audio Codec")), expected[2]);
+        QCOMPARE(m_screen->rowValue(QStringLiteral("Frame Rate")), expected[3]);
+        QCOMPARE(m_screen->rowValue(QStringLiteral("File Name")), QStringLiteral("holiday clip.mp4"));
+        QCOMPARE(m_screen->errorText(), QString());
+    }
+
+    void failedProbeShowsTheErrorUnderPendingRows()
+    {
+        h->cubit.selectFile(m_path, 1500);
+        open();
+        QVERIFY(h->probe.failUnreadable(m_path, QStringLiteral("Invalid data found when processing input")));
+        QTRY_COMPARE(m_screen->errorText(), QStringLiteral("Unable to read this media file."));
+        for (const QString &row : kAnalysisRows)
+            QCOMPARE(m_screen->rowValue(row), kPending);
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        auto *error = m_screen->findChild<QLabel *>(QStringLiteral("mediaError"));
+        error->ensurePolished();
+        QCOMPARE(error->palette().color(QPalette::WindowText), Theme::colors(false).error);
+    }
+
+    void batchNoteCountsAllFiles()
+    {
+        h->cubit.selectFile(m_path, 1500, {QStringLiteral("C:\\b.mov"), QStringLiteral("C:\\c.mkv")});
+        open();
+        QCOMPARE(m_screen->batchNote(),
+                 QStringLiteral("3 files selected — the same split and watermark settings will apply to all of them. "
+                                "Details below are for the first file only."));
+        QCOMPARE(m_screen->rowValue(QStringLiteral("File Name")), QStringLiteral("holiday clip.mp4"));
+    }
+
+    void continuePushesSplitConfiguration()
+    {
+        h->cubit.selectFile(m_path, 1500);
+        open();
+        QTest::mouseClick(m_screen->continueButton(), Qt::LeftButton);
+        QCOMPARE(h->stack->depth(), 3);
+        QVERIFY(qobject_cast<SplitConfigScreen *>(h->stack->top()));
+    }
+
+    void backReturnsToTheScreenUnderneath()
+    {
+        h->cubit.selectFile(m_path, 1500);
+        open();
+        QTest::mouseClick(m_screen->backButton(), Qt::LeftButton);
+        QCOMPARE(h->stack->depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestMediaDetailsScreen)
+#include "tst_media_details_screen.moc"

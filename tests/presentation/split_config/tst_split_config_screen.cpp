@@ -1,0 +1,354 @@
+#include "presentation/screen_harness.h"
+#include "presentation/shared/theme.h"
+#include "presentation/split_config/duration_input.h"
+#include "presentation/split_config/parts_count_field.h"
+#include "presentation/split_config/split_config_screen.h"
+#include "presentation/split_config/split_method_card.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+
+const QString kPhase4 =
+    QStringLiteral("Expected output count will be shown once media analysis (Phase 4) is available.");
+
+QString expected(qint64 n)
+{
+    return QStringLiteral("Expected output: ") + QString::number(n) + QStringLiteral(" clips");
+}
+
+// Replaces the field's text the way a user does: select all, delete, type.
+void retype(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty()) QTest::keyClicks(field, text);
+}
+
+QWidget *nextTabStop(QWidget *from)
+{
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(from->window()) && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSplitConfigScreen : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenHarness> h;
+    SplitConfigScreen *m_screen = nullptr;
+    const QString m_path = QStringLiteral("/media/source.mp4");
+
+    void open()
+    {
+        h->stack->push(new QWidget);
+        m_screen = new SplitConfigScreen(h->context());
+        h->stack->push(m_screen);
+        h->stack->resize(1000, 720);
+        h->stack->show();
+    }
+
+    void probe(microseconds length)
+    {
+        MediaFile m = ScreenHarness::media(m_path);
+        m.duration = length;
+        QVERIFY(h->probe.succeed(m_path, m));
+        QTRY_VERIFY(h->cubit.state().mediaFile.has_value());
+    }
+
+    std::optional<microseconds> stateDuration() const { return h->cubit.state().splitConfig.segmentDuration; }
+
+    QStringList fields() const
+    {
+        DurationInput *in = m_screen->durationInput();
+        return {in->hoursField()->text(), in->minutesField()->text(), in->secondsField()->text()};
+    }
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp, false); }
+    void init()
+    {
+        h = std::make_unique<ScreenHarness>();
+        h->cubit.selectFile(m_path, 1000);
+    }
+    void cleanup() { h.reset(); }
+
+    void firstVisitShowsTheDefaultAndPreviewsOnceProbed()
+    {
+        open();
+        QVERIFY(m_screen->durationCard()->isSelected());
+        QVERIFY(!m_screen->partsCard()->isSelected());
+        QCOMPARE(fields(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("20")}));
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->previewText(), kPhase4);
+        probe(seconds(125));
+        QCOMPARE(m_screen->previewText(), expected(7));
+    }
+
+    void partsPreviewNeedsNoProbe()
+    {
+        open();
+        QTest::mouseClick(m_screen->partsCard(), Qt::LeftButton);
+        QCOMPARE(h->cubit.state().splitConfig, SplitConfig::byParts(10));
+        QVERIFY(m_screen->partsCard()->isSelected());
+        QVERIFY(!m_screen->durationInput());
+        QVERIFY(m_screen->partsField());
+        QCOMPARE(m_screen->partsField()->field()->text(), QStringLiteral("10"));
+        QCOMPARE(m_screen->previewText(), expected(10));
+        QVERIFY(m_screen->continueButton()->isEnabled());
+    }
+
+    void durationFieldsAddUp_data()
+    {
+        QTest::addColumn<QStringList>("start"); // the length the screen is set up with, as fields
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<qint64>("seconds");
+
+        const auto row = [](const char *name, std::initializer_list<const char *> start,
+                            std::initializer_list<const char *> typed, qint64 s) {
+            const auto texts = [](std::initializer_list<const char *> list) {
+                QStringList out;
+                for (const char *t : list)
+                    out << QString::fromLatin1(t);
+                return out;
+            };
+            QTest::newRow(name) << texts(start) << texts(typed) << s;
+        };
+        row("90 s from 0/1/30", {"0", "0", "20"}, {"0", "1", "30"}, 90);
+        row("5475 s from empty/90/75", {"0", "0", "20"}, {"", "90", "75"}, 5475);
+        row("from a set-up of 1:15:00", {"1", "15", "0"}, {"", "90", "75"}, 5475);
+        row("hours only", {"0", "0", "20"}, {"2", "", ""}, 7200);
+        row("one zero, others empty", {"0", "0", "20"}, {"0", "", ""}, 0);
+        row("leading zeros", {"0", "0", "20"}, {"00", "007", "0009"}, 429);
+        row("exactly the cap", {"0", "0", "20"}, {"99", "0", "0"}, 99 * 3600);
+    }
+
+    void durationFieldsAddUp()
+    {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, typed);
+        QFETCH(qint64, seconds);
+
+        const qint64 setUp = start[0].toLongLong() * 3600 + start[1].toLongLong() * 60 + start[2].toLongLong();
+        h->cubit.setSplitDuration(std::chrono::seconds(setUp));
+        open();
+        QCOMPARE(fields(), start);
+        DurationInput *in = m_screen->durationInput();
+        retype(in->hoursField(), typed[0]);
+        retype(in->minutesField(), typed[1]);
+        retype(in->secondsField(), typed[2]);
+        QCOMPARE(fields(), typed);
+        QCOMPARE(stateDuration(), std::optional<microseconds>(std::chrono::seconds(seconds)));
+        QCOMPARE(m_screen->continueButton()->isEnabled(), seconds > 0);
+        QCOMPARE(in->capMessage(), QString());
+    }
+
+    void everyKeystrokeReachesTheController()
+    {
+        open();
+        QLineEdit *ss = m_screen->durationInput()->secondsField();
+        ss->setFocus();
+        ss->end(false);
+        QTest::keyClick(ss, Qt::Key_5); // "205"
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(205)));
+        QTest::keyClick(ss, Qt::Key_Backspace); // "20"
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(20)));
+    }
+
+    void clearingAllThreeFieldsPassesZero()
+    {
+        open();
+        probe(seconds(125));
+        QCOMPARE(m_screen->previewText(), expected(7));
+        DurationInput *in = m_screen->durationInput();
+        for (QLineEdit *f : {in->hoursField(), in->minutesField(), in->secondsField()})
+            retype(f, QString());
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(0)));
+        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->previewText(), kPhase4);
+        // The fields keep what the user left; state changes never write them back.
+        QCOMPARE(fields(), (QStringList{QString(), QString(), QString()}));
+    }
+
+    void lettersAreDropped()
+    {
+        open();
+        QLineEdit *mm = m_screen->durationInput()->minutesField();
+        retype(mm, QStringLiteral("1a2-b"));
+        QCOMPARE(mm->text(), QStringLiteral("12"));
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(12 * 60 + 20)));
+        mm->setCursorPosition(1);
+        mm->insert(QStringLiteral("x3y")); // a paste in the middle keeps only its digits
+        QCOMPARE(mm->text(), QStringLiteral("132"));
+        QCOMPARE(mm->cursorPosition(), 2);
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(132 * 60 + 20)));
+    }
+
+    void durationAboveTheCapIsRefusedWithAMessage_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("100 hours") << 0 << QStringLiteral("100");
+        QTest::newRow("99 h and a second") << 2 << QStringLiteral("356401");
+        QTest::newRow("too long for 64 bits") << 1 << QStringLiteral("99999999999999999999999");
+    }
+
+    void durationAboveTheCapIsRefusedWithAMessage()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        open();
+        DurationInput *in = m_screen->durationInput();
+        retype(in->secondsField(), QStringLiteral("45"));
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(45)));
+        QLineEdit *f = QList<QLineEdit *>{in->hoursField(), in->minutesField(), in->secondsField()}[field];
+        retype(f, text);
+        QCOMPARE(f->text(), text);
+        QCOMPARE(in->capMessage(), QStringLiteral("A clip can be at most 99 hours long."));
+        auto *cap = in->findChild<QLabel *>(QStringLiteral("durationCap"));
+        cap->ensurePolished();
+        QCOMPARE(cap->palette().color(QPalette::WindowText), Theme::colors(false).error);
+        // The state keeps the last length that was accepted.
+        const std::optional<microseconds> kept = stateDuration();
+        QVERIFY(kept && *kept <= hours(99));
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        retype(f, QStringLiteral("1"));
+        QCOMPARE(in->capMessage(), QString());
+    }
+
+    void switchingMethodsAndBackShowsTheDefaultAgain()
+    {
+        open();
+        retype(m_screen->durationInput()->secondsField(), QStringLiteral("45"));
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(45)));
+        QTest::mouseClick(m_screen->partsCard(), Qt::LeftButton);
+        QCOMPARE(m_screen->partsField()->field()->text(), QStringLiteral("10"));
+        QTest::mouseClick(m_screen->durationCard(), Qt::LeftButton);
+        QCOMPARE(fields(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("20")}));
+        QCOMPARE(h->cubit.state().splitConfig, SplitConfig::byDuration(seconds(20)));
+    }
+
+    void tappingTheSelectedCardKeepsTheValueAndTheEditor()
+    {
+        open();
+        DurationInput *before = m_screen->durationInput();
+        retype(before->minutesField(), QStringLiteral("090"));
+        QTest::mouseClick(m_screen->durationCard(), Qt::LeftButton);
+        QCOMPARE(m_screen->durationInput(), before);
+        QCOMPARE(before->minutesField()->text(), QStringLiteral("090"));
+        QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(90 * 60 + 20)));
+    }
+
+    void partsFieldKeepsTheLastPositiveCount()
+    {
+        open();
+        QTest::mouseClick(m_screen->partsCard(), Qt::LeftButton);
+        QLineEdit *parts = m_screen->partsField()->field();
+        retype(parts, QStringLiteral("4"));
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(4));
+        retype(parts, QString());
+        QCOMPARE(parts->text(), QString());
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(4));
+        QCOMPARE(m_screen->previewText(), expected(4));
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        retype(parts, QStringLiteral("0"));
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(4));
+        retype(parts, QStringLiteral("007"));
+        QCOMPARE(parts->text(), QStringLiteral("007"));
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(7));
+        QCOMPARE(m_screen->previewText(), expected(7));
+    }
+
+    void partsAboveTheCapAreRefusedWithAMessage()
+    {
+        open();
+        QTest::mouseClick(m_screen->partsCard(), Qt::LeftButton);
+        QLineEdit *parts = m_screen->partsField()->field();
+        retype(parts, QStringLiteral("10000"));
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
+        QCOMPARE(m_screen->partsField()->capMessage(), QString());
+        parts->end(false);
+        QTest::keyClick(parts, Qt::Key_1);
+        QCOMPARE(parts->text(), QStringLiteral("100001"));
+        QCOMPARE(m_screen->partsField()->capMessage(), QStringLiteral("At most 10,000 parts."));
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        QTest::keyClicks(parts, QStringLiteral("23456789012345678901234567890")); // past 64 bits
+        QCOMPARE(m_screen->partsField()->capMessage(), QStringLiteral("At most 10,000 parts."));
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
+        QCOMPARE(m_screen->previewText(), expected(10000));
+        retype(parts, QStringLiteral("12"));
+        QCOMPARE(m_screen->partsField()->capMessage(), QString());
+        QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(12));
+    }
+
+    void previewWorksInWholeSeconds_data()
+    {
+        QTest::addColumn<qint64>("sourceMicros");
+        QTest::addColumn<qint64>("segmentSeconds");
+        QTest::addColumn<qint64>("clips");
+        QTest::newRow("120.5 s every 60 s") << qint64(120'500'000) << qint64(60) << qint64(2);
+        QTest::newRow("shorter than a second") << qint64(700'000) << qint64(5) << qint64(0);
+        QTest::newRow("exact multiple") << qint64(120'000'000) << qint64(60) << qint64(2);
+        QTest::newRow("one clip") << qint64(10'000'000) << qint64(60) << qint64(1);
+    }
+
+    void previewWorksInWholeSeconds()
+    {
+        QFETCH(qint64, sourceMicros);
+        QFETCH(qint64, segmentSeconds);
+        QFETCH(qint64, clips);
+        h->cubit.setSplitDuration(seconds(segmentSeconds));
+        open();
+        probe(microseconds(sourceMicros));
+        QCOMPARE(m_screen->previewText(), expected(clips));
+    }
+
+    void continuePushesTheNextScreenAndKeysWork()
+    {
+        open();
+        h->stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h->stack.get()));
+        QLineEdit *ss = m_screen->durationInput()->secondsField();
+        ss->setFocus();
+        QTest::keyClick(ss, Qt::Key_Return);
+        QCOMPARE(h->stack->depth(), 3);
+        QTest::keyClick(h->stack->top(), Qt::Key_Escape);
+        QCOMPARE(h->stack->depth(), 2);
+        QCOMPARE(h->stack->top(), m_screen);
+        // Disabled continue: Enter does nothing; Alt+Left goes back.
+        for (QLineEdit *f : {m_screen->durationInput()->hoursField(), m_screen->durationInput()->minutesField(), ss})
+            retype(f, QString());
+        QTest::keyClick(ss, Qt::Key_Enter);
+        QCOMPARE(h->stack->depth(), 2);
+        QTest::keyClick(ss, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(h->stack->depth(), 1);
+    }
+
+    void tabFollowsReadingOrder()
+    {
+        open();
+        DurationInput *in = m_screen->durationInput();
+        QList<QWidget *> expectedOrder{m_screen->durationCard(),  m_screen->partsCard(), in->hoursField(),
+                                       in->minutesField(),        in->secondsField(),    m_screen->backButton(),
+                                       m_screen->continueButton()};
+        for (qsizetype i = 0; i + 1 < expectedOrder.size(); ++i)
+            QCOMPARE(nextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
+        for (QWidget *w : expectedOrder)
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+};
+
+QTEST_MAIN(TestSplitConfigScreen)
+#include "tst_split_config_screen.moc"
