@@ -8,6 +8,8 @@ jobs=$(nproc)
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Relative paths in the cache keys, so that every clone of the project shares the cache.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 fi
 
 export QT_QPA_PLATFORM=offscreen
