@@ -1,0 +1,271 @@
+#include "presentation/processing/elided_label.h"
+#include "presentation/processing/job_status_label.h"
+#include "presentation/results/results_screen.h"
+#include "presentation/screen_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+QString label(QWidget *root, const char *name)
+{
+    auto *l = root->findChild<QLabel *>(QLatin1String(name));
+    return l && l->isVisibleTo(root) ? l->text() : QString();
+}
+
+QStringList zipEntryNames(const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive) return {QStringLiteral("<unreadable>")};
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+    zip_discard(archive);
+    return names;
+}
+
+QString writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("clip"))
+{
+    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(content);
+    return path;
+}
+
+QList<ClipFailure> failures(int n)
+{
+    QList<ClipFailure> list;
+    for (int i = 0; i < n; ++i)
+        list.append({QStringLiteral("/out/job/Part-%1.mp4").arg(i + 1), QStringLiteral("bad")});
+    return list;
+}
+
+QStringList clips(const QString &folder, int n)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << folder + QStringLiteral("/Part-%1.mp4").arg(i + 1);
+    return list;
+}
+
+struct Shown {
+    ScreenHarness &h;
+    ResultsScreen *screen;
+    explicit Shown(ScreenHarness &harness) : h(harness), screen(new ResultsScreen(harness.context()))
+    {
+        h.stack->push(new QWidget);
+        h.stack->push(screen);
+        h.stack->resize(900, 700);
+        h.stack->show();
+        if (!QTest::qWaitForWindowExposed(h.stack.get())) qWarning("The page stack was not exposed");
+    }
+    void press(const QString &text) const { QTest::mouseClick(ScreenHarness::button(screen, text), Qt::LeftButton); }
+    bool enabled(const QString &text) const
+    {
+        QPushButton *b = ScreenHarness::button(screen, text);
+        return b && b->isEnabled();
+    }
+};
+
+} // namespace
+
+class TestResultsScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void singleSummary_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<bool>("zipOffered");
+        QTest::newRow("five and one") << 5 << 1 << QStringLiteral("5 files created, 1 failed") << true;
+        QTest::newRow("all failed") << 0 << 5 << QStringLiteral("0 files created, 5 failed") << false;
+    }
+    void singleSummary()
+    {
+        QFETCH(int, written);
+        QFETCH(int, failed);
+        QFETCH(QString, summary);
+        QFETCH(bool, zipOffered);
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        emit h.jobRunner.streams.last()->update(
+            ScreenHarness::with(job, JobStatus::completed, {}, clips(job.outputFolder, written), failures(failed)));
+        Shown page(h);
+        QCOMPARE(label(page.screen, "summary"), summary);
+        QCOMPARE(page.enabled(QStringLiteral("Create ZIP")), zipOffered);
+        QVERIFY(page.enabled(QStringLiteral("Open Output Folder")));
+        QVERIFY(page.enabled(QStringLiteral("Start New Job")));
+        QVERIFY(!page.screen->findChild<QWidget *>(QStringLiteral("batchDetails")));
+
+        page.press(QStringLiteral("Open Output Folder"));
+        QCOMPARE(h.opener.opened, QStringList{job.outputFolder});
+    }
+
+    void noJobYet()
+    {
+        ScreenHarness h;
+        Shown page(h);
+        QCOMPARE(label(page.screen, "summary"), QStringLiteral("No job has completed yet."));
+        QVERIFY(!page.enabled(QStringLiteral("Create ZIP")));
+        QVERIFY(!page.enabled(QStringLiteral("Open Output Folder")));
+        QVERIFY(page.enabled(QStringLiteral("Start New Job")));
+    }
+
+    void zipNames()
+    {
+        ProcessingJob job;
+        job.outputFolder = QStringLiteral("D:\\Out\\interview.take2_2025-03-01");
+        job.mediaFile.fileName = QStringLiteral("interview.take2.mp4");
+        QCOMPARE(ResultsScreen::singleZipPath(job),
+                 QStringLiteral("D:\\Out\\interview.take2_2025-03-01\\interview.take2_Clips.zip"));
+        QCOMPARE(ResultsScreen::batchZipPath(QStringLiteral("D:\\Out"), QDateTime(QDate(2025, 3, 1), QTime(9, 0))),
+                 QStringLiteral("D:\\Out\\Vorlane_Clips_2025-03-01.zip"));
+    }
+
+    void singleZipLandsInTheJobFolder()
+    {
+        QTemporaryDir dir;
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.final.mp4"), dir.path());
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        QStringList written = clips(job.outputFolder, 3);
+        for (const QString &c : written)
+            writeFile(c);
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        Shown page(h);
+        QVERIFY(label(page.screen, "zipLine").isEmpty());
+
+        page.press(QStringLiteral("Create ZIP"));
+        QPushButton *zipButton = ScreenHarness::button(page.screen, QStringLiteral("Zipping…"));
+        QVERIFY(zipButton);
+        QVERIFY(!zipButton->isEnabled());
+        const QString zipPath = job.outputFolder + QStringLiteral("/talk.final_Clips.zip");
+        QTRY_COMPARE(label(page.screen, "zipLine"), QStringLiteral("ZIP created: ") + zipPath);
+        QVERIFY(page.enabled(QStringLiteral("Create ZIP")));
+        QCOMPARE(zipEntryNames(zipPath), QStringList({QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),
+                                                      QStringLiteral("Part-3.mp4")}));
+
+        // Again: the same file written anew, the same line.
+        QFile::remove(written.last());
+        writeFile(written.last(), QByteArrayLiteral("changed"));
+        page.press(QStringLiteral("Create ZIP"));
+        QTRY_VERIFY(page.enabled(QStringLiteral("Create ZIP")));
+        QCOMPARE(label(page.screen, "zipLine"), QStringLiteral("ZIP created: ") + zipPath);
+        QCOMPARE(QDir(job.outputFolder).entryList({QStringLiteral("*.zip")}).size(), 1);
+    }
+
+    void failedZipKeepsTheEarlierLine()
+    {
+        QTemporaryDir dir;
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), dir.path());
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        const QStringList written = clips(job.outputFolder, 2);
+        for (const QString &c : written)
+            writeFile(c);
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        Shown page(h);
+        page.press(QStringLiteral("Create ZIP"));
+        QTRY_VERIFY(!label(page.screen, "zipLine").isEmpty());
+        const QString line = label(page.screen, "zipLine");
+
+        QFile::remove(written.first());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Writing the ZIP file failed")));
+        page.press(QStringLiteral("Create ZIP"));
+        QTRY_VERIFY(page.enabled(QStringLiteral("Create ZIP")));
+        QCOMPARE(label(page.screen, "zipLine"), line);
+    }
+
+    void batchSummaryRowsAndZip()
+    {
+        QTemporaryDir dir;
+        ScreenHarness h;
+        h.startBatch({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4"), QStringLiteral("/m/a.mov")}, dir.path());
+        const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
+        QCOMPARE(jobs.size(), 3);
+        const int counts[] = {4, 0, 6};
+        JobStream *stream = h.batchRunner.streams.last();
+        for (int i = 0; i < 3; ++i) {
+            QStringList written = clips(jobs[i].outputFolder, counts[i]);
+            for (const QString &c : written)
+                writeFile(c);
+            emit stream->update(ScreenHarness::with(jobs[i], i == 1 ? JobStatus::failed : JobStatus::completed, {},
+                                                    written, i == 1 ? failures(2) : QList<ClipFailure>{}));
+        }
+        emit stream->finished();
+        Shown page(h);
+        h.cubit.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
+        page.screen->setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
+
+        QCOMPARE(label(page.screen, "summary"),
+                 QStringLiteral("10 files created across 3 source files, 2 clip(s) failed"));
+        QWidget *details = page.screen->findChild<QWidget *>(QStringLiteral("batchDetails"));
+        QVERIFY(details && details->isVisibleTo(page.screen));
+        QStringList names, statuses, counted;
+        for (ElidedLabel *l : details->findChildren<ElidedLabel *>())
+            names << l->fullText();
+        for (JobStatusLabel *l : details->findChildren<JobStatusLabel *>())
+            statuses << l->text();
+        for (QLabel *l : details->findChildren<QLabel *>()) {
+            if (l->text().endsWith(QStringLiteral(" clips"))) counted << l->text();
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("a.mov")}));
+        QCOMPARE(statuses,
+                 QStringList({QStringLiteral("Completed"), QStringLiteral("Failed"), QStringLiteral("Completed")}));
+        QCOMPARE(counted,
+                 QStringList({QStringLiteral("4 clips"), QStringLiteral("0 clips"), QStringLiteral("6 clips")}));
+
+        page.press(QStringLiteral("Open Output Folder"));
+        QCOMPARE(h.opener.opened, QStringList{dir.path()});
+
+        page.press(QStringLiteral("Create ZIP"));
+        const QString first = dir.path() + QStringLiteral("/Vorlane_Clips_2025-03-01.zip");
+        QTRY_COMPARE(label(page.screen, "zipLine"), QStringLiteral("ZIP created: ") + first);
+        const QStringList entries = zipEntryNames(first);
+        QCOMPARE(entries.size(), 10);
+        // Two sources share the stem "a": their folders, and so their entries, stay apart.
+        QCOMPARE(entries.first(), QStringLiteral("a_2025-03-01/Part-1.mp4"));
+        QVERIFY(entries.contains(QStringLiteral("a_2025-03-01 (2)/Part-6.mp4")));
+        QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 10);
+
+        // A second batch ZIP of the day keeps the first.
+        page.press(QStringLiteral("Create ZIP"));
+        const QString second = dir.path() + QStringLiteral("/Vorlane_Clips_2025-03-01 (2).zip");
+        QTRY_COMPARE(label(page.screen, "zipLine"), QStringLiteral("ZIP created: ") + second);
+        QVERIFY(QFile::exists(first));
+        QCOMPARE(zipEntryNames(second), entries);
+    }
+
+    void startNewJobResetsAndLeavesOnlyHome()
+    {
+        QTemporaryDir dir;
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), dir.path());
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        const QStringList written = clips(job.outputFolder, 2);
+        for (const QString &c : written)
+            writeFile(c, QByteArray(200000, 'x'));
+        emit h.jobRunner.streams.last()->update(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        Shown page(h);
+        // Leaving while the ZIP is being written lets it finish unseen.
+        page.press(QStringLiteral("Create ZIP"));
+        page.press(QStringLiteral("Start New Job"));
+        QCOMPARE(h.cubit.state(), WizardState{});
+        QCOMPARE(h.stack->depth(), 1);
+        QCOMPARE(QByteArray(h.stack->top()->metaObject()->className()), QByteArrayLiteral("HomeScreen"));
+        QTRY_VERIFY(QFile::exists(ResultsScreen::singleZipPath(job)));
+        QTRY_COMPARE(h.stack->findChildren<ResultsScreen *>().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestResultsScreen)
+#include "tst_results_screen.moc"
