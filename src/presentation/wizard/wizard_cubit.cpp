@@ -163,7 +163,9 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
             promise->finish();
         });
     } catch (...) {
-        promise->setException(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        if (!isClosedError(error)) reportError(describe(error));
+        promise->setException(error);
         promise->finish();
     }
     return result;

@@ -641,7 +641,7 @@ private slots:
         const MediaFile a = media(QStringLiteral("a.mp4"));
         rig.prepare(a);
         QVERIFY(rig.startSingle());
-        JobStream *stream = rig.jobRunner.streams.first();
+        QPointer<JobStream> stream = rig.jobRunner.streams.first();
         const MediaFile b = media(QStringLiteral("b.mp4"));
         QFuture<void> pending = rig.cubit.selectFile(b.path, b.sizeBytes);
 
@@ -650,6 +650,9 @@ private slots:
         const WizardState closedState = rig.cubit.state();
         QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
         QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        // The stream is only unhooked now and deleted later; what it still says goes nowhere.
+        QVERIFY(stream);
+        emit stream->update(withStatus(*closedState.currentJob, JobStatus::completed));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
         rig.cubit.setOutputFolder(QStringLiteral("/elsewhere"));
@@ -663,7 +666,6 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
         QFuture<void> late = rig.cubit.selectFile(b.path, b.sizeBytes);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, late.waitForFinished());
-        emit stream->update(withStatus(*closedState.currentJob, JobStatus::completed));
 
         QCOMPARE(states.count(), 0);
         QCOMPARE(errors.count(), 0);
