@@ -48,6 +48,7 @@ run_loop() {
   loop_times+=($(( $(now_ms) - start )))
 }
 run_job # warm-up, and the argument lists for the loop
+job_times=()
 for run in $(seq 1 "$runs"); do
   if (( run % 2 )); then run_job; run_loop; else run_loop; run_job; fi
 done
