@@ -178,7 +178,8 @@ private slots:
         }
     }
 
-    // Other containers: H.264 with AAC where it fits, VP9 with Opus for WebM.
+    // Other containers: H.264 with AAC where it fits, VP9 with Opus for WebM, and audio files
+    // (watermark enabled, so re-encoded) keep a codec their container takes.
     void containers_data()
     {
         QTest::addColumn<QString>("extension");
@@ -188,26 +189,34 @@ private slots:
         QTest::newRow("mov") << QStringLiteral("mov") << QStringLiteral("h264") << QStringLiteral("aac");
         QTest::newRow("avi") << QStringLiteral("avi") << QStringLiteral("h264") << QStringLiteral("aac");
         QTest::newRow("webm") << QStringLiteral("webm") << QStringLiteral("vp9") << QStringLiteral("opus");
+        QTest::newRow("mp3") << QStringLiteral("mp3") << QString() << QStringLiteral("mp3");
+        QTest::newRow("flac") << QStringLiteral("flac") << QString() << QStringLiteral("flac");
     }
     void containers()
     {
         QFETCH(QString, extension);
         QFETCH(QString, video);
         QFETCH(QString, audio);
+        const bool hasVideo = !video.isEmpty();
         const QString in = path(QStringLiteral("src.") + extension);
         const QString out = path(QStringLiteral("out.") + extension);
-        QVERIFY(TestMedia::generate(in, {.seconds = 1.0, .color = QStringLiteral("testsrc")}));
-        const QString labelFile = path(QStringLiteral("label.txt"));
-        QVERIFY(writeFile(labelFile, "Part2"));
+        QVERIFY(TestMedia::generate(in, {.seconds = 1.0, .withVideo = hasVideo, .color = QStringLiteral("testsrc")}));
         SplitCommandRequest r = request(in, out);
-        r.framePlan = FrameFilterBuilder().build(
-            FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 63, .manualHeight = 111}), 90, 160);
-        r.partLabelFilter =
-            PartLabelFilterBuilder(m_font).build(PartLabelConfig{}.copyWith({.enabled = true}), 112, 64, labelFile);
+        r.watermark = WatermarkFilterBuilder(m_font).build(WatermarkConfig{}.copyWith({.enabled = true}),
+                                                           path(QStringLiteral("wm.txt")), 64);
+        if (hasVideo) {
+            r.framePlan = FrameFilterBuilder().build(
+                FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 63, .manualHeight = 111}), 90,
+                160);
+            r.partLabelFilter = PartLabelFilterBuilder(m_font).build(PartLabelConfig{}.copyWith({.enabled = true}), 112,
+                                                                     64, path(QStringLiteral("label.txt")));
+        }
         QString log;
-        QCOMPARE(encode(r, &log), 0);
-        QCOMPARE(TestMedia::videoSize(out), QSize(64, 112));
-        QCOMPARE(TestMedia::videoCodec(out), std::optional<QString>(video));
+        QVERIFY2(encode(r, &log) == 0, qPrintable(log));
+        if (hasVideo) {
+            QCOMPARE(TestMedia::videoSize(out), QSize(64, 112));
+            QCOMPARE(TestMedia::videoCodec(out), std::optional<QString>(video));
+        }
         QCOMPARE(TestMedia::audioCodec(out), std::optional<QString>(audio));
     }
 
