@@ -19,6 +19,7 @@ DropZone::DropZone(QWidget *parent) : QWidget(parent)
 
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setFixedSize(56, 56);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
 

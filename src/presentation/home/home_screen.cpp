@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
+
 HomeScreen::HomeScreen(const ScreenContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("homeScreen"));
@@ -60,9 +62,13 @@ HomeScreen::HomeScreen(const ScreenContext &context, QWidget *parent) : QWidget(
     centre->addStretch(1);
     centre->addWidget(m_dropArea, 0, Qt::AlignHCenter);
     centre->addStretch(1);
-    // Wide windows keep the column at 640 pixels; narrow ones shrink it.
-    m_dropArea->setMinimumWidth(360);
-    m_dropArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    // The column is 640 pixels wide, or the window's width inside its margins when that is less.
+    m_dropArea->setFixedWidth(std::min(640, std::max(240, width() - 48)));
+    QWidget::resizeEvent(event);
 }
 
 QString HomeScreen::message() const

@@ -1,0 +1,93 @@
+#include "presentation/app/vorlane_app.h"
+#include "presentation/home/home_screen.h"
+#include "presentation/media_details/media_details_screen.h"
+#include "presentation/screen_harness.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/theme.h"
+#include "support/test_media.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+void dropOn(HomeScreen *home, const QString &path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWidget *area = home->dropArea();
+    const QPoint inside = area->rect().center();
+    QDragEnterEvent enter(inside, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &enter);
+    QDropEvent dropped(QPointF(inside), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &dropped);
+}
+
+} // namespace
+
+class TestVorlaneApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp, false); }
+
+    void startsWithHomeOnlyAndWiresServicesOnFirstNeed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("it's a [clip], 100%.mp4"));
+        QVERIFY(TestMedia::generate(path, {.seconds = 1.0}));
+
+        VorlaneApp app;
+        QCOMPARE(app.windowTitle(), QStringLiteral("Vorlane"));
+        QCOMPARE(app.stack()->depth(), 1);
+        auto *home = qobject_cast<HomeScreen *>(app.stack()->top());
+        QVERIFY(home);
+        QVERIFY(!app.servicesBuilt());
+        app.show();
+
+        // The real probe on a real file: the rows fill in without any user action.
+        dropOn(home, path);
+        QVERIFY(app.servicesBuilt());
+        QCOMPARE(app.stack()->depth(), 2);
+        auto *details = qobject_cast<MediaDetailsScreen *>(app.stack()->top());
+        QVERIFY(details);
+        QCOMPARE(details->rowValue(QStringLiteral("File Name")), QStringLiteral("it's a [clip], 100%.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(details->rowValue(QStringLiteral("Resolution")), QStringLiteral("160 × 90"), 60000);
+        QCOMPARE(details->rowValue(QStringLiteral("Video Codec")), QStringLiteral("h264"));
+        QCOMPARE(details->rowValue(QStringLiteral("Audio Codec")), QStringLiteral("aac"));
+        QCOMPARE(details->rowValue(QStringLiteral("Frame Rate")), QStringLiteral("25.00 FPS"));
+        QCOMPARE(details->rowValue(QStringLiteral("Duration")), QStringLiteral("00:01"));
+        QCOMPARE(app.controller(), app.controller());
+    }
+
+    void anErrorReachingTheControllerIsShownAndTheAppGoesOn()
+    {
+        ScreenHarness h;
+        auto app = std::make_unique<VorlaneApp>(h.context());
+        QVERIFY(app->servicesBuilt());
+        QCOMPARE(app->controller(), &h.cubit);
+        h.startSingle(QStringLiteral("/media/a.mp4"), QStringLiteral("/out"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Encoder vanished")));
+        emit h.jobRunner.streams.last()->error(QStringLiteral("Encoder vanished"));
+        QCOMPARE(app->noticeText(), QStringLiteral("Encoder vanished"));
+        // Still usable: a setting goes through.
+        h.cubit.setSplitParts(3);
+        QCOMPARE(h.cubit.state().splitConfig.partCount, std::optional<qint64>(3));
+    }
+
+    void shutdownClosesTheController()
+    {
+        ScreenHarness h;
+        auto app = std::make_unique<VorlaneApp>(h.context());
+        QVERIFY(!h.cubit.isClosed());
+        app.reset();
+        QVERIFY(h.cubit.isClosed());
+    }
+};
+
+QTEST_MAIN(TestVorlaneApp)
+#include "tst_vorlane_app.moc"
