@@ -1,0 +1,354 @@
+// The whole wizard in the real window with the real services: drop, details, split,
+// watermark and frame, output, processing, results, ZIP and a new job.
+
+#include "data/platform/folder_opener.h"
+#include "presentation/app/vorlane_app.h"
+#include "presentation/home/home_screen.h"
+#include "presentation/media_details/media_details_screen.h"
+#include "presentation/output_config/output_config_screen.h"
+#include "presentation/processing/batch_processing_view.h"
+#include "presentation/processing/job_status_label.h"
+#include "presentation/processing/processing_screen.h"
+#include "presentation/results/results_screen.h"
+#include "presentation/shared/native_dialogs.h"
+#include "presentation/shared/page_stack.h"
+#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/split_config/parts_count_field.h"
+#include "presentation/split_config/split_config_screen.h"
+#include "presentation/split_config/split_method_card.h"
+#include "presentation/watermark_config/watermark_config_screen.h"
+#include "presentation/wizard/wizard_cubit.h"
+#include "support/test_media.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <zip.h>
+
+namespace {
+
+constexpr int kEncodeTimeoutMs = 240000;
+
+class AnsweringDialogs : public NativeDialogs {
+public:
+    QStringList openFiles(QWidget *, const QString &, const QStringList &) override { return {}; }
+    std::optional<QString> openFile(QWidget *, const QString &, const QStringList &) override { return {}; }
+    std::optional<QString> selectFolder(QWidget *, const QString &) override { return folder; }
+    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
+    std::optional<QString> folder;
+};
+
+class RecordingFolderOpener : public FolderOpener {
+public:
+    bool openFolder(const QString &path) override
+    {
+        opened.append(path);
+        return true;
+    }
+    QStringList opened;
+};
+
+QStringList zipEntryNames(const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) return {QStringLiteral("<unreadable>")};
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+    zip_discard(archive);
+    return names;
+}
+
+QPushButton *visibleButton(QWidget *root, const QString &text)
+{
+    for (QPushButton *b : root->findChildren<QPushButton *>()) {
+        if (b->text() == text && b->isVisible()) return b;
+    }
+    return nullptr;
+}
+
+// Bright pixels inside a box: burned-in white text on the black padding of the reel frame.
+int brightPixels(const QImage &image, const QRect &box)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > 128) ++count;
+        }
+    }
+    return count;
+}
+
+class Wizard {
+public:
+    Wizard()
+    {
+        ScreenContext injected;
+        injected.dialogs = &dialogs;
+        injected.folderOpener = &opener;
+        app = std::make_unique<VorlaneApp>(injected);
+        app->resize(1100, 800);
+        app->show();
+    }
+    ~Wizard() { app.reset(); }
+
+    template <typename Screen> Screen *top() const { return qobject_cast<Screen *>(app->stack()->top()); }
+
+    // Waits until the new top page of the given kind is shown and laid out, so clicks land on it.
+    template <typename Screen> Screen *await(int timeoutMs = 5000) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (Screen *s = top<Screen>(); s && s->isVisible() && s->width() > 0) return s;
+            QTest::qWait(20);
+        }
+        return nullptr;
+    }
+
+    void drop(const QStringList &paths)
+    {
+        auto *home = top<HomeScreen>();
+        QVERIFY(home);
+        QList<QUrl> urls;
+        for (const QString &p : paths)
+            urls << QUrl::fromLocalFile(p);
+        QMimeData mime;
+        mime.setUrls(urls);
+        QWidget *area = home->dropArea();
+        const QPointF centre = QRectF(area->rect()).center();
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent dropEvent(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &dropEvent);
+        QVERIFY(await<MediaDetailsScreen>());
+    }
+
+    void detailsContinue(const QString &fileName)
+    {
+        auto *details = top<MediaDetailsScreen>();
+        QVERIFY(details);
+        QCOMPARE(details->rowValue(QStringLiteral("File Name")), fileName);
+        // The probe runs while the screen is already shown.
+        QTRY_VERIFY_WITH_TIMEOUT(app->controller()->state().mediaFile || app->controller()->state().mediaAnalysisError,
+                                 30000);
+        QCOMPARE(app->controller()->state().mediaAnalysisError, std::nullopt);
+        QVERIFY(details->rowValue(QStringLiteral("Duration")) == QStringLiteral("00:06"));
+        QVERIFY(details->continueButton()->isEnabled());
+        QTest::mouseClick(details->continueButton(), Qt::LeftButton);
+        QVERIFY(await<SplitConfigScreen>());
+    }
+
+    void splitIntoParts(int parts)
+    {
+        auto *split = top<SplitConfigScreen>();
+        QTest::mouseClick(split->partsCard(), Qt::LeftButton);
+        QTRY_VERIFY(split->partsField());
+        QLineEdit *field = split->partsField()->field();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(parts));
+        QTRY_COMPARE(app->controller()->state().splitConfig.partCount, std::optional<qint64>(parts));
+        QTest::mouseClick(split->continueButton(), Qt::LeftButton);
+        QVERIFY(await<WatermarkConfigScreen>());
+    }
+
+    void reelWithWatermarkAndPartNumber(const QString &text)
+    {
+        auto *screen = top<WatermarkConfigScreen>();
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("frameModeReel")), Qt::LeftButton);
+        screen->findChild<QCheckBox *>(QStringLiteral("showPartNumberSwitch"))->click();
+        screen->findChild<QCheckBox *>(QStringLiteral("enableWatermarkSwitch"))->click();
+        QTRY_VERIFY(screen->findChild<QLineEdit *>(QStringLiteral("watermarkTextField"))->isVisible());
+        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("watermarkTextField")), text);
+        const WizardState &s = app->controller()->state();
+        QCOMPARE(s.frameConfig.mode, FrameSizeMode::instagramReel);
+        QVERIFY(s.partLabelConfig.enabled);
+        QTRY_COMPARE(app->controller()->state().watermarkConfig.text, std::optional<QString>(text));
+        QTRY_VERIFY(screen->scaffold()->continueButton()->isEnabled());
+        QTest::mouseClick(screen->scaffold()->continueButton(), Qt::LeftButton);
+        QVERIFY(await<OutputConfigScreen>());
+    }
+
+    void chooseFolderAndStart(const QString &folder, const QString &startLabel)
+    {
+        auto *output = top<OutputConfigScreen>();
+        dialogs.folder = folder;
+        QTest::mouseClick(visibleButton(output, QStringLiteral("Browse")), Qt::LeftButton);
+        QCOMPARE(app->controller()->state().outputFolder, std::optional<QString>(folder));
+        QPushButton *start = output->findChild<WizardScaffold *>()->continueButton();
+        QCOMPARE(start->text(), startLabel);
+        QVERIFY(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(await<ProcessingScreen>(30000));
+    }
+
+    AnsweringDialogs dialogs;
+    RecordingFolderOpener opener;
+    std::unique_ptr<VorlaneApp> app;
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(!TestMedia::ffmpegProgram().isEmpty(), "ffmpeg is needed"); }
+
+    void singleFileToClipsAndZip()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("My talk, take 'one'.mp4"));
+        TestMedia::VideoSpec spec;
+        spec.seconds = 6;
+        spec.width = 320;
+        spec.height = 180;
+        spec.color = QStringLiteral("0x2050C0");
+        QVERIFY(TestMedia::generate(source, spec));
+        const QString out = dir.filePath(QStringLiteral("Out put"));
+        QVERIFY(QDir().mkpath(out));
+
+        Wizard w;
+        w.drop({source});
+        if (QTest::currentTestFailed()) return;
+        w.detailsContinue(QStringLiteral("My talk, take 'one'.mp4"));
+        if (QTest::currentTestFailed()) return;
+        w.splitIntoParts(3);
+        if (QTest::currentTestFailed()) return;
+        w.reelWithWatermarkAndPartNumber(QStringLiteral("VORLANE"));
+        if (QTest::currentTestFailed()) return;
+        w.chooseFolderAndStart(out, QStringLiteral("START SPLITTING"));
+        if (QTest::currentTestFailed()) return;
+
+        auto *processing = w.top<ProcessingScreen>();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(processing, QStringLiteral("View Results")), kEncodeTimeoutMs);
+        QStringList statuses;
+        for (JobStatusLabel *l : processing->findChildren<JobStatusLabel *>()) {
+            if (l->isVisible()) statuses << l->text();
+        }
+        QCOMPARE(statuses, QStringList{QStringLiteral("Completed")});
+        const ProcessingJob job = *w.app->controller()->state().currentJob;
+        QVERIFY2(job.failedFiles.isEmpty(), qPrintable(job.failedFiles.value(0).reason));
+        QCOMPARE(job.completedFiles.size(), 3);
+
+        for (int i = 0; i < 3; ++i) {
+            const QString clip = job.completedFiles[i];
+            QCOMPARE(QFileInfo(clip).fileName(), QStringLiteral("Part-%1.mp4").arg(i + 1));
+            QCOMPARE(QFileInfo(clip).absolutePath(), QDir(job.outputFolder).absolutePath());
+            QCOMPARE(TestMedia::videoSize(clip), QSize(1080, 1920));
+            QVERIFY2(qAbs(TestMedia::durationSeconds(clip) - 2.0) < 0.2,
+                     qPrintable(QString::number(TestMedia::durationSeconds(clip))));
+            const QImage frame = TestMedia::frameAt(clip, 1.0);
+            QCOMPARE(frame.size(), QSize(1080, 1920));
+            // The source fills the middle band; the padding above and below is black.
+            QVERIFY(qBlue(frame.pixel(540, 960)) > 150);
+            QCOMPARE(brightPixels(frame, QRect(40, 1300, 300, 300)), 0);
+            QVERIFY2(brightPixels(frame, QRect(440, 1690, 200, 76)) > 30, "part number missing");
+            QVERIFY2(brightPixels(frame, QRect(760, 1780, 320, 140)) > 30, "watermark missing");
+        }
+        QVERIFY(QDir(job.outputFolder).dirName().startsWith(QStringLiteral("My talk, take 'one'_")));
+
+        QTest::mouseClick(visibleButton(processing, QStringLiteral("View Results")), Qt::LeftButton);
+        QVERIFY(w.await<ResultsScreen>());
+        auto *results = w.top<ResultsScreen>();
+        QCOMPARE(results->findChild<QLabel *>(QStringLiteral("summary"))->text(),
+                 QStringLiteral("3 files created, 0 failed"));
+        QTest::mouseClick(visibleButton(results, QStringLiteral("Open Output Folder")), Qt::LeftButton);
+        QCOMPARE(w.opener.opened, QStringList{job.outputFolder});
+
+        QTest::mouseClick(visibleButton(results, QStringLiteral("Create ZIP")), Qt::LeftButton);
+        const QString zipPath = job.outputFolder + QStringLiteral("/My talk, take 'one'_Clips.zip");
+        QTRY_COMPARE_WITH_TIMEOUT(results->findChild<QLabel *>(QStringLiteral("zipLine"))->text(),
+                                  QStringLiteral("ZIP created: ") + zipPath, 60000);
+        QCOMPARE(zipEntryNames(zipPath), QStringList({QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),
+                                                      QStringLiteral("Part-3.mp4")}));
+
+        QTest::mouseClick(visibleButton(results, QStringLiteral("Start New Job")), Qt::LeftButton);
+        QVERIFY(w.await<HomeScreen>());
+        QCOMPARE(w.app->stack()->depth(), 1);
+        QCOMPARE(w.app->controller()->state(), WizardState{});
+    }
+
+    void batchCancelledDuringTheFirstFile()
+    {
+        QTemporaryDir dir;
+        TestMedia::VideoSpec spec;
+        spec.seconds = 6;
+        spec.width = 320;
+        spec.height = 180;
+        spec.color = QStringLiteral("testsrc");
+        const QString first = dir.filePath(QStringLiteral("first.mp4"));
+        const QString second = dir.filePath(QStringLiteral("second.mov"));
+        QVERIFY(TestMedia::generate(first, spec));
+        spec.seconds = 2;
+        QVERIFY(TestMedia::generate(second, spec));
+        const QString out = dir.filePath(QStringLiteral("batch out"));
+        QVERIFY(QDir().mkpath(out));
+
+        Wizard w;
+        w.drop({first, second});
+        if (QTest::currentTestFailed()) return;
+        w.detailsContinue(QStringLiteral("first.mp4"));
+        if (QTest::currentTestFailed()) return;
+        w.splitIntoParts(3);
+        if (QTest::currentTestFailed()) return;
+        w.reelWithWatermarkAndPartNumber(QStringLiteral("B"));
+        if (QTest::currentTestFailed()) return;
+        w.chooseFolderAndStart(out, QStringLiteral("PROCESS ALL"));
+        if (QTest::currentTestFailed()) return;
+
+        auto *processing = w.top<ProcessingScreen>();
+        auto *batch = processing->findChild<BatchProcessingView *>();
+        QVERIFY(batch->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.app->controller()->state().batchJobs.value(0).status == JobStatus::running, 60000);
+        QCOMPARE(batch->title(), QStringLiteral("Processing (0 / 2 files)"));
+        QTest::mouseClick(visibleButton(batch, QStringLiteral("Cancel")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(batch, QStringLiteral("View Results")), 60000);
+        QCOMPARE(batch->title(), QStringLiteral("Processing (2 / 2 files)"));
+
+        const QList<ProcessingJob> jobs = w.app->controller()->state().batchJobs;
+        QCOMPARE(jobs.size(), 2);
+        QCOMPARE(jobs[0].status, JobStatus::cancelled);
+        QCOMPARE(jobs[1].status, JobStatus::cancelled);
+        QVERIFY(jobs[1].completedFiles.isEmpty());
+        // Only finished clips stay: the clip being written when the cancel came is gone.
+        QStringList onDisk;
+        for (const QFileInfo &f : QDir(jobs[0].outputFolder).entryInfoList(QDir::Files))
+            onDisk << f.absoluteFilePath();
+        QStringList written;
+        for (const QString &c : jobs[0].completedFiles)
+            written << QFileInfo(c).absoluteFilePath();
+        QCOMPARE(onDisk, written);
+        for (const QString &c : written)
+            QCOMPARE(TestMedia::videoSize(c), QSize(1080, 1920));
+        QVERIFY(!QFileInfo::exists(jobs[1].outputFolder) || QDir(jobs[1].outputFolder).isEmpty());
+
+        QTest::mouseClick(visibleButton(batch, QStringLiteral("View Results")), Qt::LeftButton);
+        QVERIFY(w.await<ResultsScreen>());
+        auto *results = w.top<ResultsScreen>();
+        QCOMPARE(results->findChild<QLabel *>(QStringLiteral("summary"))->text(),
+                 QString::number(written.size()) +
+                     QStringLiteral(" files created across 2 source files, 0 clip(s) failed"));
+        QCOMPARE(visibleButton(results, QStringLiteral("Create ZIP"))->isEnabled(), !written.isEmpty());
+        QStringList rowStatuses;
+        for (JobStatusLabel *l : results->findChildren<JobStatusLabel *>())
+            rowStatuses << l->text();
+        QCOMPARE(rowStatuses, QStringList({QStringLiteral("Cancelled"), QStringLiteral("Cancelled")}));
+        QTest::mouseClick(visibleButton(results, QStringLiteral("Start New Job")), Qt::LeftButton);
+        QVERIFY(w.await<HomeScreen>());
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_end_to_end.moc"
