@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -20,21 +21,36 @@ constexpr int runs = 3;
 
 struct Figure {
     qint64 medianMs = 0;
+    qint64 medianCpuMs = 0;
     qint64 bytes = 0;
 };
+
+// Processor time of the whole process, worker threads included: on a busy machine the wall
+// time says more about the neighbours than about the compressor.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 
 Figure measure(const QString &zipPath, const std::function<bool()> &pack)
 {
     QList<qint64> times;
+    QList<qint64> cpuTimes;
     for (int i = 0; i < runs; ++i) {
         QFile::remove(zipPath);
         QElapsedTimer timer;
         timer.start();
-        if (!pack()) return {-1, -1};
+        const qint64 cpuBefore = cpuMs();
+        if (!pack()) return {-1, -1, -1};
         times << timer.elapsed();
+        cpuTimes << cpuMs() - cpuBefore;
     }
     std::sort(times.begin(), times.end());
-    return {times[runs / 2], QFileInfo(zipPath).size()};
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    return {times[runs / 2], cpuTimes[runs / 2], QFileInfo(zipPath).size()};
 }
 
 // Plain libzip with a chosen method and level, the way ZipService writes its entries.
@@ -58,7 +74,8 @@ bool packWithLibzip(const QStringList &files, const QString &zipPath, zip_int32_
 
 void print(const char *label, const Figure &figure, qint64 inputBytes)
 {
-    std::printf("%-34s %8lld ms %12lld bytes  %6.2f %% of input\n", label, static_cast<long long>(figure.medianMs),
+    std::printf("%-26s wall %7lld ms  cpu %7lld ms  %11lld bytes  %6.2f %% of input\n", label,
+                static_cast<long long>(figure.medianMs), static_cast<long long>(figure.medianCpuMs),
                 static_cast<long long>(figure.bytes), 100.0 * double(figure.bytes) / double(inputBytes));
 }
 

@@ -14,12 +14,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # About 20 clips of real H.264/AAC, cut by stream copy as the app cuts them.
-echo "== Generating 20 clips (720p H.264 with grain, AAC)"
+# About 8 Mbit/s, the rate of a typical 1080p phone or screen recording.
+echo "== Generating 20 clips (720p H.264 at about 8 Mbit/s with grain, AAC)"
 ffmpeg -hide_banner -loglevel error -y \
   -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=40" \
   -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=40" \
-  -vf "noise=alls=12:allf=t" -c:v libx264 -preset ultrafast -crf 23 -g 30 -c:a aac -shortest \
-  "$work/source.mp4"
+  -vf "noise=alls=6:allf=t" -c:v libx264 -preset ultrafast -b:v 8M -maxrate 8M -bufsize 16M -g 30 \
+  -c:a aac -shortest "$work/source.mp4"
 mkdir -p "$work/clips"
 for i in $(seq 0 19); do
   ffmpeg -hide_banner -loglevel error -y -ss "$((i * 2))" -i "$work/source.mp4" -t 2 -c copy \
@@ -33,11 +34,14 @@ echo "== ZipService and libzip"
 
 echo "== zip -6 (Info-ZIP)"
 times=()
+cpus=()
 for run in 1 2 3; do
   rm -f "$work/info.zip"
   start=$(date +%s%N)
-  (cd "$work/clips" && zip -q -6 "$work/info.zip" Part-*.mp4)
+  cpu=$( { TIMEFORMAT='%U %S'; time (cd "$work/clips" && zip -q -6 "$work/info.zip" Part-*.mp4); } 2>&1 )
   times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  cpus+=($(echo "$cpu" | awk '{ printf "%d", ($1 + $2) * 1000 }'))
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
-printf '%-34s %8d ms %12d bytes\n' "zip -6" "$median" "$(stat -c %s "$work/info.zip")"
+median_cpu=$(printf '%s\n' "${cpus[@]}" | sort -n | sed -n 2p)
+printf '%-26s wall %7d ms  cpu %7d ms  %11d bytes\n' "zip -6" "$median" "$median_cpu" "$(stat -c %s "$work/info.zip")"
