@@ -152,6 +152,7 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
         row->setSpacing(12);
         auto *name = new ElidedLabel(job.mediaFile.fileName);
         name->setFixedWidth(kNameSlotWidth);
+        name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(name);
         row->addWidget(new JobStatusLabel(job.status));
         row->addWidget(new QLabel(QString::number(job.completedFiles.size()) + QStringLiteral(" clips")));
