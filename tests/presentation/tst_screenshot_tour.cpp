@@ -51,6 +51,57 @@ QWidget *screen(ScreenHarness &h, ScreenId id)
     return ScreenFactory::create(id, h.context());
 }
 
+// A single job on the stand-in runner, reported at the given status.
+void runSingle(ScreenHarness &h, JobStatus status, const JobProgress &progress, const QStringList &written = {},
+               const QList<ClipFailure> &failed = {})
+{
+    selectAndProbe(h);
+    h.cubit.setSplitParts(5);
+    h.cubit.setOutputFolder(QStringLiteral("D:\\Clips"));
+    h.cubit.startProcessing();
+    (void)QTest::qWaitFor([&h] { return !h.jobRunner.streams.isEmpty(); }, 5000);
+    if (h.jobRunner.streams.isEmpty()) return;
+    emit h.jobRunner.streams.last()->update(
+        ScreenHarness::with(*h.cubit.state().currentJob, status, progress, written, failed));
+}
+
+JobProgress progressOf(qint64 clip, qint64 total, double speed, seconds elapsed, std::optional<seconds> eta)
+{
+    JobProgress p;
+    p.currentClip = clip;
+    p.totalClips = total;
+    p.percent = total > 0 ? 100.0 * double(clip) / double(total) : 0.0;
+    p.speed = speed;
+    p.elapsed = elapsed;
+    if (eta) p.eta = *eta;
+    return p;
+}
+
+QStringList partsIn(const QString &folder, int n)
+{
+    QStringList list;
+    for (int i = 1; i <= n; ++i)
+        list << folder + QStringLiteral("\\Part-%1.mp4").arg(i);
+    return list;
+}
+
+// A batch of three on the stand-in runner: the first done, the second at the given status, the third waiting.
+void runBatch(ScreenHarness &h, JobStatus second, bool ended)
+{
+    h.startBatch({kSource, QStringLiteral("C:\\Users\\Ana\\Videos\\Tram 28.mov"),
+                  QStringLiteral("C:\\Users\\Ana\\Videos\\Fado night.mkv")},
+                 QStringLiteral("D:\\Clips"));
+    if (h.batchRunner.streams.isEmpty()) return;
+    const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
+    JobStream *stream = h.batchRunner.streams.last();
+    emit stream->update(ScreenHarness::with(jobs[0], JobStatus::completed,
+                                            progressOf(7, 7, 2.4, seconds(95), seconds(0)),
+                                            partsIn(jobs[0].outputFolder, 7)));
+    emit stream->update(ScreenHarness::with(jobs[1], second, progressOf(2, 5, 1.9, seconds(31), seconds(46)),
+                                            partsIn(jobs[1].outputFolder, 2)));
+    if (ended) emit stream->finished();
+}
+
 const QList<TourStop> &stops()
 {
     static const QList<TourStop> table{
@@ -104,6 +155,90 @@ const QList<TourStop> &stops()
              auto *split = new SplitConfigScreen(h.context());
              split->durationInput()->hoursField()->setText(QStringLiteral("120"));
              return split;
+         }},
+        {"watermark-frame",
+         [](ScreenHarness &h) -> QWidget * {
+             selectAndProbe(h);
+             h.cubit.setFrameConfig(FrameConfig{}.copyWith(
+                 {.mode = FrameSizeMode::instagramReel, .offsetYPercent = 0.45, .scale = 1.6, .rotationDegrees = -8}));
+             h.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true}));
+             h.cubit.setWatermarkConfig(
+                 WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels")}));
+             return screen(h, ScreenId::watermarkConfig);
+         }},
+        {"watermark-manual-odd",
+         [](ScreenHarness &h) -> QWidget * {
+             selectAndProbe(h);
+             h.cubit.setFrameConfig(
+                 FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 1081, .manualHeight = 1081}));
+             return screen(h, ScreenId::watermarkConfig);
+         }},
+        {"watermark-audio",
+         [](ScreenHarness &h) -> QWidget * {
+             const QString song = QStringLiteral("C:\\Users\\Ana\\Music\\Fado.mp3");
+             h.cubit.selectFile(song, 8'000'000);
+             MediaFile m = ScreenHarness::media(song, 8'000'000);
+             m.width = 0;
+             m.height = 0;
+             m.videoCodec.reset();
+             h.probe.succeed(song, m);
+             (void)QTest::qWaitFor([&h] { return h.cubit.state().mediaFile.has_value(); }, 5000);
+             h.cubit.setWatermarkConfig(WatermarkConfig{}.copyWith({.enabled = true, .type = WatermarkType::image}));
+             return screen(h, ScreenId::watermarkConfig);
+         }},
+        {"output-review",
+         [](ScreenHarness &h) -> QWidget * {
+             selectAndProbe(h);
+             h.cubit.setSplitParts(4);
+             h.cubit.setFrameConfig(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}));
+             h.cubit.setWatermarkConfig(
+                 WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels")}));
+             h.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true}));
+             h.cubit.setOutputFolder(QStringLiteral("D:\\Clips"));
+             return screen(h, ScreenId::outputConfig);
+         }},
+        {"output-no-space",
+         [](ScreenHarness &h) -> QWidget * {
+             selectAndProbe(h, {QStringLiteral("C:\\b.mov")});
+             h.probe.succeed(QStringLiteral("C:\\b.mov"), ScreenHarness::media(QStringLiteral("C:\\b.mov")));
+             h.storage.freeBytes = 300'000'000;
+             h.cubit.setOutputFolder(QStringLiteral("D:\\Clips"));
+             auto *page = screen(h, ScreenId::outputConfig);
+             h.cubit.startProcessing();
+             for (int i = 0; i < 2; ++i)
+                 h.probe.succeed(QStringLiteral("C:\\b.mov"), ScreenHarness::media(QStringLiteral("C:\\b.mov")));
+             (void)QTest::qWaitFor([&h] { return h.cubit.state().diskSpaceWarning.has_value(); }, 5000);
+             return page;
+         }},
+        {"processing",
+         [](ScreenHarness &h) -> QWidget * {
+             runSingle(h, JobStatus::running, progressOf(2, 5, 1.8, seconds(42), seconds(63)));
+             return screen(h, ScreenId::processing);
+         }},
+        {"processing-failures",
+         [](ScreenHarness &h) -> QWidget * {
+             const QString folder = QStringLiteral("D:\\Clips\\Holiday in Lisbon_2025-03-01");
+             runSingle(h, JobStatus::completed, progressOf(5, 5, 2.1, seconds(118), seconds(0)), partsIn(folder, 4),
+                       {{folder + QStringLiteral("\\Part-5.mp4"),
+                         QStringLiteral("ffmpeg exited with code 1: "
+                                        "Invalid data found when processing input")}});
+             return screen(h, ScreenId::processing);
+         }},
+        {"processing-batch",
+         [](ScreenHarness &h) -> QWidget * {
+             runBatch(h, JobStatus::running, false);
+             return screen(h, ScreenId::processing);
+         }},
+        {"results",
+         [](ScreenHarness &h) -> QWidget * {
+             const QString folder = QStringLiteral("D:\\Clips\\Holiday in Lisbon_2025-03-01");
+             runSingle(h, JobStatus::completed, progressOf(5, 5, 2.1, seconds(118), seconds(0)), partsIn(folder, 5));
+             return screen(h, ScreenId::results);
+         }},
+        {"results-batch",
+         [](ScreenHarness &h) -> QWidget * {
+             runBatch(h, JobStatus::failed, true);
+             return screen(h, ScreenId::results);
          }},
     };
     return table;
