@@ -1,7 +1,5 @@
 #include "presentation/watermark_config/frame_canvas_editor.h"
 
-#include "presentation/shared/theme.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -32,9 +30,7 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     QFont small = m_hint->font();
     small.setPixelSize(12);
     m_hint->setFont(small);
-    QPalette muted = m_hint->palette();
-    muted.setColor(QPalette::WindowText, Theme::colors(Theme::isDark()).mutedText);
-    m_hint->setPalette(muted);
+    m_hint->setProperty("role", QStringLiteral("muted"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
 

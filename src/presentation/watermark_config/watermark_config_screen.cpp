@@ -87,6 +87,10 @@ QWidget *segmented(const QList<QPushButton *> &buttons, QObject *owner)
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QPushButton *button = buttons[i];
         button->setCheckable(true);
+        // The checked segment is drawn semi-bold; room for that keeps its caption whole.
+        QFont bold = button->font();
+        bold.setWeight(QFont::DemiBold);
+        button->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(button->text()) + 48);
         button->setProperty("segment", buttons.size() == 1       ? QStringLiteral("only")
                                        : i == 0                  ? QStringLiteral("first")
                                        : i + 1 == buttons.size() ? QStringLiteral("last")
