@@ -280,6 +280,46 @@ private slots:
         QCOMPARE(w.app->controller()->state(), WizardState{});
     }
 
+    void closingTheWindowWhileRunningCancelsCleanly()
+    {
+        QTemporaryDir dir;
+        TestMedia::VideoSpec spec;
+        spec.seconds = 6;
+        spec.width = 320;
+        spec.height = 180;
+        spec.color = QStringLiteral("testsrc");
+        const QString source = dir.filePath(QStringLiteral("closing.mp4"));
+        QVERIFY(TestMedia::generate(source, spec));
+
+        Wizard w;
+        w.drop({source});
+        if (QTest::currentTestFailed()) return;
+        w.detailsContinue(QStringLiteral("closing.mp4"));
+        if (QTest::currentTestFailed()) return;
+        w.splitIntoParts(3);
+        if (QTest::currentTestFailed()) return;
+        w.reelWithWatermarkAndPartNumber(QStringLiteral("C"));
+        if (QTest::currentTestFailed()) return;
+        w.chooseFolderAndStart(dir.path(), QStringLiteral("START SPLITTING"));
+        if (QTest::currentTestFailed()) return;
+        WizardCubit *cubit = w.app->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(cubit->state().currentJob && cubit->state().currentJob->status == JobStatus::running,
+                                 60000);
+
+        // Asked first; the window stays until the runner has ended the job and removed its partial clip.
+        QVERIFY(!w.app->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.app->isVisible(), 60000);
+        const ProcessingJob job = *cubit->state().currentJob;
+        QCOMPARE(job.status, JobStatus::cancelled);
+        QStringList onDisk;
+        for (const QFileInfo &f : QDir(job.outputFolder).entryInfoList(QDir::Files))
+            onDisk << f.absoluteFilePath();
+        QStringList written;
+        for (const QString &c : job.completedFiles)
+            written << QFileInfo(c).absoluteFilePath();
+        QCOMPARE(onDisk, written);
+    }
+
     void batchCancelledDuringTheFirstFile()
     {
         QTemporaryDir dir;
