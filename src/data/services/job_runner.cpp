@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/platform/font_locator.h"
+#include "data/services/job_planner.h"
 
-#include <QDir>
 #include <QFutureWatcher>
 
 #include <cmath>
@@ -18,12 +18,6 @@ QString messageOf(const std::exception &e)
 {
     if (const auto *user = dynamic_cast<const UserFacingException *>(&e)) return user->toString();
     return QString::fromUtf8(e.what());
-}
-
-QString joinPath(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder + name;
-    return folder + QDir::separator() + name;
 }
 
 constexpr qsizetype kTailLines = 20;
@@ -63,7 +57,6 @@ private:
     void cleanUp();
 
     void prepareTemporaryFiles();
-    void buildPieces();
     void encoderChosen(const QString &encoder);
     void startNextClip();
     void lineReceived(const QString &line);
@@ -130,7 +123,6 @@ void JobRunner::Run::begin()
 
     try {
         prepareTemporaryFiles();
-        buildPieces();
     } catch (const std::exception &e) {
         fail(messageOf(e));
         return;
@@ -167,36 +159,21 @@ void JobRunner::Run::begin()
 
 void JobRunner::Run::prepareTemporaryFiles()
 {
-    const QString folder = m_owner.m_storage->temporaryDirectory();
-    m_watermarkTextPath = joinPath(folder, QStringLiteral("vorlane_watermark_") + m_job.id + QStringLiteral(".txt"));
-    m_partLabelTextPath = joinPath(folder, QStringLiteral("vorlane_partlabel_") + m_job.id + QStringLiteral(".txt"));
+    // The pieces come from the same planner as the command-line dry run, so both always agree.
+    const JobPlanner::Pieces pieces =
+        JobPlanner::planPieces(m_job, m_owner.m_fontPath, m_owner.m_storage->temporaryDirectory());
+    m_watermarkTextPath = pieces.watermarkTextFile;
+    m_partLabelTextPath = pieces.partLabelTextFile;
     m_temporaryPathsKnown = true;
+    m_framePlan = pieces.frame;
+    m_watermarkPlan = pieces.watermark;
+    m_partLabelFilter = pieces.partLabelFilter;
 
-    const WatermarkConfig &watermark = m_job.watermarkConfig;
-    // Without a picture there is nothing to draw on, so the text is not needed either.
-    if (watermark.enabled && watermark.type == WatermarkType::text && m_job.mediaFile.hasVideo()) {
+    // Without a picture there is no watermark plan, so the text is not needed either.
+    if (pieces.watermarkText && m_watermarkPlan) {
         m_watermarkTextWritten = true; // set first: a half-written file is removed as well
-        m_owner.m_storage->writeTextFile(m_watermarkTextPath, watermark.text.value_or(QString()));
+        m_owner.m_storage->writeTextFile(m_watermarkTextPath, *pieces.watermarkText);
     }
-}
-
-void JobRunner::Run::buildPieces()
-{
-    const MediaFile &media = m_job.mediaFile;
-    if (!media.hasVideo()) return; // no frame, no watermark, no label: the clips are stream copies
-
-    m_framePlan = m_owner.m_frameBuilder.build(m_job.frameConfig, media.height, media.width);
-
-    // The picture the overlays land on: the encoded output frame when reframing, the source otherwise.
-    QSize frame(int(media.width), int(media.height));
-    if (m_framePlan) {
-        if (const auto target = FrameFilterBuilder::targetFrameSize(m_job.frameConfig))
-            frame = FrameFilterBuilder::encodedFrameSize(*target);
-    }
-
-    m_watermarkPlan = m_owner.m_watermarkBuilder->build(m_job.watermarkConfig, m_watermarkTextPath, frame.width());
-    m_partLabelFilter =
-        m_owner.m_partLabelBuilder->build(m_job.partLabelConfig, frame.height(), frame.width(), m_partLabelTextPath);
 }
 
 void JobRunner::Run::encoderChosen(const QString &encoder)
@@ -215,22 +192,16 @@ void JobRunner::Run::startNextClip()
         return;
     }
     const ClipSpec &clip = m_plan.at(m_clipPosition);
-    m_outputPath = joinPath(m_job.outputFolder, clip.fileName);
+    m_outputPath = JobPlanner::clipOutputPath(m_job, clip);
 
     try {
-        if (m_partLabelFilter)
-            m_owner.m_storage->writeTextFile(m_partLabelTextPath, QStringLiteral("Part") + QString::number(clip.index));
+        if (m_partLabelFilter) m_owner.m_storage->writeTextFile(m_partLabelTextPath, JobPlanner::partLabelText(clip));
 
-        SplitCommandRequest request;
-        request.start = clip.start;
-        request.duration = clip.duration;
-        request.inputPath = m_job.mediaFile.path;
-        request.outputPath = m_outputPath;
-        request.framePlan = m_framePlan;
-        request.watermark = m_watermarkPlan;
-        request.partLabelFilter = m_partLabelFilter;
-        request.videoEncoder = m_encoder;
-        m_process = m_owner.m_runner->start(m_owner.m_commandBuilder.buildSplitCommand(request));
+        JobPlanner::Pieces pieces;
+        pieces.frame = m_framePlan;
+        pieces.watermark = m_watermarkPlan;
+        pieces.partLabelFilter = m_partLabelFilter;
+        m_process = m_owner.m_runner->start(JobPlanner::clipCommand(m_job, pieces, clip, m_encoder));
     } catch (const std::exception &e) {
         fail(messageOf(e));
         return;
@@ -398,8 +369,7 @@ void JobRunner::Run::cleanUp()
 
 JobRunner::JobRunner(FFmpegRunner &runner, StorageAccessor &storage, HardwareAccelDetector &detector, QString fontPath,
                      QObject *parent)
-    : QObject(parent), m_runner(&runner), m_storage(&storage), m_detector(&detector), m_fontPath(std::move(fontPath)),
-      m_watermarkBuilder(std::in_place, m_fontPath), m_partLabelBuilder(std::in_place, m_fontPath)
+    : QObject(parent), m_runner(&runner), m_storage(&storage), m_detector(&detector), m_fontPath(std::move(fontPath))
 {
     setClock({});
 }

@@ -57,10 +57,6 @@ private:
     HardwareAccelDetector *m_detector = nullptr;
     QString m_fontPath;
     SplitService m_splitService;
-    std::optional<WatermarkFilterBuilder> m_watermarkBuilder;
-    FrameFilterBuilder m_frameBuilder;
-    std::optional<PartLabelFilterBuilder> m_partLabelBuilder;
-    FFmpegCommandBuilder m_commandBuilder;
     QPointer<FFmpegProcess> m_activeProcess;
     bool m_cancelled = false;
     Clock m_clock;
