@@ -15,7 +15,7 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Build (warnings as errors)"
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/ci -j "$jobs"
 echo "== Tests"
 ctest --test-dir build/ci --output-on-failure -j "$jobs"

@@ -34,36 +34,36 @@ int run(const QString &program, const QStringList &arguments, QString *output)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-bool generate(const QString &path, const VideoSpec &spec)
+bool generate(const QString &path, const VideoSpec &media)
 {
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                      QStringLiteral("-y")};
-    const QString seconds = QString::number(spec.seconds);
-    if (spec.withVideo) {
-        const QString size = QString::number(spec.width) + QLatin1Char('x') + QString::number(spec.height);
-        const QString source = spec.color == QStringLiteral("testsrc")
-                                   ? QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(size).arg(spec.fps).arg(seconds)
+    const QString seconds = QString::number(media.seconds);
+    if (media.withVideo) {
+        const QString size = QString::number(media.width) + QLatin1Char('x') + QString::number(media.height);
+        const QString source = media.color == QStringLiteral("testsrc")
+                                   ? QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(size).arg(media.fps).arg(seconds)
                                    : QStringLiteral("color=c=%1:size=%2:rate=%3:duration=%4")
-                                         .arg(spec.color, size)
-                                         .arg(spec.fps)
+                                         .arg(media.color, size)
+                                         .arg(media.fps)
                                          .arg(seconds);
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << source;
     }
-    if (spec.withAudio) {
+    if (media.withAudio) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds);
     }
     const QString lower = path.toLower();
-    if (spec.withVideo) {
+    if (media.withVideo) {
         if (lower.endsWith(QStringLiteral(".webm")))
             args << QStringLiteral("-c:v") << QStringLiteral("libvpx-vp9") << QStringLiteral("-deadline")
                  << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8");
         else
             args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
                  << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
-                 << QStringLiteral("-g") << QString::number(spec.fps); // a key frame every second
+                 << QStringLiteral("-g") << QString::number(media.fps); // a key frame every second
     }
-    if (spec.withAudio) {
+    if (media.withAudio) {
         if (lower.endsWith(QStringLiteral(".webm")))
             args << QStringLiteral("-c:a") << QStringLiteral("libopus");
         else if (lower.endsWith(QStringLiteral(".mp3")))

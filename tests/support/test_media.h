@@ -28,7 +28,7 @@ QString ffprobeProgram();
 int run(const QString &program, const QStringList &arguments, QString *output = nullptr);
 
 // Writes a media file at path (container chosen from its extension). Returns false on failure.
-bool generate(const QString &path, const VideoSpec &spec = {});
+bool generate(const QString &path, const VideoSpec &media = {});
 
 // A still image (png/jpg/webp by extension) of a flat colour.
 bool generateImage(const QString &path, int width, int height, const QString &color);

@@ -240,7 +240,7 @@ private slots:
     void analyzesRealFiles_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<TestMedia::VideoSpec>("spec");
+        QTest::addColumn<TestMedia::VideoSpec>("media");
         QTest::addColumn<QString>("videoCodec");
         QTest::addColumn<QString>("audioCodec");
         QTest::newRow("video with audio")
@@ -253,13 +253,13 @@ private slots:
     void analyzesRealFiles()
     {
         QFETCH(QString, name);
-        QFETCH(TestMedia::VideoSpec, spec);
+        QFETCH(TestMedia::VideoSpec, media);
         QFETCH(QString, videoCodec);
         QFETCH(QString, audioCodec);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        QVERIFY(TestMedia::generate(path, spec));
+        QVERIFY(TestMedia::generate(path, media));
         const FFmpegBinaryLocator locator;
         NativeFFprobeRunner runner(locator);
         FFprobeService service(runner);

@@ -145,9 +145,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("song.m4a"));
-        TestMedia::VideoSpec spec;
-        spec.withVideo = false;
-        QVERIFY(TestMedia::generate(path, spec));
+        TestMedia::VideoSpec media;
+        media.withVideo = false;
+        QVERIFY(TestMedia::generate(path, media));
         FixedLocator locator(TestMedia::ffmpegProgram());
         FramePreviewProvider provider(locator);
         const QFuture<QByteArray> future = provider.still(path, 2s, 640);

@@ -95,11 +95,11 @@ private:
     std::unique_ptr<JobRunner> m_runner;
     int m_folderCount = 0;
 
-    QString source(const QString &name, TestMedia::VideoSpec spec = {})
+    QString source(const QString &name, TestMedia::VideoSpec shape = {})
     {
         const QString path = m_root.filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!QFileInfo::exists(path) && !TestMedia::generate(path, spec)) return {};
+        if (!QFileInfo::exists(path) && !TestMedia::generate(path, shape)) return {};
         return path;
     }
 

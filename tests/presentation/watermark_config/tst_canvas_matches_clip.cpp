@@ -59,12 +59,12 @@ private slots:
     void initTestCase()
     {
         m_source = m_dir.filePath(QStringLiteral("white source.mp4"));
-        TestMedia::VideoSpec spec;
-        spec.seconds = 0.5;
-        spec.width = 160;
-        spec.height = 90;
-        spec.withAudio = false;
-        QVERIFY(TestMedia::generate(m_source, spec));
+        TestMedia::VideoSpec media;
+        media.seconds = 0.5;
+        media.width = 160;
+        media.height = 90;
+        media.withAudio = false;
+        QVERIFY(TestMedia::generate(m_source, media));
         m_logo = m_dir.filePath(QStringLiteral("logo.png"));
         QVERIFY(TestMedia::generateImage(m_logo, 40, 20, QStringLiteral("lime")));
     }

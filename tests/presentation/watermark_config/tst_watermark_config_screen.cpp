@@ -573,9 +573,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a clip, 'red' [1].mp4"));
-        TestMedia::VideoSpec spec;
-        spec.color = QStringLiteral("red");
-        QVERIFY(TestMedia::generate(path, spec));
+        TestMedia::VideoSpec shape;
+        shape.color = QStringLiteral("red");
+        QVERIFY(TestMedia::generate(path, shape));
         MediaFile media = videoMedia();
         media.width = 160;
         media.height = 90;
@@ -593,9 +593,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("song.m4a"));
-        TestMedia::VideoSpec spec;
-        spec.withVideo = false;
-        QVERIFY(TestMedia::generate(path, spec));
+        TestMedia::VideoSpec shape;
+        shape.withVideo = false;
+        QVERIFY(TestMedia::generate(path, shape));
         Fixture f(audioMedia(), path, true);
         QVERIFY(!f.shown(QStringLiteral("frameCanvasEditor")));
         QVERIFY(!f.screen->canvasEditor()->canvas()->hasStill());

@@ -107,9 +107,9 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString song = tmp.filePath(QStringLiteral("sóng, take 2.mp3"));
-        TestMedia::VideoSpec spec;
-        spec.withVideo = false;
-        QVERIFY(TestMedia::generate(song, spec));
+        TestMedia::VideoSpec media;
+        media.withVideo = false;
+        QVERIFY(TestMedia::generate(song, media));
         const QString out = tmp.filePath(QStringLiteral("out"));
 
         RealServices services;
