@@ -210,12 +210,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("My talk, take 'one'.mp4"));
-        TestMedia::VideoSpec spec;
-        spec.seconds = 6;
-        spec.width = 320;
-        spec.height = 180;
-        spec.color = QStringLiteral("0x2050C0");
-        QVERIFY(TestMedia::generate(source, spec));
+        TestMedia::VideoSpec shape;
+        shape.seconds = 6;
+        shape.width = 320;
+        shape.height = 180;
+        shape.color = QStringLiteral("0x2050C0");
+        QVERIFY(TestMedia::generate(source, shape));
         const QString out = dir.filePath(QStringLiteral("Out put"));
         QVERIFY(QDir().mkpath(out));
 
@@ -283,13 +283,13 @@ private slots:
     void closingTheWindowWhileRunningCancelsCleanly()
     {
         QTemporaryDir dir;
-        TestMedia::VideoSpec spec;
-        spec.seconds = 6;
-        spec.width = 320;
-        spec.height = 180;
-        spec.color = QStringLiteral("testsrc");
+        TestMedia::VideoSpec shape;
+        shape.seconds = 6;
+        shape.width = 320;
+        shape.height = 180;
+        shape.color = QStringLiteral("testsrc");
         const QString source = dir.filePath(QStringLiteral("closing.mp4"));
-        QVERIFY(TestMedia::generate(source, spec));
+        QVERIFY(TestMedia::generate(source, shape));
 
         Wizard w;
         w.drop({source});
@@ -323,16 +323,16 @@ private slots:
     void batchCancelledDuringTheFirstFile()
     {
         QTemporaryDir dir;
-        TestMedia::VideoSpec spec;
-        spec.seconds = 6;
-        spec.width = 320;
-        spec.height = 180;
-        spec.color = QStringLiteral("testsrc");
+        TestMedia::VideoSpec shape;
+        shape.seconds = 6;
+        shape.width = 320;
+        shape.height = 180;
+        shape.color = QStringLiteral("testsrc");
         const QString first = dir.filePath(QStringLiteral("first.mp4"));
         const QString second = dir.filePath(QStringLiteral("second.mov"));
-        QVERIFY(TestMedia::generate(first, spec));
-        spec.seconds = 2;
-        QVERIFY(TestMedia::generate(second, spec));
+        QVERIFY(TestMedia::generate(first, shape));
+        shape.seconds = 2;
+        QVERIFY(TestMedia::generate(second, shape));
         const QString out = dir.filePath(QStringLiteral("batch out"));
         QVERIFY(QDir().mkpath(out));
 

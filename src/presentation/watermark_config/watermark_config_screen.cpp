@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -523,15 +524,20 @@ void WatermarkConfigScreen::requestStill(const MediaFile &media)
     m_stillPath = media.path;
     m_editor->setStill({});
     const QString path = media.path;
-    m_previews->still(path, media.duration, kStillSide)
-        .then(this,
-              [this, path](const QByteArray &png) {
-                  // A newer file may have been chosen meanwhile.
-                  if (path == m_stillPath) m_editor->setStill(QImage::fromData(png, "PNG"));
-              })
-        .onFailed(this, [] {
-            // No still: the picture stays a black rectangle.
-        });
+    // A watcher owned by the screen: when the user leaves before the still is ready, the
+    // answer reaches nobody (a context-bound continuation would assert on the dead screen).
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        const QFuture<QByteArray> still = watcher->future();
+        // A newer file may have been chosen meanwhile; without a still the picture stays black.
+        if (path != m_stillPath || still.isCanceled() || still.resultCount() == 0) return;
+        try {
+            m_editor->setStill(QImage::fromData(still.result(), "PNG"));
+        } catch (const std::exception &) {
+        }
+    });
+    watcher->setFuture(m_previews->still(path, media.duration, kStillSide));
 }
 
 QImage WatermarkConfigScreen::watermarkImage(const WatermarkConfig &config)
