@@ -191,7 +191,8 @@ private slots:
         QTRY_VERIFY(page.shown("diskSpaceWarning"));
         QVERIFY(page.text("diskSpaceWarning").startsWith(QStringLiteral("This job may need about ")));
         QCOMPARE(h.stack->top(), page.screen);
-        QVERIFY(page.start()->isEnabled());
+        // The warning is published before the refused answer reaches the screen.
+        QTRY_VERIFY(page.start()->isEnabled());
 
         // Another folder with room: the same press goes ahead.
         h.storage.freeBytes = qint64(1) << 40;
