@@ -104,12 +104,11 @@ int main(int argc, char **argv)
             nextSample *= 10;
         }
     });
-    QObject::connect(stream.get(), &JobStream::error, &app, [&](const QString &message) {
-        out << "error " << message << Qt::endl;
-        exitCode = 1;
-        app.quit();
-    });
     QObject::connect(stream.get(), &JobStream::finished, &app, [&] {
+        if (last.status == JobStatus::failed) {
+            out << "error " << last.failureReason << Qt::endl;
+            exitCode = 1;
+        }
         out << "job_ms " << timer.elapsed() << Qt::endl;
         out << "clips " << last.progress.totalClips << " written " << last.completedFiles.size() << " failed "
             << last.failedFiles.size() << Qt::endl;

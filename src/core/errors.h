@@ -39,3 +39,28 @@ public:
     {
     }
 };
+
+// A program that did not run to its own end: it could not be started, ran past its time limit,
+// or was ended on request. The message is a plain sentence; the detail is for the diagnostic output.
+class ProcessException : public std::exception {
+public:
+    enum class Kind { failedToStart, timedOut, cancelled };
+
+    ProcessException(Kind kind, QString message, QString detail = {})
+        : m_kind(kind), m_message(std::move(message)), m_detail(std::move(detail)),
+          m_what((m_detail.isEmpty() ? m_message : m_message + QStringLiteral(" (") + m_detail + QLatin1Char(')'))
+                     .toStdString())
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+    QString message() const { return m_message; }
+    QString detail() const { return m_detail; }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    Kind m_kind;
+    QString m_message;
+    QString m_detail;
+    std::string m_what;
+};

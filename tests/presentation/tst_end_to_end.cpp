@@ -378,8 +378,9 @@ private slots:
         QVERIFY(w.await<ResultsScreen>());
         auto *results = w.top<ResultsScreen>();
         QCOMPARE(results->findChild<QLabel *>(QStringLiteral("summary"))->text(),
-                 QString::number(written.size()) +
-                     QStringLiteral(" files created across 2 source files, 0 clip(s) failed"));
+                 (written.size() == 1 ? QStringLiteral("1 file created")
+                                      : QString::number(written.size()) + QStringLiteral(" files created")) +
+                     QStringLiteral(" across 2 source files, 0 clips failed"));
         QCOMPARE(visibleButton(results, QStringLiteral("Create ZIP"))->isEnabled(), !written.isEmpty());
         QStringList rowStatuses;
         for (JobStatusLabel *l : results->findChildren<JobStatusLabel *>())
@@ -387,6 +388,57 @@ private slots:
         QCOMPARE(rowStatuses, QStringList({QStringLiteral("Cancelled"), QStringLiteral("Cancelled")}));
         QTest::mouseClick(visibleButton(results, QStringLiteral("Start New Job")), Qt::LeftButton);
         QVERIFY(w.await<HomeScreen>());
+    }
+
+    // The second file's job folder cannot be made (its name is longer than the file system
+    // allows): that job ends Failed with its reason, the first one's clips stay, and the batch
+    // offers its results.
+    void batchGoesOnThroughAnError()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.mp4"));
+        const QString second = dir.filePath(QString(245, QLatin1Char('n')) + QStringLiteral(".mp4"));
+        QVERIFY(TestMedia::generate(first, {.seconds = 1.0}));
+        QVERIFY(TestMedia::generate(second, {.seconds = 1.0}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+
+        Wizard w;
+        w.drop({first, second});
+        if (QTest::currentTestFailed()) return;
+        w.detailsContinue(QStringLiteral("first.mp4"));
+        if (QTest::currentTestFailed()) return;
+        w.splitIntoParts(2);
+        if (QTest::currentTestFailed()) return;
+        w.reelWithWatermarkAndPartNumber(QStringLiteral("E"));
+        if (QTest::currentTestFailed()) return;
+        w.chooseFolderAndStart(out, QStringLiteral("PROCESS ALL"));
+        if (QTest::currentTestFailed()) return;
+
+        auto *batch = w.top<ProcessingScreen>()->findChild<BatchProcessingView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(batch, QStringLiteral("View Results")), 120000);
+        const QList<ProcessingJob> jobs = w.app->controller()->state().batchJobs;
+        QCOMPARE(jobs[0].status, JobStatus::completed);
+        QCOMPARE(jobs[0].completedFiles.size(), 2);
+        QCOMPARE(jobs[1].status, JobStatus::failed);
+        QVERIFY2(jobs[1].failureReason.startsWith(QStringLiteral("The job folder could not be created")),
+                 qPrintable(jobs[1].failureReason));
+        // The reason is on screen, in the failed job's row.
+        QStringList reasons;
+        for (QLabel *l : batch->findChildren<QLabel *>(QStringLiteral("failureReason"))) {
+            if (l->isVisible()) reasons << l->text();
+        }
+        QCOMPARE(reasons, QStringList{jobs[1].failureReason});
+
+        QTest::mouseClick(visibleButton(batch, QStringLiteral("View Results")), Qt::LeftButton);
+        QVERIFY(w.await<ResultsScreen>());
+        auto *results = w.top<ResultsScreen>();
+        QCOMPARE(results->findChild<QLabel *>(QStringLiteral("summary"))->text(),
+                 QStringLiteral("2 files created across 2 source files, 0 clips failed, 1 source file failed"));
+        QStringList rowStatuses;
+        for (JobStatusLabel *l : results->findChildren<JobStatusLabel *>())
+            rowStatuses << l->text();
+        QCOMPARE(rowStatuses, QStringList({QStringLiteral("Completed"), QStringLiteral("Failed")}));
     }
 };
 

@@ -61,7 +61,7 @@ void runSingle(ScreenHarness &h, JobStatus status, const JobProgress &progress, 
     h.cubit.startProcessing();
     (void)QTest::qWaitFor([&h] { return !h.jobRunner.streams.isEmpty(); }, 5000);
     if (h.jobRunner.streams.isEmpty()) return;
-    emit h.jobRunner.streams.last()->update(
+    h.jobRunner.streams.last()->push(
         ScreenHarness::with(*h.cubit.state().currentJob, status, progress, written, failed));
 }
 
@@ -93,13 +93,13 @@ void runBatch(ScreenHarness &h, JobStatus second, bool ended)
                  QStringLiteral("D:\\Clips"));
     if (h.batchRunner.streams.isEmpty()) return;
     const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
-    JobStream *stream = h.batchRunner.streams.last();
-    emit stream->update(ScreenHarness::with(jobs[0], JobStatus::completed,
+    ManualJobStream *stream = h.batchRunner.streams.last();
+    stream->push(ScreenHarness::with(jobs[0], JobStatus::completed,
                                             progressOf(7, 7, 2.4, seconds(95), seconds(0)),
                                             partsIn(jobs[0].outputFolder, 7)));
-    emit stream->update(ScreenHarness::with(jobs[1], second, progressOf(2, 5, 1.9, seconds(31), seconds(46)),
+    stream->push(ScreenHarness::with(jobs[1], second, progressOf(2, 5, 1.9, seconds(31), seconds(46)),
                                             partsIn(jobs[1].outputFolder, 2)));
-    if (ended) emit stream->finished();
+    if (ended) stream->finish();
 }
 
 const QList<TourStop> &stops()

@@ -6,10 +6,6 @@ JobStreamRecorder::JobStreamRecorder(JobStream *stream, bool start) : m_stream(s
         updates.append(job);
         if (onUpdate) onUpdate(job);
     });
-    connect(stream, &JobStream::error, this, [this](const QString &message) { errors.append(message); });
-    connect(stream, &JobStream::jobError, this, [this](const QString &id, const QString &message) {
-        jobErrors.append({id, message});
-    });
     connect(stream, &JobStream::finished, this, [this] { ++finishedCount; });
     if (start) stream->start();
 }

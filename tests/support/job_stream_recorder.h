@@ -17,13 +17,20 @@ public:
     explicit JobStreamRecorder(JobStream *stream, bool start = true);
 
     QList<ProcessingJob> updates;
-    QStringList errors;
-    QList<QPair<QString, QString>> jobErrors;
     int finishedCount = 0;
     // Called after each update is recorded.
     std::function<void(const ProcessingJob &)> onUpdate;
 
-    bool ended() const { return finishedCount > 0 || !errors.isEmpty(); }
+    bool ended() const { return finishedCount > 0; }
+    // The reasons of the updates that ended a job `failed`, in order.
+    QStringList failureReasons() const
+    {
+        QStringList reasons;
+        for (const ProcessingJob &job : updates) {
+            if (job.status == JobStatus::failed) reasons.append(job.failureReason);
+        }
+        return reasons;
+    }
     JobStream *stream() const { return m_stream; }
 
 private:

@@ -42,6 +42,12 @@ QFuture<qint64> RecordingStorageAccessor::availableDiskSpaceBytes(const QString 
     return QtFuture::makeReadyFuture<qint64>(qint64(1) << 40);
 }
 
+void RecordingStorageAccessor::removeEmptyFolder(const QString &path)
+{
+    removedFolders.append(path);
+    QDir().rmdir(path);
+}
+
 QString RecordingStorageAccessor::temporaryDirectory()
 {
     return m_temporaryDirectory;

@@ -15,6 +15,7 @@ public:
     QStringList ensuredDirectories;
     QStringList writtenFiles;
     QStringList deletedFiles;
+    QStringList removedFolders;
 
     QString ensureOutputDirectory(const QString &path) override;
     void writeTextFile(const QString &path, const QString &text) override;
@@ -22,6 +23,8 @@ public:
     bool pathExists(const QString &path) override;
     QFuture<qint64> availableDiskSpaceBytes(const QString &path) override;
     QString temporaryDirectory() override;
+    void removeEmptyFolder(const QString &path) override;
+    void cancel() override {}
 
 private:
     QString m_temporaryDirectory;

@@ -2,12 +2,6 @@
 
 #include "core/errors.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QPromise>
-
-#include <memory>
-#include <stdexcept>
 
 NativeFFprobeRunner::NativeFFprobeRunner(const FFmpegBinaryLocator &locator) : m_locator(locator) {}
 
@@ -24,41 +18,18 @@ QStringList NativeFFprobeRunner::arguments(const QString &path)
 
 QFuture<QString> NativeFFprobeRunner::probeJson(const QString &path)
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    QFuture<QString> future = promise->future();
-
-    const QString program = m_locator.ffprobePath();
-    auto *process = new QProcess();
-    process->setProgram(program);
-    process->setArguments(arguments(path));
-    process->setStandardInputFile(QProcess::nullDevice());
-
-    QObject::connect(
-        process, &QProcess::finished, process, [process, promise](int exitCode, QProcess::ExitStatus status) {
+    return m_processes.run(m_locator.ffprobePath(), arguments(path))
+        .then([](const ProcessResult &result) {
             // The probe writes UTF-8 on every platform, Windows included.
-            const QString output = QString::fromUtf8(process->readAllStandardOutput());
-            const QString errors = QString::fromUtf8(process->readAllStandardError()).trimmed();
-            const int code = status == QProcess::CrashExit && exitCode == 0 ? -1 : exitCode;
-            if (status == QProcess::NormalExit && code == 0) {
-                promise->addResult(output);
-            } else {
-                const QString message =
-                    errors.isEmpty() ? QStringLiteral("ffprobe exited with code ") + QString::number(code) : errors;
-                promise->setException(std::make_exception_ptr(FFprobeException(message)));
-            }
-            promise->finish();
-            process->deleteLater();
+            if (result.succeeded()) return QString::fromUtf8(result.standardOutput);
+            const QString errors = QString::fromUtf8(result.standardError).trimmed();
+            const int code = result.crashed && result.exitCode == 0 ? -1 : result.exitCode;
+            throw FFprobeException(errors.isEmpty() ? QStringLiteral("ffprobe exited with code ") + QString::number(code)
+                                                    : errors);
         });
-    QObject::connect(
-        process, &QProcess::errorOccurred, process, [process, promise, program](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart) return;
-            const QString message = QStringLiteral("Could not start ") + QDir::toNativeSeparators(program) +
-                                    QStringLiteral(": ") + process->errorString();
-            promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-            promise->finish();
-            process->deleteLater();
-        });
-    process->start();
-    return future;
+}
+
+void NativeFFprobeRunner::cancel()
+{
+    m_processes.cancel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/platform/process_runner.h"
 #include "domain/repositories/ffprobe_runner.h"
 
 // Runs the probe program that the locator finds, once per file, and collects its report.
@@ -9,9 +10,11 @@ public:
     explicit NativeFFprobeRunner(const FFmpegBinaryLocator &locator);
 
     QFuture<QString> probeJson(const QString &path) override;
+    void cancel() override;
 
     static QStringList arguments(const QString &path);
 
 private:
     const FFmpegBinaryLocator &m_locator;
+    ProcessRunner m_processes;
 };

@@ -9,11 +9,7 @@
 #include <stdexcept>
 
 #ifdef Q_OS_WIN
-#include <QProcess>
-#include <QPromise>
 #include <QRegularExpression>
-
-#include <memory>
 #else
 #include <QStorageInfo>
 
@@ -73,7 +69,20 @@ bool NativeStorageAccessor::pathExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+void NativeStorageAccessor::removeEmptyFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir()) return;
+    // rmdir refuses a folder that holds anything, which is exactly the rule.
+    QDir().rmdir(path);
+}
+
 #ifdef Q_OS_WIN
+
+void NativeStorageAccessor::cancel()
+{
+    m_processes.cancel();
+}
 
 QString NativeStorageAccessor::driveLetters(const QString &path)
 {
@@ -106,42 +115,17 @@ QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &pa
             std::make_exception_ptr(StorageException(QStringLiteral("Could not determine drive letter for ") + path)));
     }
 
-    auto promise = std::make_shared<QPromise<qint64>>();
-    promise->start();
-    QFuture<qint64> future = promise->future();
-
-    auto *process = new QProcess();
-    process->setProgram(QStringLiteral("powershell"));
-    process->setArguments(
-        {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-         QStringLiteral("(New-Object System.IO.DriveInfo('") + letters + QStringLiteral("')).AvailableFreeSpace")});
-    process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, promise, path](int exitCode, QProcess::ExitStatus status) {
-                         const QString output = QString::fromUtf8(process->readAllStandardOutput()).trimmed();
-                         bool ok = false;
-                         const qint64 bytes = output.toLongLong(&ok, 10);
-                         if (status != QProcess::NormalExit || exitCode != 0) {
-                             promise->setException(std::make_exception_ptr(
-                                 StorageException(QStringLiteral("Unable to determine free disk space for ") + path)));
-                         } else if (!ok) {
-                             promise->setException(std::make_exception_ptr(
-                                 StorageException(QStringLiteral("Unexpected disk-space output for ") + path)));
-                         } else {
-                             promise->addResult(bytes);
-                         }
-                         promise->finish();
-                         process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, promise](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;
-        const QString message = QStringLiteral("Could not start powershell: ") + process->errorString();
-        promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-        promise->finish();
-        process->deleteLater();
+    const QStringList arguments{
+        QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
+        QStringLiteral("(New-Object System.IO.DriveInfo('") + letters + QStringLiteral("')).AvailableFreeSpace")};
+    return m_processes.run(QStringLiteral("powershell"), arguments).then([path](const ProcessResult &result) {
+        if (!result.succeeded())
+            throw StorageException(QStringLiteral("Unable to determine free disk space for ") + path);
+        bool ok = false;
+        const qint64 bytes = QString::fromUtf8(result.standardOutput).trimmed().toLongLong(&ok, 10);
+        if (!ok) throw StorageException(QStringLiteral("Unexpected disk-space output for ") + path);
+        return bytes;
     });
-    process->start();
-    return future;
 }
 
 QString NativeStorageAccessor::temporaryDirectory()
@@ -151,6 +135,11 @@ QString NativeStorageAccessor::temporaryDirectory()
 }
 
 #else
+
+void NativeStorageAccessor::cancel()
+{
+    // The answer comes from the system at once: nothing runs that could be ended.
+}
 
 QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &path)
 {

@@ -2,6 +2,10 @@
 
 #include "domain/repositories/storage_accessor.h"
 
+#ifdef Q_OS_WIN
+#include "data/platform/process_runner.h"
+#endif
+
 // The file system of the machine the application runs on.
 class NativeStorageAccessor : public StorageAccessor {
 public:
@@ -9,11 +13,16 @@ public:
     void writeTextFile(const QString &path, const QString &text) override;
     void deleteFile(const QString &path) override;
     bool pathExists(const QString &path) override;
+    void removeEmptyFolder(const QString &path) override;
     QFuture<qint64> availableDiskSpaceBytes(const QString &path) override;
+    void cancel() override;
     QString temporaryDirectory() override;
 
 #ifdef Q_OS_WIN
 private:
     static QString driveLetters(const QString &path);
+
+    // The free-space query asks powershell.
+    ProcessRunner m_processes;
 #endif
 };

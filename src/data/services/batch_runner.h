@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
-// Runs jobs one after another through the same job runner and passes their values on.
+// Runs jobs one after another through the same job runner and passes their values on. One
+// batch at a time: a batch started while another is active ends at once with its jobs `failed`.
 class BatchRunner : public QObject {
     Q_OBJECT
 public:
@@ -14,7 +16,9 @@ public:
     ~BatchRunner() override;
 
     virtual JobStream *runAll(const QList<ProcessingJob> &jobs);
+    // Cancels the active batch, if any (the same as cancel() on its stream); returns at once.
     virtual void cancel();
+    bool isRunning() const;
 
 protected:
     explicit BatchRunner(QObject *parent = nullptr); // for stand-ins in tests
@@ -22,6 +26,6 @@ protected:
 private:
     class Batch;
 
-    JobRunner *m_jobRunner = nullptr;
-    bool m_cancelled = false;
+    QPointer<JobRunner> m_jobRunner;
+    QPointer<Batch> m_active;
 };

@@ -65,6 +65,11 @@ std::optional<QString> optionalText(const QJsonValue &value, const QString &name
 
 FFprobeService::FFprobeService(FFprobeRunner &runner) : m_runner(&runner) {}
 
+void FFprobeService::cancel()
+{
+    if (m_runner) m_runner->cancel();
+}
+
 QFuture<MediaFile> FFprobeService::analyze(const QString &path)
 {
     return m_runner->probeJson(path).then([path](const QString &json) { return parseProbeJson(path, json); });

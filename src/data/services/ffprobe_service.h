@@ -18,6 +18,8 @@ public:
 
     // Fails with FFprobeException when the file cannot be described.
     virtual QFuture<MediaFile> analyze(const QString &path);
+    // Ends the probes that are running; their futures fail with ProcessException (cancelled).
+    virtual void cancel();
     static MediaFile parseProbeJson(const QString &path, const QString &json);
 
 protected:

@@ -1,6 +1,7 @@
 #include "data/services/frame_preview_provider.h"
 
-#include <QProcess>
+#include "core/await_future.h"
+#include "core/error_text.h"
 
 #include <stdexcept>
 
@@ -24,15 +25,7 @@ FramePreviewProvider::FramePreviewProvider(const FFmpegBinaryLocator &locator, Q
     : QObject(parent), m_locator(locator)
 {}
 
-FramePreviewProvider::~FramePreviewProvider()
-{
-    // Nobody waits for a still any more: end the encoder at once instead of letting it finish.
-    const auto processes = findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QProcess *process : processes) {
-        process->disconnect(this);
-        process->kill();
-    }
-}
+FramePreviewProvider::~FramePreviewProvider() = default;
 
 QFuture<QByteArray> FramePreviewProvider::still(const QString &path, std::chrono::microseconds duration, int maxSide)
 {
@@ -78,30 +71,25 @@ QStringList FramePreviewProvider::arguments(const QString &path, std::chrono::mi
 void FramePreviewProvider::take(const QString &path, std::chrono::microseconds at, int maxSide, bool retryFromStart,
                                 std::shared_ptr<QPromise<QByteArray>> promise)
 {
-    auto *process = new QProcess(this);
-    connect(process, &QProcess::errorOccurred, this, [process, promise](QProcess::ProcessError error) {
-        // Every other error is followed by finished().
-        if (error != QProcess::FailedToStart) return;
-        fail(*promise, QStringLiteral("The encoder could not be started: ") + process->errorString());
-        process->deleteLater();
-    });
-    connect(process, &QProcess::finished, this,
-            [this, process, promise, path, maxSide, retryFromStart](int exitCode, QProcess::ExitStatus status) {
-                const QByteArray png = process->readAllStandardOutput();
-                const QString reason = lastLine(process->readAllStandardError());
-                process->deleteLater();
-                if (status == QProcess::NormalExit && exitCode == 0 && png.startsWith("\x89PNG")) {
-                    promise->addResult(png);
-                    promise->finish();
-                    return;
-                }
-                // A seek past the last frame of a short or oddly indexed file yields nothing; the
-                // first frame is better than none.
-                if (retryFromStart) {
-                    take(path, std::chrono::microseconds(0), maxSide, false, promise);
-                    return;
-                }
-                fail(*promise, reason.isEmpty() ? QStringLiteral("No frame could be taken from the file.") : reason);
-            });
-    process->start(m_locator.ffmpegPath(), arguments(path, at, maxSide));
+    awaitFuture(m_stills.run(m_locator.ffmpegPath(), arguments(path, at, maxSide)), this,
+                [this, promise, path, maxSide, retryFromStart](FutureOutcome<ProcessResult> outcome) {
+                    if (outcome.error) {
+                        fail(*promise, ErrorText::forUser(outcome.error));
+                        return;
+                    }
+                    const ProcessResult &result = *outcome.value;
+                    if (result.succeeded() && result.standardOutput.startsWith("\x89PNG")) {
+                        promise->addResult(result.standardOutput);
+                        promise->finish();
+                        return;
+                    }
+                    // A seek past the last frame of a short or oddly indexed file yields nothing; the
+                    // first frame is better than none.
+                    if (retryFromStart) {
+                        take(path, std::chrono::microseconds(0), maxSide, false, promise);
+                        return;
+                    }
+                    const QString reason = lastLine(result.standardError);
+                    fail(*promise, reason.isEmpty() ? tr("No frame could be taken from the file.") : reason);
+                });
 }

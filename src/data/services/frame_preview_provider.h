@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/platform/process_runner.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -32,5 +33,7 @@ private:
               std::shared_ptr<QPromise<QByteArray>> promise);
 
     const FFmpegBinaryLocator &m_locator;
+    // Ends a still that nobody waits for any more when the provider goes.
+    ProcessRunner m_stills;
     QHash<QString, QFuture<QByteArray>> m_cache;
 };

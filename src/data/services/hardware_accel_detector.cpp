@@ -1,8 +1,9 @@
 #include "data/services/hardware_accel_detector.h"
 
+#include "core/await_future.h"
+#include "core/errors.h"
 #include "data/services/ffmpeg_command_builder.h"
 
-#include <QProcess>
 #include <QPromise>
 
 #include <memory>
@@ -37,6 +38,11 @@ QFuture<QString> HardwareAccelDetector::detectVideoEncoder()
     return future;
 }
 
+void HardwareAccelDetector::cancel()
+{
+    m_trials.cancel();
+}
+
 void HardwareAccelDetector::tryCandidate(qsizetype index, const std::shared_ptr<QPromise<QString>> &promise)
 {
     const QStringList names = candidates();
@@ -48,8 +54,14 @@ void HardwareAccelDetector::tryCandidate(qsizetype index, const std::shared_ptr<
     }
     const QString encoder = names.at(index);
     // One trial after the other: encoders share the same device and driver.
-    canActuallyEncode(encoder).then(this, [this, index, encoder, promise](bool works) {
-        if (!works) {
+    awaitFuture(canActuallyEncode(encoder), this, [this, index, encoder, promise](FutureOutcome<bool> outcome) {
+        if (outcome.error) {
+            // Only a cancel ends a trial with an error; the next detection starts afresh.
+            promise->setException(outcome.error);
+            promise->finish();
+            return;
+        }
+        if (!*outcome.value) {
             tryCandidate(index + 1, promise);
             return;
         }
@@ -61,10 +73,6 @@ void HardwareAccelDetector::tryCandidate(qsizetype index, const std::shared_ptr<
 
 QFuture<bool> HardwareAccelDetector::canActuallyEncode(const QString &encoder)
 {
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> future = promise->future();
-
     // The very options the clips will use, so an encoder that refuses them fails here already.
     const QStringList arguments = QStringList{QStringLiteral("-hide_banner"),
                                               QStringLiteral("-loglevel"),
@@ -80,24 +88,11 @@ QFuture<bool> HardwareAccelDetector::canActuallyEncode(const QString &encoder)
                                   FFmpegCommandBuilder::videoEncoderOptions(encoder) +
                                   QStringList{QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
 
-    auto *process = new QProcess();
-    process->setProgram(m_locator.ffmpegPath());
-    process->setArguments(arguments);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, promise](int exitCode, QProcess::ExitStatus status) {
-                         promise->addResult(status == QProcess::NormalExit && exitCode == 0);
-                         promise->finish();
-                         process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, promise](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;
-        promise->addResult(false);
-        promise->finish();
-        process->deleteLater();
-    });
-    process->start();
-    return future;
+    return m_trials.run(m_locator.ffmpegPath(), arguments)
+        .then([](const ProcessResult &result) { return result.succeeded(); })
+        .onFailed([](const ProcessException &e) {
+            // A trial that cannot start or hangs proves the encoder unusable; a cancel goes on up.
+            if (e.kind() == ProcessException::Kind::cancelled) throw e;
+            return false;
+        });
 }

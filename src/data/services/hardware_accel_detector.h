@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/platform/process_runner.h"
 
 #include <QFuture>
 #include <QObject>
@@ -17,12 +18,16 @@ class HardwareAccelDetector : public QObject {
 public:
     explicit HardwareAccelDetector(const FFmpegBinaryLocator &locator, QObject *parent = nullptr);
 
-    // Never fails; cached after the first answer.
+    // Cached after the first answer. Fails only with ProcessException (cancelled) after cancel();
+    // a trial that cannot start or runs past its time limit counts as an encoder that does not work.
     virtual QFuture<QString> detectVideoEncoder();
+    // Ends the trial that is running; nothing is cached then. Returns at once.
+    virtual void cancel();
 
     static QStringList candidates();
 
 protected:
+    // Fails with ProcessException (cancelled) when cancel() ends the trial.
     virtual QFuture<bool> canActuallyEncode(const QString &encoder);
 
 private:
@@ -30,5 +35,6 @@ private:
     void tryCandidate(qsizetype index, const std::shared_ptr<QPromise<QString>> &promise);
 
     const FFmpegBinaryLocator &m_locator;
+    ProcessRunner m_trials;
     std::optional<QString> m_cached;
 };

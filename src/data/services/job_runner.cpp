@@ -1,11 +1,14 @@
 #include "data/services/job_runner.h"
 
-#include "core/errors.h"
+#include "core/await_future.h"
+#include "core/error_text.h"
 #include "core/platform/font_locator.h"
 #include "data/services/job_planner.h"
 
-#include <QFutureWatcher>
+#include <QTimer>
+#include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -14,47 +17,49 @@ using std::chrono::microseconds;
 
 namespace {
 
-QString messageOf(const std::exception &e)
-{
-    if (const auto *user = dynamic_cast<const UserFacingException *>(&e)) return user->toString();
-    return QString::fromUtf8(e.what());
-}
-
 constexpr qsizetype kTailLines = 20;
+// Elapsed time on screen moves on once a second even when the encoder is quiet.
+constexpr std::chrono::milliseconds kTickInterval{1000};
 
 } // namespace
 
-// The values of one run. It lives until its stream has ended, or until the first emission
-// nobody listens to any more, so an abandoned run still finishes its clip and cleans up.
-class JobRunner::Run : public QObject {
+// One run of one job: the handle its caller holds. Everything it starts ends with it.
+class JobRunner::Run : public JobStream {
 public:
-    Run(JobRunner &owner, const ProcessingJob &job, JobStream *stream)
-        : m_owner(owner), m_job(job), m_latest(job), m_stream(stream)
-    {}
-
-    ~Run() override
+    Run(JobRunner &owner, const ProcessingJob &job) : m_owner(&owner), m_job(job), m_latest(job)
     {
-        if (m_process) {
-            m_process->disconnect(this);
-            m_process->cancel();
-        }
-        m_process.reset();
-        cleanUp();
+        m_ticker.setInterval(kTickInterval);
+        connect(&m_ticker, &QTimer::timeout, this, [this] { reportProgress(); });
     }
 
-    void begin();
+    ~Run() override { abandon(); }
+
+    // Ends the run without a further word: its caller or its runner is going away. The encoder
+    // is stopped and the partial clip, the temporary files and an empty new folder are removed.
+    void abandon()
+    {
+        if (!isStarted() || hasEnded() || !m_owner) return;
+        m_ticker.stop();
+        if (m_waitingForEncoder) m_owner->m_detector->cancel();
+        if (m_process) {
+            m_process->cancel();
+            // The process may be inside its own signal; it goes once that has returned.
+            releaseProcess();
+            removePartialClip();
+        }
+        cleanUp();
+        removeFolderIfEmpty();
+        if (isActive()) m_owner->m_active = nullptr;
+        m_owner = nullptr;
+        endQuietly();
+    }
+
+protected:
+    void begin() override;
+    void stopRequested() override;
 
 private:
-    bool listening() const { return m_stream && m_stream->hasListener(); }
-
-    // Emits one update; false when the run has stopped because nobody listens.
-    bool emitUpdate(const ProcessingJob &value);
-    void emitFinished();
-    void fail(const QString &message);
-    // Ends without a further signal: the listener has gone.
-    void stop();
-    void end();
-    void cleanUp();
+    bool isActive() const { return m_owner && m_owner->m_active == this; }
 
     void prepareTemporaryFiles();
     void encoderChosen(const QString &encoder);
@@ -62,16 +67,30 @@ private:
     void lineReceived(const QString &line);
     void clipExited(int exitCode);
     void clipFailedToRun(const QString &message);
+    // The one place where a finished encoder run is judged: the reason it failed, or none.
+    std::optional<QString> judgeClip(int exitCode) const;
     void releaseProcess();
-    void finishRun();
-    microseconds elapsed() const { return m_owner.m_clock() - m_stopwatchStart; }
+    void removePartialClip();
+    void removeFolderIfEmpty();
+    void reportProgress();
+    // Reports the value; false when the run may not go on (its handle was deleted or it ended).
+    bool reportAndLive(const ProcessingJob &value);
+    JobProgress progressNow(bool clipRunning) const;
+    void finishRun(bool clipWasRunning = false);
+    void failJob(const QString &reason);
+    void endRun();
+    void cleanUp();
+    microseconds elapsed() const { return m_owner ? m_owner->m_clock() - m_stopwatchStart : microseconds(0); }
 
-    JobRunner &m_owner;
+    QPointer<JobRunner> m_owner;
     const ProcessingJob m_job;
     ProcessingJob m_latest;
-    QPointer<JobStream> m_stream;
     QList<ClipSpec> m_plan;
-    bool m_ended = false;
+    microseconds m_planDuration{0};
+    bool m_folderCreated = false;
+    bool m_waitingForEncoder = false;
+    bool m_clipsStarted = false;
+    QTimer m_ticker;
 
     bool m_temporaryPathsKnown = false;
     bool m_watermarkTextWritten = false;
@@ -83,11 +102,15 @@ private:
     std::optional<FrameFilterPlan> m_framePlan;
     std::optional<QString> m_partLabelFilter;
     QString m_encoder;
+    bool m_streamCopy = false;
     microseconds m_stopwatchStart{0};
     QList<QString> m_written;
     QList<ClipFailure> m_failures;
 
     qsizetype m_clipPosition = 0;
+    // Media time of the clips already ended, and how far the encoder is in the current one.
+    microseconds m_mediaDone{0};
+    microseconds m_clipDone{0};
     std::unique_ptr<FFmpegProcess> m_process;
     QString m_outputPath;
     double m_lastSpeed = 0.0;
@@ -96,72 +119,107 @@ private:
 
 void JobRunner::Run::begin()
 {
-    m_owner.m_cancelled = false;
+    if (!m_owner) {
+        failJob(tr("The job could not run because the application is closing."));
+        return;
+    }
+    if (m_owner->m_active && m_owner->m_active != this) {
+        // Two encoders at once would race for the same folder and leave one run unstoppable.
+        m_latest = m_job.copyWith(
+            {.status = JobStatus::failed, .failureReason = tr("Another job is still running; it was not started.")});
+        report(m_latest);
+        end();
+        return;
+    }
+    if (isCancelled()) {
+        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+        report(m_latest);
+        end();
+        return;
+    }
+    m_owner->m_active = this;
 
     try {
-        m_plan = m_owner.m_splitService.planClips(m_job.splitConfig, m_job.mediaFile);
+        m_plan = m_owner->m_splitService.planClips(m_job.splitConfig, m_job.mediaFile);
     } catch (const std::exception &e) {
-        fail(messageOf(e));
+        failJob(ErrorText::forUser(e));
         return;
     }
     if (m_plan.isEmpty()) {
-        if (emitUpdate(m_job.copyWith({.status = JobStatus::failed}))) emitFinished();
+        failJob(tr("These settings give no clips for this file."));
         return;
     }
+    for (const ClipSpec &clip : m_plan)
+        m_planDuration += clip.duration;
 
     try {
-        m_owner.m_storage->ensureOutputDirectory(m_job.outputFolder);
+        m_folderCreated = !m_owner->m_storage->pathExists(m_job.outputFolder);
+        m_owner->m_storage->ensureOutputDirectory(m_job.outputFolder);
     } catch (const std::exception &e) {
-        fail(messageOf(e));
+        failJob(tr("The job folder could not be created: %1").arg(ErrorText::forUser(e)));
         return;
     }
 
     JobProgress first;
     first.totalClips = m_plan.size();
     m_latest = m_job.copyWith({.status = JobStatus::running, .progress = first});
-    if (!emitUpdate(m_latest)) return;
+    if (!reportAndLive(m_latest)) return;
+    if (isCancelled()) {
+        finishRun();
+        return;
+    }
 
     try {
         prepareTemporaryFiles();
     } catch (const std::exception &e) {
-        fail(messageOf(e));
+        failJob(tr("A temporary file could not be written: %1").arg(ErrorText::forUser(e)));
         return;
     }
 
     const bool drawsText = (m_watermarkPlan && m_job.watermarkConfig.type == WatermarkType::text) || m_partLabelFilter;
     if (drawsText) {
-        if (const auto message = FontLocator::missingFontMessage(m_owner.m_fontPath)) {
-            fail(*message);
+        if (const auto message = FontLocator::missingFontMessage(m_owner->m_fontPath)) {
+            failJob(*message);
             return;
         }
     }
 
+    m_stopwatchStart = m_owner->m_clock();
+    m_ticker.start();
     if (!m_watermarkPlan && !m_framePlan && !m_partLabelFilter) {
         // A stream copy: the name is not used, and no trial encode is paid for.
+        m_streamCopy = true;
         encoderChosen(QStringLiteral("libx264"));
         return;
     }
-    // The watcher belongs to this run, so an answer that comes after the run has gone reaches nobody.
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const QFuture<QString> future = watcher->future();
-        watcher->deleteLater();
-        // Detection never fails; should its future break anyway, the software encoder still works.
-        QString encoder = QStringLiteral("libx264");
-        try {
-            if (!future.isCanceled() && future.resultCount() > 0) encoder = future.result();
-        } catch (...) {
-        }
-        encoderChosen(encoder);
+    m_waitingForEncoder = true;
+    awaitFuture(m_owner->m_detector->detectVideoEncoder(), this, [this](FutureOutcome<QString> outcome) {
+        m_waitingForEncoder = false;
+        if (hasEnded()) return;
+        // Detection fails only when cancelled; the software encoder works everywhere.
+        encoderChosen(outcome.value.value_or(QStringLiteral("libx264")));
     });
-    watcher->setFuture(m_owner.m_detector->detectVideoEncoder());
+}
+
+void JobRunner::Run::stopRequested()
+{
+    if (m_process) {
+        // The encoder's exit ends the run as cancelled.
+        m_process->cancel();
+        return;
+    }
+    if (m_waitingForEncoder) {
+        if (m_owner) m_owner->m_detector->cancel();
+        finishRun();
+    }
+    // Otherwise the run is between two steps of one turn and sees the flag at the next one.
 }
 
 void JobRunner::Run::prepareTemporaryFiles()
 {
     // The pieces come from the same planner as the command-line dry run, so both always agree.
     const JobPlanner::Pieces pieces =
-        JobPlanner::planPieces(m_job, m_owner.m_fontPath, m_owner.m_storage->temporaryDirectory());
+        JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory());
     m_watermarkTextPath = pieces.watermarkTextFile;
     m_partLabelTextPath = pieces.partLabelTextFile;
     m_temporaryPathsKnown = true;
@@ -172,52 +230,54 @@ void JobRunner::Run::prepareTemporaryFiles()
     // Without a picture there is no watermark plan, so the text is not needed either.
     if (pieces.watermarkText && m_watermarkPlan) {
         m_watermarkTextWritten = true; // set first: a half-written file is removed as well
-        m_owner.m_storage->writeTextFile(m_watermarkTextPath, *pieces.watermarkText);
+        m_owner->m_storage->writeTextFile(m_watermarkTextPath, *pieces.watermarkText);
     }
 }
 
 void JobRunner::Run::encoderChosen(const QString &encoder)
 {
-    if (m_ended) return;
+    if (hasEnded()) return;
     m_encoder = encoder;
-    m_stopwatchStart = m_owner.m_clock();
     m_clipPosition = 0;
+    m_clipsStarted = true;
     startNextClip();
 }
 
 void JobRunner::Run::startNextClip()
 {
-    if (m_clipPosition >= m_plan.size() || m_owner.m_cancelled) {
+    if (m_clipPosition >= m_plan.size() || isCancelled() || !m_owner) {
         finishRun();
         return;
     }
     const ClipSpec &clip = m_plan.at(m_clipPosition);
     m_outputPath = JobPlanner::clipOutputPath(m_job, clip);
+    m_clipDone = microseconds(0);
 
     try {
-        if (m_partLabelFilter) m_owner.m_storage->writeTextFile(m_partLabelTextPath, JobPlanner::partLabelText(clip));
+        if (m_partLabelFilter)
+            m_owner->m_storage->writeTextFile(m_partLabelTextPath, JobPlanner::partLabelText(clip));
 
         JobPlanner::Pieces pieces;
         pieces.frame = m_framePlan;
         pieces.watermark = m_watermarkPlan;
         pieces.partLabelFilter = m_partLabelFilter;
-        m_process = m_owner.m_runner->start(JobPlanner::clipCommand(m_job, pieces, clip, m_encoder));
+        m_process = m_owner->m_runner->start(JobPlanner::clipCommand(m_job, pieces, clip, m_encoder));
     } catch (const std::exception &e) {
-        fail(messageOf(e));
+        failJob(ErrorText::forUser(e));
         return;
     }
     if (!m_process) {
-        fail(QStringLiteral("The encoder could not be started"));
+        failJob(tr("The encoder could not be started."));
         return;
     }
 
-    m_owner.m_activeProcess = m_process.get();
-    m_lastSpeed = m_latest.progress.speed;
     m_tail.clear();
     FFmpegProcess *process = m_process.get();
     connect(process, &FFmpegProcess::lineReceived, this, &Run::lineReceived);
     connect(process, &FFmpegProcess::exited, this, &Run::clipExited);
     connect(process, &FFmpegProcess::failed, this, &Run::clipFailedToRun);
+    // "Current Clip" names the clip being made from its first moment.
+    reportProgress();
 }
 
 void JobRunner::Run::lineReceived(const QString &line)
@@ -225,20 +285,59 @@ void JobRunner::Run::lineReceived(const QString &line)
     m_tail.append(line);
     if (m_tail.size() > kTailLines) m_tail.removeFirst();
 
-    const auto speed = JobRunner::parseSpeedField(line);
-    if (!speed) return;
-    m_lastSpeed = *speed;
+    if (const auto speed = JobRunner::parseSpeedField(line)) {
+        // A copy runs at disk speed: a factor like 1450x tells the user nothing.
+        if (!m_streamCopy && *speed > 0.0) m_lastSpeed = *speed;
+        return;
+    }
+    if (const auto position = JobRunner::parseOutTime(line)) {
+        const microseconds length = m_plan.at(m_clipPosition).duration;
+        m_clipDone = std::clamp(*position, microseconds(0), length);
+        return;
+    }
+    // Each progress record ends with this line: one update per record, not per line.
+    if (line.startsWith(QLatin1String("progress="))) reportProgress();
+}
 
-    const qint64 k = m_plan.at(m_clipPosition).index;
+JobProgress JobRunner::Run::progressNow(bool clipRunning) const
+{
     const qint64 n = m_plan.size();
     JobProgress progress;
-    progress.currentClip = k;
     progress.totalClips = n;
-    progress.percent = JobRunner::percentThroughClip(k - 1, n);
-    progress.speed = *speed;
+    progress.speed = m_lastSpeed;
     progress.elapsed = elapsed();
-    progress.eta = JobRunner::estimateEta(progress.elapsed, k - 1, n);
-    m_latest = m_latest.copyWith({.progress = progress});
+    if (clipRunning)
+        progress.currentClip = m_plan.at(m_clipPosition).index;
+    else
+        progress.currentClip = m_clipPosition > 0 ? m_plan.at(m_clipPosition - 1).index : 0;
+
+    // Clips can differ in length (the last one is often shorter): weigh them by media time.
+    const microseconds done = m_mediaDone + (clipRunning ? m_clipDone : microseconds(0));
+    const double fraction = m_planDuration.count() > 0 ? double(done.count()) / double(m_planDuration.count())
+                                                       : double(m_clipPosition) / double(n);
+    progress.percent = std::clamp(fraction * 100.0, 0.0, 100.0);
+    if (fraction > 0.0 && fraction < 1.0) {
+        const double eta = double(progress.elapsed.count()) / fraction * (1.0 - fraction);
+        progress.eta = microseconds(std::llround(eta));
+    } else if (fraction >= 1.0) {
+        progress.eta = microseconds(0);
+    }
+    return progress;
+}
+
+void JobRunner::Run::reportProgress()
+{
+    if (hasEnded() || !m_clipsStarted) return;
+    m_latest = m_latest.copyWith({.progress = progressNow(m_process != nullptr)});
+    reportAndLive(m_latest);
+}
+
+bool JobRunner::Run::reportAndLive(const ProcessingJob &value)
+{
+    // A listener may delete this handle while it hears the value.
+    const QPointer<Run> self(this);
+    report(value);
+    return self && !hasEnded();
 }
 
 void JobRunner::Run::releaseProcess()
@@ -247,122 +346,119 @@ void JobRunner::Run::releaseProcess()
     m_process->disconnect(this);
     // The process may be inside its own signal; it goes once that has returned.
     m_process.release()->deleteLater();
-    m_owner.m_activeProcess = nullptr;
+}
+
+void JobRunner::Run::removePartialClip()
+{
+    if (m_outputPath.isEmpty() || !m_owner) return;
+    try {
+        m_owner->m_storage->deleteFile(m_outputPath);
+    } catch (const std::exception &) {
+        // A partial clip the system refuses to delete is all that can be left.
+    }
+}
+
+void JobRunner::Run::removeFolderIfEmpty()
+{
+    if (!m_folderCreated || !m_written.isEmpty() || !m_owner) return;
+    try {
+        m_owner->m_storage->removeEmptyFolder(m_job.outputFolder);
+    } catch (const std::exception &) {
+    }
+}
+
+std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
+{
+    if (exitCode != 0) return JobRunner::describeFailure(exitCode, m_tail);
+    return std::nullopt;
 }
 
 void JobRunner::Run::clipExited(int exitCode)
 {
     releaseProcess();
-    try {
-        if (m_owner.m_cancelled) {
-            m_owner.m_storage->deleteFile(m_outputPath);
-            finishRun();
-            return;
-        }
-        if (exitCode != 0) {
-            m_failures.append({m_outputPath, JobRunner::describeFailure(exitCode, m_tail)});
-            m_owner.m_storage->deleteFile(m_outputPath);
-        } else {
-            m_written.append(m_outputPath);
-        }
-    } catch (const std::exception &e) {
-        fail(messageOf(e));
+    if (isCancelled()) {
+        removePartialClip();
+        // The value shows where the cancelled clip was stopped.
+        finishRun(true);
         return;
     }
-
-    const qint64 k = m_plan.at(m_clipPosition).index;
-    const qint64 n = m_plan.size();
-    JobProgress progress;
-    progress.currentClip = k;
-    progress.totalClips = n;
-    progress.percent = JobRunner::percentThroughClip(k, n);
-    progress.speed = m_lastSpeed;
-    progress.elapsed = elapsed();
-    progress.eta = JobRunner::estimateEta(progress.elapsed, k, n);
-    m_latest = m_latest.copyWith({.progress = progress, .completedFiles = m_written, .failedFiles = m_failures});
+    const ClipSpec &clip = m_plan.at(m_clipPosition);
+    if (const std::optional<QString> failure = judgeClip(exitCode)) {
+        m_failures.append({m_outputPath, *failure});
+        removePartialClip();
+    } else {
+        m_written.append(m_outputPath);
+    }
+    m_mediaDone += clip.duration;
     ++m_clipPosition;
-    if (!emitUpdate(m_latest)) return;
+    m_latest = m_latest.copyWith(
+        {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
+    if (!reportAndLive(m_latest)) return;
     startNextClip();
 }
 
 void JobRunner::Run::clipFailedToRun(const QString &message)
 {
     releaseProcess();
-    try {
-        m_owner.m_storage->deleteFile(m_outputPath);
-    } catch (const std::exception &) {
-        // The error below is what the user needs to see.
-    }
+    removePartialClip();
     // Ending a process that is still starting up can surface as a start failure.
-    if (m_owner.m_cancelled) {
+    if (isCancelled()) {
         finishRun();
         return;
     }
-    fail(message);
+    qWarning().noquote() << "JobRunner:" << message;
+    failJob(tr("The encoder could not be started."));
 }
 
-void JobRunner::Run::finishRun()
+void JobRunner::Run::finishRun(bool clipWasRunning)
 {
-    m_latest = m_latest.copyWith({.status = m_owner.m_cancelled ? JobStatus::cancelled : JobStatus::completed});
-    if (!emitUpdate(m_latest)) return;
-    cleanUp();
-    emitFinished();
+    if (hasEnded()) return;
+    m_ticker.stop();
+    JobProgress progress = m_clipsStarted ? progressNow(clipWasRunning) : m_latest.progress;
+    // Nothing runs any more: there is nothing left to estimate.
+    progress.eta.reset();
+    m_latest = m_latest.copyWith(
+        {.status = isCancelled() ? JobStatus::cancelled : JobStatus::completed, .progress = progress});
+    endRun();
 }
 
-bool JobRunner::Run::emitUpdate(const ProcessingJob &value)
+void JobRunner::Run::failJob(const QString &reason)
 {
-    if (!listening()) {
-        stop();
-        return false;
+    if (hasEnded()) return;
+    m_ticker.stop();
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->cancel();
+        releaseProcess();
+        removePartialClip();
     }
-    emit m_stream->update(value);
-    if (!listening()) {
-        stop();
-        return false;
-    }
-    return true;
+    JobProgress progress = m_latest.progress;
+    progress.eta.reset();
+    m_latest = m_latest.copyWith({.status = JobStatus::failed, .progress = progress, .failureReason = reason});
+    removeFolderIfEmpty();
+    endRun();
 }
 
-void JobRunner::Run::emitFinished()
+void JobRunner::Run::endRun()
 {
     cleanUp();
-    const QPointer<JobStream> stream = m_stream;
-    end();
-    if (stream && stream->hasListener()) emit stream->finished();
-}
-
-void JobRunner::Run::fail(const QString &message)
-{
-    cleanUp();
-    const QPointer<JobStream> stream = m_stream;
-    end();
-    if (stream && stream->hasListener()) emit stream->error(message);
-}
-
-void JobRunner::Run::stop()
-{
-    cleanUp();
-    end();
-}
-
-void JobRunner::Run::end()
-{
-    if (m_ended) return;
-    m_ended = true;
-    deleteLater();
+    if (isActive()) m_owner->m_active = nullptr;
+    const QPointer<Run> self(this);
+    report(m_latest);
+    if (self) end();
 }
 
 void JobRunner::Run::cleanUp()
 {
-    if (m_cleanedUp || !m_temporaryPathsKnown) return;
+    if (m_cleanedUp || !m_temporaryPathsKnown || !m_owner) return;
     m_cleanedUp = true;
     try {
-        if (m_watermarkTextWritten) m_owner.m_storage->deleteFile(m_watermarkTextPath);
+        if (m_watermarkTextWritten) m_owner->m_storage->deleteFile(m_watermarkTextPath);
     } catch (const std::exception &) {
         // Nothing more can be done about a file the system refuses to delete.
     }
     try {
-        if (m_job.partLabelConfig.enabled) m_owner.m_storage->deleteFile(m_partLabelTextPath);
+        if (m_job.partLabelConfig.enabled) m_owner->m_storage->deleteFile(m_partLabelTextPath);
     } catch (const std::exception &) {
     }
 }
@@ -381,10 +477,8 @@ JobRunner::JobRunner(QObject *parent) : QObject(parent)
 
 JobRunner::~JobRunner()
 {
-    // Runs hold a reference to this runner: they go first, removing their temporary files.
-    const auto runs = m_runs;
-    for (const QPointer<Run> &run : runs)
-        delete run.data();
+    // The active run refers to this runner's services: it stops now, removing what it made.
+    if (m_active) m_active->abandon();
 }
 
 void JobRunner::setClock(Clock clock)
@@ -400,24 +494,28 @@ void JobRunner::setClock(Clock clock)
 
 JobStream *JobRunner::run(const ProcessingJob &job)
 {
-    const QPointer<JobRunner> self(this);
-    return new JobStream([self, job](JobStream *stream) {
-        if (self) self->startRun(job, stream);
-    });
-}
-
-void JobRunner::startRun(const ProcessingJob &job, JobStream *stream)
-{
-    m_runs.removeAll(QPointer<Run>());
-    auto *run = new Run(*this, job, stream);
-    m_runs.append(run);
-    run->begin();
+    return new Run(*this, job);
 }
 
 void JobRunner::cancel()
 {
-    m_cancelled = true;
-    if (m_activeProcess) m_activeProcess->cancel();
+    if (m_active) m_active->cancel();
+}
+
+bool JobRunner::isRunning() const
+{
+    return m_active != nullptr;
+}
+
+std::optional<microseconds> JobRunner::parseOutTime(const QString &line)
+{
+    static const QString prefix = QStringLiteral("out_time_us=");
+    if (!line.startsWith(prefix)) return std::nullopt;
+    bool ok = false;
+    const qint64 value = QStringView(line).mid(prefix.size()).trimmed().toLongLong(&ok);
+    // ffmpeg writes N/A before the first frame, and a negative value right after a seek.
+    if (!ok) return std::nullopt;
+    return microseconds(value);
 }
 
 std::optional<double> JobRunner::parseSpeedField(const QString &line)

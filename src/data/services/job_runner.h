@@ -20,7 +20,8 @@
 #include <functional>
 #include <optional>
 
-// Carries out one job clip by clip and reports it as a stream of job values.
+// Carries out one job clip by clip and reports it as a stream of job values. One run at a
+// time: a run started while another is active ends at once `failed`.
 class JobRunner : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +31,9 @@ public:
 
     // A lazy stream: nothing runs until the caller starts it. The caller owns the stream.
     virtual JobStream *run(const ProcessingJob &job);
-    // Sets the cancel flag and ends the running encoder; returns at once.
+    // Cancels the active run, if any (the same as cancel() on its stream); returns at once.
     virtual void cancel();
+    bool isRunning() const;
 
 protected:
     explicit JobRunner(QObject *parent = nullptr); // for stand-ins in tests
@@ -46,20 +48,18 @@ protected:
     static std::optional<std::chrono::microseconds> estimateEta(std::chrono::microseconds elapsed, qint64 done,
                                                                 qint64 total);
     static QString describeFailure(int exitCode, const QStringList &tail);
+    // The encoder's position in the clip being made, from a `-progress` record line.
+    static std::optional<std::chrono::microseconds> parseOutTime(const QString &line);
 
 private:
     class Run;
-
-    void startRun(const ProcessingJob &job, JobStream *stream);
 
     FFmpegRunner *m_runner = nullptr;
     StorageAccessor *m_storage = nullptr;
     HardwareAccelDetector *m_detector = nullptr;
     QString m_fontPath;
     SplitService m_splitService;
-    QPointer<FFmpegProcess> m_activeProcess;
-    bool m_cancelled = false;
     Clock m_clock;
-    // Runs still going or waiting for deletion; a run outlives its stream until its next emission.
-    QList<QPointer<Run>> m_runs;
+    // The run that has started and not yet ended; runs belong to their callers.
+    QPointer<Run> m_active;
 };

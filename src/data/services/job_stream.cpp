@@ -1,19 +1,30 @@
 #include "data/services/job_stream.h"
 
-#include <QMetaMethod>
-
-JobStream::JobStream(Starter starter, QObject *parent) : QObject(parent), m_starter(std::move(starter)) {}
+JobStream::JobStream(QObject *parent) : QObject(parent) {}
 
 void JobStream::start()
 {
-    if (m_started)
-        return;
+    if (m_started) return;
     m_started = true;
-    if (m_starter)
-        m_starter(this);
+    begin();
 }
 
-bool JobStream::hasListener() const
+void JobStream::cancel()
 {
-    return isSignalConnected(QMetaMethod::fromSignal(&JobStream::update));
+    if (m_cancelled || m_ended) return;
+    m_cancelled = true;
+    if (m_started) stopRequested();
+}
+
+void JobStream::report(const ProcessingJob &job)
+{
+    if (m_ended) return;
+    emit update(job);
+}
+
+void JobStream::end()
+{
+    if (m_ended) return;
+    m_ended = true;
+    emit finished();
 }

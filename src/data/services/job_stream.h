@@ -3,36 +3,44 @@
 #include "domain/models/processing_job.h"
 
 #include <QObject>
-#include <QString>
 
-#include <functional>
-
-// A lazy stream of job values. Nothing happens until the listener calls start(); the
-// listener unsubscribes by disconnecting from update() or by deleting the stream. The
-// producer checks hasListener() before each emission and stops (cleaning up) when it is false.
-// Sequence: update()* then exactly one of finished() or error(). A batch stream may also
-// report jobError() for one of its jobs and go on with the next.
+// The handle of one run, a job or a batch. The caller owns it, starts it, may cancel it and
+// listens to its signals: update()* and then finished() exactly once. Every way a run can end
+// is a job value: an error ends its job `failed` with the reason in failureReason. Deleting the
+// handle ends the run at once; the running program is stopped and nothing partial is left.
 class JobStream : public QObject {
     Q_OBJECT
 public:
-    using Starter = std::function<void(JobStream *)>;
+    explicit JobStream(QObject *parent = nullptr);
 
-    explicit JobStream(Starter starter, QObject *parent = nullptr);
-
-    // Starts the producer once; later calls do nothing.
+    // Starts the run once; later calls do nothing.
     void start();
+    // Ends whatever program runs now; the run then reports its job(s) cancelled and finishes.
+    // Before start() the run will end cancelled as soon as it is started. Returns at once.
+    void cancel();
+
     bool isStarted() const { return m_started; }
-    // Whether anyone still listens to update().
-    bool hasListener() const;
+    bool isCancelled() const { return m_cancelled; }
+    bool hasEnded() const { return m_ended; }
 
 signals:
     void update(const ProcessingJob &job);
-    void error(const QString &message);
     void finished();
-    // One job of a batch ended with an error; the batch stream goes on.
-    void jobError(const QString &jobId, const QString &message);
+
+protected:
+    // The run itself; called once from start().
+    virtual void begin() = 0;
+    // Called once, on the first cancel() after start() and before the end.
+    virtual void stopRequested() = 0;
+
+    void report(const ProcessingJob &job);
+    // Emits finished() the first time; later calls do nothing.
+    void end();
+    // Ends without a signal: nobody is left to tell (the handle or its producer is going away).
+    void endQuietly() { m_ended = true; }
 
 private:
-    Starter m_starter;
     bool m_started = false;
+    bool m_cancelled = false;
+    bool m_ended = false;
 };

@@ -90,7 +90,13 @@ void writeEmptyZip(const QString &zipPath)
         fail(QStringLiteral("Could not write ") + shown(zipPath) + QStringLiteral(": ") + file.errorString());
 }
 
-void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath)
+// libzip asks this while it writes; a cancelled future stops the writing and no file is left.
+int stopWhenCancelled(zip_t *, void *state)
+{
+    return static_cast<QPromise<QString> *>(state)->isCanceled() ? 1 : 0;
+}
+
+void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath, QPromise<QString> &promise)
 {
     const QFileInfo target(zipPath);
     if (!QDir().mkpath(target.absolutePath()))
@@ -106,16 +112,22 @@ void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath)
         fail(QStringLiteral("Could not create ") + shown(zipPath) + QStringLiteral(": ") + reason);
     }
 
+    zip_register_cancel_callback_with_state(archive, stopWhenCancelled, nullptr, &promise);
+
     QSet<QString> taken;
     qsizetype added = 0;
     try {
         for (const ZipService::Entry &entry : entries) {
+            if (promise.isCanceled()) fail(QStringLiteral("Cancelled"));
             addEntry(archive, entry, uniqueName(entry.entryName, taken));
             ++added;
         }
     } catch (...) {
         // The entries added so far are kept: what was packed is written before the error goes on.
-        if (added == 0) {
+        // A cancelled run keeps nothing.
+        if (promise.isCanceled()) {
+            zip_discard(archive);
+        } else if (added == 0) {
             zip_discard(archive);
             writeEmptyZip(zipPath);
         } else if (zip_close(archive) != 0) {
@@ -131,6 +143,7 @@ void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath)
     if (zip_close(archive) != 0) {
         const QString reason = archiveError(archive);
         zip_discard(archive);
+        if (promise.isCanceled()) QFile::remove(zipPath);
         fail(QStringLiteral("Could not write ") + shown(zipPath) + QStringLiteral(": ") + reason);
     }
 }
@@ -152,7 +165,7 @@ QFuture<QString> ZipService::zipEntries(const QList<Entry> &entries, const QStri
     return QtConcurrent::run(
         [](QPromise<QString> &promise, const QList<Entry> &work, const QString &target) {
             try {
-                writeZip(work, target);
+                writeZip(work, target, promise);
                 promise.addResult(target);
             } catch (...) {
                 promise.setException(std::current_exception());

@@ -59,12 +59,15 @@ struct ProcessingJob {
     JobProgress progress;
     QList<QString> completedFiles;
     QList<ClipFailure> failedFiles;
+    // Why a failed job failed, as a sentence for the user; empty otherwise.
+    QString failureReason;
 
     struct Changes {
         std::optional<JobStatus> status;
         std::optional<JobProgress> progress;
         std::optional<QList<QString>> completedFiles;
         std::optional<QList<ClipFailure>> failedFiles;
+        std::optional<QString> failureReason;
     };
 
     // Only the live fields change; id, media, folder and settings are fixed at creation.
@@ -75,6 +78,7 @@ struct ProcessingJob {
         if (c.progress) r.progress = *c.progress;
         if (c.completedFiles) r.completedFiles = *c.completedFiles;
         if (c.failedFiles) r.failedFiles = *c.failedFiles;
+        if (c.failureReason) r.failureReason = *c.failureReason;
         return r;
     }
 
@@ -84,7 +88,7 @@ struct ProcessingJob {
 inline size_t qHash(const ProcessingJob &j, size_t seed = 0)
 {
     return Hashing::combine(seed, j.id, j.mediaFile, j.outputFolder, j.splitConfig, j.watermarkConfig, j.frameConfig,
-                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.failedFiles);
+                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.failedFiles, j.failureReason);
 }
 
 Q_DECLARE_METATYPE(ProcessingJob)

@@ -18,8 +18,12 @@ public:
     virtual void deleteFile(const QString &path) = 0;
     // True when a file or a directory exists at the path.
     virtual bool pathExists(const QString &path) = 0;
+    // Removes the folder only when it is empty; anything else is left alone without error.
+    virtual void removeEmptyFolder(const QString &path) = 0;
     // Free bytes on the drive that holds the path; fails with StorageException.
     virtual QFuture<qint64> availableDiskSpaceBytes(const QString &path) = 0;
+    // Ends a free-space query that is still running; its future fails as cancelled.
+    virtual void cancel() = 0;
     // A folder for the job's temporary text files that other users cannot write into.
     virtual QString temporaryDirectory() = 0;
 };

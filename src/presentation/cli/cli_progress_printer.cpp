@@ -3,6 +3,7 @@
 #include "core/format_utils.h"
 #include "core/supported_media.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -31,6 +32,16 @@ QString orderedObject(const QList<std::pair<QString, QJsonValue>> &fields)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+enum class Count { written };
+
+// Correct English without a translation loaded, and still one text per form for translators.
+QString countText(qsizetype n, Count)
+{
+    const int count = int(n);
+    return count == 1 ? QCoreApplication::translate("CliProgressPrinter", "%n clip written", nullptr, count)
+                      : QCoreApplication::translate("CliProgressPrinter", "%n clips written", nullptr, count);
+}
+
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
@@ -40,6 +51,38 @@ QString fixed(double v, int decimals)
 
 CliProgressPrinter::CliProgressPrinter(bool json, std::FILE *out, std::FILE *err) : m_json(json), m_out(out), m_err(err)
 {}
+
+QList<std::pair<QString, QJsonValue>> CliProgressPrinter::progressFields(const ProcessingJob &job)
+{
+    const JobProgress &p = job.progress;
+    // Only the newest clip goes into a progress line: repeating every path in every line grows
+    // with the square of the clip count. The summary lists them all.
+    QJsonValue newest(QJsonValue::Null);
+    if (job.failedFiles.size() > m_failedSeen.value(job.id))
+        newest = QJsonObject{{QStringLiteral("path"), job.failedFiles.last().outputPath},
+                             {QStringLiteral("reason"), job.failedFiles.last().reason}};
+    else if (job.completedFiles.size() > m_writtenSeen.value(job.id))
+        newest = QJsonObject{{QStringLiteral("path"), job.completedFiles.last()}};
+    m_failedSeen.insert(job.id, job.failedFiles.size());
+    m_writtenSeen.insert(job.id, job.completedFiles.size());
+    QList<std::pair<QString, QJsonValue>> fields{
+        {QStringLiteral("job"), job.id},
+        {QStringLiteral("file"), job.mediaFile.path},
+        {QStringLiteral("folder"), job.outputFolder},
+        {QStringLiteral("status"), jobStatusName(job.status)},
+        {QStringLiteral("currentClip"), p.currentClip},
+        {QStringLiteral("totalClips"), p.totalClips},
+        {QStringLiteral("percent"), p.percent},
+        {QStringLiteral("speed"), p.speed},
+        {QStringLiteral("elapsed"), seconds(p.elapsed)},
+        {QStringLiteral("eta"), p.eta ? QJsonValue(seconds(*p.eta)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("completedCount"), qint64(job.completedFiles.size())},
+        {QStringLiteral("failedCount"), qint64(job.failedFiles.size())},
+        {QStringLiteral("newestClip"), newest},
+    };
+    if (!job.failureReason.isEmpty()) fields.append({QStringLiteral("reason"), job.failureReason});
+    return fields;
+}
 
 QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const ProcessingJob &job)
 {
@@ -88,13 +131,14 @@ QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNu
     if (p.eta) line += QStringLiteral(", eta ") + FormatUtils::duration(*p.eta);
     if (!job.failedFiles.isEmpty())
         line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
+    if (!job.failureReason.isEmpty()) line += QStringLiteral(": ") + job.failureReason;
     return line;
 }
 
 void CliProgressPrinter::update(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount)
 {
     if (m_json)
-        writeLine(m_out, orderedObject(updateFields(job)));
+        writeLine(m_out, orderedObject(progressFields(job)));
     else
         writeLine(m_out, updateLine(job, jobNumber, jobCount));
 }
@@ -129,19 +173,18 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
     for (const JobOutcome &o : jobs) {
         const ProcessingJob &job = o.job;
         QString line = QStringLiteral("  ") + SupportedMedia::fileNameOf(job.mediaFile.path) + QStringLiteral(" -> ") +
-                       job.outputFolder + QStringLiteral(": ") + QString::number(job.completedFiles.size()) +
-                       QStringLiteral(" clip(s) written");
+                       job.outputFolder + QStringLiteral(": ") + countText(job.completedFiles.size(), Count::written);
         if (!job.failedFiles.isEmpty())
             line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
         if (o.error)
-            line += QStringLiteral(", stopped by an error");
+            line += QStringLiteral(", failed");
         else if (job.status != JobStatus::completed)
             line += QStringLiteral(", ") + jobStatusName(job.status);
         writeLine(m_out, line);
         for (const ClipFailure &f : job.failedFiles)
             writeLine(m_out, QStringLiteral("    failed ") + SupportedMedia::fileNameOf(f.outputPath) +
                                  QStringLiteral(": ") + f.reason);
-        if (o.error) writeLine(m_out, QStringLiteral("    error: ") + *o.error);
+        if (o.error) writeLine(m_out, QStringLiteral("    reason: ") + *o.error);
     }
     for (const QString &path : skippedFiles)
         writeLine(m_out, QStringLiteral("  skipped (unreadable): ") + path);

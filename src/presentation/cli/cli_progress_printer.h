@@ -2,6 +2,7 @@
 
 #include "domain/models/processing_job.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -34,14 +35,19 @@ public:
     // One line on stderr, prefixed with the program name.
     void error(const QString &line);
 
-    // The fields of one job update, in the order they are written.
+    // The fields of one job in the summary, in the order they are written.
     static QList<std::pair<QString, QJsonValue>> updateFields(const ProcessingJob &job);
+    // The fields of one progress line: counts and only the clip that is new since the last line.
+    QList<std::pair<QString, QJsonValue>> progressFields(const ProcessingJob &job);
     static QJsonObject updateObject(const ProcessingJob &job);
     static QString updateLine(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount);
 
 private:
     void writeLine(std::FILE *stream, const QString &line);
 
+    // Per job id: how many clips the previous progress line had seen.
+    QHash<QString, qsizetype> m_writtenSeen;
+    QHash<QString, qsizetype> m_failedSeen;
     bool m_json;
     std::FILE *m_out;
     std::FILE *m_err;

@@ -1,5 +1,7 @@
 #include "presentation/cli/cli_runner.h"
 
+#include "core/await_future.h"
+#include "core/error_text.h"
 #include "core/errors.h"
 #include "core/format_utils.h"
 #include "core/platform/font_locator.h"
@@ -9,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -16,12 +19,6 @@
 #include <exception>
 
 namespace {
-
-QString messageOf(const std::exception &e)
-{
-    if (const auto *user = dynamic_cast<const UserFacingException *>(&e)) return user->toString();
-    return QString::fromUtf8(e.what());
-}
 
 bool isFinal(JobStatus status)
 {
@@ -39,13 +36,21 @@ const QString kSkippedPrefix = QStringLiteral("Skipping unreadable batch file ")
 
 // A dry run goes through the controller like a real one, so job folders and settings are
 // exactly those a real run would get; these stand-ins take the jobs instead of running them.
+class CliRunner::DryRunStream : public JobStream {
+protected:
+    void begin() override
+    {
+        QTimer::singleShot(0, this, [this] { end(); });
+    }
+    void stopRequested() override {}
+};
+
 class CliRunner::DryRunJobRunner : public JobRunner {
 public:
     JobStream *run(const ProcessingJob &job) override
     {
         jobs.append(job);
-        return new JobStream(
-            [](JobStream *stream) { QTimer::singleShot(0, stream, [stream] { emit stream->finished(); }); });
+        return new DryRunStream();
     }
     void cancel() override {}
 
@@ -57,8 +62,7 @@ public:
     JobStream *runAll(const QList<ProcessingJob> &all) override
     {
         jobs = all;
-        return new JobStream(
-            [](JobStream *stream) { QTimer::singleShot(0, stream, [stream] { emit stream->finished(); }); });
+        return new DryRunStream();
     }
     void cancel() override {}
 
@@ -83,6 +87,8 @@ public:
         return m_real.availableDiskSpaceBytes(existing.absoluteFilePath());
     }
     QString temporaryDirectory() override { return m_real.temporaryDirectory(); }
+    void removeEmptyFolder(const QString &) override {}
+    void cancel() override { m_real.cancel(); }
 
 private:
     StorageAccessor &m_real;
@@ -122,18 +128,19 @@ void CliRunner::start()
     configureController();
 
     QFileInfo first(m_inputs.first());
-    QFuture<void> probe;
-    try {
-        probe = m_cubit->selectFile(m_inputs.first(), first.size(), m_inputs.mid(1));
-    } catch (const std::exception &e) {
-        m_printer.error(messageOf(e));
-        end(jobFailed);
-        return;
-    }
-    probe.then(this, [this] { afterProbe(); }).onFailed(this, [this](const std::exception &e) {
-        m_printer.error(messageOf(e));
-        end(jobFailed);
-    });
+    awaitFuture(m_cubit->selectFile(m_inputs.first(), first.size(), m_inputs.mid(1)), this,
+                [this](FutureOutcome<void> outcome) {
+                    if (outcome.error) {
+                        if (m_interrupted) {
+                            end(cancelled);
+                            return;
+                        }
+                        m_printer.error(ErrorText::forUser(outcome.error));
+                        end(jobFailed);
+                        return;
+                    }
+                    afterProbe();
+                });
 }
 
 bool CliRunner::checkInputs()
@@ -219,22 +226,22 @@ void CliRunner::afterProbe()
         end(cancelled);
         return;
     }
-    QFuture<bool> started;
-    try {
-        started = m_cubit->startProcessing();
-    } catch (const std::exception &e) {
-        m_printer.error(messageOf(e));
-        end(jobFailed);
-        return;
-    }
-    started.then(this, [this](bool ok) { afterStart(ok); }).onFailed(this, [this](const std::exception &e) {
-        m_printer.error(messageOf(e));
-        end(jobFailed);
+    awaitFuture(m_cubit->startProcessing(), this, [this](FutureOutcome<bool> outcome) {
+        if (outcome.error) {
+            m_printer.error(ErrorText::forUser(outcome.error));
+            end(jobFailed);
+            return;
+        }
+        afterStart(*outcome.value);
     });
 }
 
 void CliRunner::afterStart(bool started)
 {
+    if (!started && m_interrupted) {
+        end(cancelled);
+        return;
+    }
     if (!started) {
         const WizardState &state = m_cubit->state();
         if (state.diskSpaceWarning) {
@@ -307,22 +314,9 @@ void CliRunner::onStateChanged()
 
 void CliRunner::onControllerError(const QString &message)
 {
+    // Start errors reach the user through the start's own result; a job's error is its reason.
     if (!m_started || m_ended) return;
-    // A runner's error ends its job without a final value. Jobs run in order, so it belongs to
-    // the one running, or to the first not yet started when it failed before its first value.
-    const QList<ProcessingJob> jobs = currentJobs();
-    const ProcessingJob *target = nullptr;
-    for (const ProcessingJob &job : jobs) {
-        if (m_jobErrors.contains(job.id) || isFinal(job.status)) continue;
-        if (job.status == JobStatus::running) {
-            target = &job;
-            break;
-        }
-        if (!target) target = &job;
-    }
-    if (target) m_jobErrors.insert(target->id, message);
     m_printer.error(message);
-    checkAllEnded();
 }
 
 void CliRunner::checkAllEnded()
@@ -330,7 +324,7 @@ void CliRunner::checkAllEnded()
     const QList<ProcessingJob> jobs = currentJobs();
     if (jobs.isEmpty()) return;
     for (const ProcessingJob &job : jobs) {
-        if (!isFinal(job.status) && !m_jobErrors.contains(job.id)) return;
+        if (!isFinal(job.status)) return;
     }
     m_ended = true;
     // Leave the controller's handlers before going on: the run's last value is still being delivered.
@@ -375,11 +369,22 @@ void CliRunner::zipAndFinish()
                                         FormatUtils::isoDate(QDateTime::currentDateTime()) + QStringLiteral(".zip"));
         zipped = m_services.zip.zipEntries(entries, zipPath);
     }
-    zipped.then(this, [this](const QString &path) { finishRun(path, false); })
-        .onFailed(this, [this](const std::exception &e) {
-            m_printer.error(QStringLiteral("the ZIP file could not be written: ") + messageOf(e));
+    m_zipping = zipped;
+    awaitFuture(zipped, this, [this](FutureOutcome<QString> outcome) {
+        m_zipping = {};
+        if (m_interrupted) {
+            // Ctrl-C while packing: a ZIP that may be incomplete is worse than none.
+            if (outcome.value) QFile::remove(*outcome.value);
+            finishRun(std::nullopt, false);
+            return;
+        }
+        if (outcome.error) {
+            m_printer.error(tr("The ZIP file could not be written: %1").arg(ErrorText::forUser(outcome.error)));
             finishRun(std::nullopt, true);
-        });
+            return;
+        }
+        finishRun(*outcome.value, false);
+    });
 }
 
 void CliRunner::finishRun(std::optional<QString> zipPath, bool zipFailed)
@@ -390,13 +395,13 @@ void CliRunner::finishRun(std::optional<QString> zipPath, bool zipFailed)
     bool anyFailed = zipFailed || !m_skippedFiles.isEmpty();
     for (const ProcessingJob &job : jobs) {
         std::optional<QString> error;
-        if (const auto it = m_jobErrors.constFind(job.id); it != m_jobErrors.cend()) error = *it;
+        if (!job.failureReason.isEmpty()) error = job.failureReason;
         outcomes.append({job, error});
         anyCancelled = anyCancelled || job.status == JobStatus::cancelled;
         anyFailed = anyFailed || error || job.status == JobStatus::failed || !job.failedFiles.isEmpty();
     }
     m_printer.summary(outcomes, m_skippedFiles, zipPath);
-    if (m_interrupted && anyCancelled)
+    if (m_interrupted)
         end(cancelled);
     else if (anyFailed || anyCancelled)
         end(jobFailed);
@@ -409,7 +414,14 @@ void CliRunner::interrupt()
     if (m_interrupted) return;
     m_interrupted = true;
     m_printer.note(QStringLiteral("Cancelling..."));
-    if (m_started && !m_ended && !m_options.dryRun) m_cubit->cancelProcessing();
+    if (m_zipping.isRunning()) {
+        // The packing thread notices and stops; its handler removes what it wrote.
+        m_zipping.cancel();
+        return;
+    }
+    if (!m_ended && !m_options.dryRun) m_cubit->cancelProcessing();
+    // The first file's probe runs before any start: end it too.
+    if (!m_started) m_services.probe.cancel();
 }
 
 void CliRunner::end(int exitCode)

@@ -48,6 +48,7 @@ signals:
     void finished(int exitCode);
 
 private:
+    class DryRunStream;
     class DryRunJobRunner;
     class DryRunBatchRunner;
     class DryRunStorage;
@@ -80,6 +81,6 @@ private:
     bool m_ended = false;
     bool m_exitReported = false;
     QHash<QString, ProcessingJob> m_printed;
-    QHash<QString, QString> m_jobErrors; // job id -> error that ended it
+    QFuture<QString> m_zipping;
     QStringList m_skippedFiles;
 };

@@ -68,6 +68,8 @@ CliSignalWatcher::CliSignalWatcher(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the run the same way, so the temporary files still go.
+    ::sigaction(SIGHUP, &action, nullptr);
 #endif
 }
 
@@ -80,6 +82,7 @@ CliSignalWatcher::~CliSignalWatcher()
     if (!m_notifier) return;
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;
     ::close(g_pipe[0]);

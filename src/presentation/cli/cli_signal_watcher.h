@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns Ctrl-C (SIGINT), SIGTERM and, on Windows, the console's close events into a signal on
+// Turns Ctrl-C (SIGINT), SIGTERM, SIGHUP and, on Windows, the console's close events into a signal on
 // the event loop, so that a run can be cancelled cleanly instead of being killed mid-clip.
 // One instance at a time; it restores the default handling when destroyed.
 class CliSignalWatcher : public QObject {

@@ -13,6 +13,7 @@
 #include "presentation/wizard/wizard_cubit.h"
 
 #include <QFutureWatcher>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -148,6 +149,14 @@ void OutputConfigScreen::render(const WizardState &state)
         m_scaffold->setContinueAction(label, [this] { start(); });
     else
         m_scaffold->setContinueAction(label, {});
+}
+
+void OutputConfigScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Left (Back) while the start still probes or measures: nothing may start with no screen to show it.
+    // A minimised window hides its pages too, but that is not leaving the page.
+    if (m_starting && !event->spontaneous() && m_context.controller()) m_context.controller()->cancelProcessing();
 }
 
 void OutputConfigScreen::browse()

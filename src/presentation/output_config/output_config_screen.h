@@ -22,6 +22,9 @@ public:
     static QString exampleLine(const WizardState &state);
     static QString summaryFileText(const WizardState &state);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void render(const WizardState &state);
     void browse();

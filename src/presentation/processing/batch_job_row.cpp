@@ -26,6 +26,11 @@ BatchJobRow::BatchJobRow(const ProcessingJob &job, QWidget *parent) : QFrame(par
     m_bar->setRange(0, kBarSteps);
     m_bar->setTextVisible(false);
     m_detail = new QLabel(this);
+    m_reason = new QLabel(this);
+    m_reason->setObjectName(QStringLiteral("failureReason"));
+    m_reason->setWordWrap(true);
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reason->setProperty("role", QStringLiteral("error"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_name, 1);
@@ -36,6 +41,7 @@ BatchJobRow::BatchJobRow(const ProcessingJob &job, QWidget *parent) : QFrame(par
     layout->addLayout(top);
     layout->addWidget(m_bar);
     layout->addWidget(m_detail);
+    layout->addWidget(m_reason);
     setJob(job);
 }
 
@@ -45,6 +51,12 @@ void BatchJobRow::setJob(const ProcessingJob &job)
     m_name->setFullText(job.mediaFile.fileName);
     m_status->setStatus(job.status);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
-    m_detail->setText(JobProgressView::percentText(p.percent) + QStringLiteral(" (") + QString::number(p.currentClip) +
-                      QStringLiteral(" / ") + QString::number(p.totalClips) + QStringLiteral(" clips)"));
+    m_detail->setText(tr("%1 (%2 / %3 clips)")
+                          .arg(JobProgressView::percentText(p.percent))
+                          .arg(p.currentClip)
+                          .arg(p.totalClips));
+    // A failed job says why, in the row where the user looks for it.
+    const bool failed = job.status == JobStatus::failed && !job.failureReason.isEmpty();
+    m_reason->setVisible(failed);
+    m_reason->setText(job.failureReason);
 }

@@ -22,4 +22,5 @@ private:
     JobStatusLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_detail = nullptr;
+    QLabel *m_reason = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "presentation/processing/batch_job_row.h"
 
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +23,13 @@ BatchProcessingView::BatchProcessingView(QWidget *parent) : PageFrame(titleFor({
     m_rowsLayout = new QVBoxLayout(body());
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(8);
+    m_skipped = new QLabel;
+    m_skipped->setObjectName(QStringLiteral("skippedFiles"));
+    m_skipped->setWordWrap(true);
+    m_skipped->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_skipped->setProperty("role", QStringLiteral("muted"));
+    m_skipped->hide();
+    m_rowsLayout->addWidget(m_skipped);
     m_rowsLayout->addStretch(1);
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
@@ -51,6 +60,15 @@ void BatchProcessingView::setJobs(const QList<ProcessingJob> &jobs)
     const bool anyActive = std::any_of(jobs.begin(), jobs.end(), isActive);
     m_cancel->setVisible(anyActive);
     m_viewResults->setVisible(!anyActive);
+}
+
+void BatchProcessingView::setSkipped(const QList<SkippedFile> &skipped)
+{
+    QStringList lines;
+    for (const SkippedFile &file : skipped)
+        lines << tr("Skipped: %1 — %2").arg(QFileInfo(file.path).fileName(), file.reason);
+    m_skipped->setText(lines.join(QLatin1Char('\n')));
+    m_skipped->setVisible(!lines.isEmpty());
 }
 
 QString BatchProcessingView::titleFor(const QList<ProcessingJob> &jobs)

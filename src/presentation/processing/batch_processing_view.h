@@ -1,11 +1,13 @@
 #pragma once
 
 #include "domain/models/processing_job.h"
+#include "presentation/wizard/wizard_state.h"
 #include "presentation/processing/page_frame.h"
 
 #include <QList>
 
 class BatchJobRow;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -17,6 +19,8 @@ public:
     explicit BatchProcessingView(QWidget *parent = nullptr);
 
     void setJobs(const QList<ProcessingJob> &jobs);
+    // Files of the batch that got no job, each with its reason.
+    void setSkipped(const QList<SkippedFile> &skipped);
 
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *viewResultsButton() const { return m_viewResults; }
@@ -30,6 +34,7 @@ signals:
 private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<BatchJobRow *> m_rows;
+    QLabel *m_skipped = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_viewResults = nullptr;
 };

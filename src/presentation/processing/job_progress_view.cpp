@@ -60,6 +60,11 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     m_elapsed = new ProgressStat(QStringLiteral("Elapsed"), {}, stats);
     m_eta = new ProgressStat(QStringLiteral("ETA"), {}, stats);
 
+    m_reason = new QLabel(content);
+    m_reason->setObjectName(QStringLiteral("failureReason"));
+    m_reason->setWordWrap(true);
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     m_failedCount = new QLabel(content);
     m_failedCount->setObjectName(QStringLiteral("failedCount"));
     QFont bold = m_failedCount->font();
@@ -75,6 +80,7 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     layout->addWidget(m_status);
     layout->addWidget(m_bar);
     layout->addWidget(m_percent);
+    layout->addWidget(m_reason);
     layout->addWidget(stats);
     layout->addWidget(m_failedCount);
     layout->addWidget(m_failures);
@@ -86,7 +92,10 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
 void JobProgressView::setJob(const ProcessingJob &job)
 {
     const JobProgress &p = job.progress;
-    m_file->setText(QStringLiteral("File: ") + job.mediaFile.fileName);
+    m_file->setText(tr("File: %1").arg(job.mediaFile.fileName));
+    m_reason->setVisible(job.status == JobStatus::failed && !job.failureReason.isEmpty());
+    m_reason->setText(job.failureReason);
+    m_reason->setStyleSheet(errorColorSheet());
     m_status->setStatus(job.status);
     m_status->setVisible(job.status != JobStatus::running);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
@@ -99,7 +108,8 @@ void JobProgressView::setJob(const ProcessingJob &job)
     const bool anyFailed = !job.failedFiles.isEmpty();
     m_failedCount->setVisible(anyFailed);
     m_failures->setVisible(anyFailed);
-    m_failedCount->setText(QString::number(job.failedFiles.size()) + QStringLiteral(" clip(s) failed"));
+    const int failed = int(job.failedFiles.size());
+    m_failedCount->setText(failed == 1 ? tr("%n clip failed", nullptr, failed) : tr("%n clips failed", nullptr, failed));
     m_failedCount->setStyleSheet(errorColorSheet());
     if (job.failedFiles == m_shownFailures) return;
     m_shownFailures = job.failedFiles;
@@ -126,6 +136,8 @@ QString JobProgressView::percentText(double percent)
 
 QString JobProgressView::speedText(double speed)
 {
+    // No measured speed (a stream copy, or nothing encoded yet) is shown as absent, not as 0.0x.
+    if (!(speed > 0.0)) return QStringLiteral("—");
     // One decimal with halves away from zero: 1.25 reads 1.3x, which printf would make 1.2x.
     return QString::number(std::round(speed * 10.0) / 10.0, 'f', 1) + QLatin1Char('x');
 }

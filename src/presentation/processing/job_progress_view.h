@@ -39,6 +39,7 @@ private:
     ProgressStat *m_speed = nullptr;
     ProgressStat *m_elapsed = nullptr;
     ProgressStat *m_eta = nullptr;
+    QLabel *m_reason = nullptr;
     QLabel *m_failedCount = nullptr;
     QWidget *m_failures = nullptr;
     QVBoxLayout *m_failuresLayout = nullptr;

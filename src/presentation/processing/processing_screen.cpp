@@ -66,6 +66,7 @@ void ProcessingScreen::render(const WizardState &state)
 {
     if (state.isBatchMode()) {
         m_batch->setJobs(state.batchJobs);
+        m_batch->setSkipped(state.skippedFiles);
         m_views->setCurrentWidget(m_batch);
         return;
     }
@@ -78,9 +79,11 @@ void ProcessingScreen::render(const WizardState &state)
         m_singleBody->setCurrentIndex(0);
     }
     const JobStatus status = job ? job->status : JobStatus::running;
-    m_cancel->setVisible(status == JobStatus::running);
-    m_back->setVisible(status == JobStatus::cancelled || status == JobStatus::failed);
-    m_viewResults->setVisible(status == JobStatus::completed);
+    const bool ended = status == JobStatus::cancelled || status == JobStatus::failed;
+    m_cancel->setVisible(status == JobStatus::running || status == JobStatus::queued);
+    m_back->setVisible(ended);
+    // A run that stopped early still offers what it wrote.
+    m_viewResults->setVisible(status == JobStatus::completed || (ended && !job->completedFiles.isEmpty()));
 }
 
 void ProcessingScreen::goBack()

@@ -53,23 +53,47 @@ void ResultsScreen::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
+namespace {
+
+// Correct English without a translation loaded, and still one text per form for translators.
+QString filesCreated(qsizetype n)
+{
+    const int count = int(n);
+    return count == 1 ? ResultsScreen::tr("%n file created", nullptr, count)
+                      : ResultsScreen::tr("%n files created", nullptr, count);
+}
+
+} // namespace
+
 QString ResultsScreen::singleSummary(const WizardState &state)
 {
-    if (!state.currentJob) return QStringLiteral("No job has completed yet.");
-    return QString::number(state.currentJob->completedFiles.size()) + QStringLiteral(" files created, ") +
-           QString::number(state.currentJob->failedFiles.size()) + QStringLiteral(" failed");
+    if (!state.currentJob) return tr("No job has completed yet.");
+    const ProcessingJob &job = *state.currentJob;
+    QString text = tr("%1, %2 failed").arg(filesCreated(job.completedFiles.size())).arg(job.failedFiles.size());
+    if (job.status == JobStatus::failed) text += tr("; the job stopped: %1").arg(job.failureReason);
+    return text;
 }
 
 QString ResultsScreen::batchSummary(const WizardState &state)
 {
     qsizetype clips = 0;
-    qsizetype failed = 0;
+    int failed = 0;
+    int failedJobs = 0;
     for (const ProcessingJob &job : state.batchJobs) {
         clips += job.completedFiles.size();
-        failed += job.failedFiles.size();
+        failed += int(job.failedFiles.size());
+        if (job.status == JobStatus::failed) ++failedJobs;
     }
-    return QString::number(clips) + QStringLiteral(" files created across ") + QString::number(state.batchJobs.size()) +
-           QStringLiteral(" source files, ") + QString::number(failed) + QStringLiteral(" clip(s) failed");
+    const int sources = int(state.batchJobs.size());
+    QString text = tr("%1 across %2, %3")
+                       .arg(filesCreated(clips),
+                            sources == 1 ? tr("%n source file", nullptr, sources) : tr("%n source files", nullptr, sources),
+                            failed == 1 ? tr("%n clip failed", nullptr, failed) : tr("%n clips failed", nullptr, failed));
+    // A job that failed as a whole counts too, so the headline agrees with the rows below it.
+    if (failedJobs > 0)
+        text += QStringLiteral(", ") + (failedJobs == 1 ? tr("%n source file failed", nullptr, failedJobs)
+                                                        : tr("%n source files failed", nullptr, failedJobs));
+    return text;
 }
 
 QString ResultsScreen::singleZipPath(const ProcessingJob &job)
@@ -155,7 +179,8 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
         name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(name);
         row->addWidget(new JobStatusLabel(job.status));
-        row->addWidget(new QLabel(QString::number(job.completedFiles.size()) + QStringLiteral(" clips")));
+        const int written = int(job.completedFiles.size());
+        row->addWidget(new QLabel(written == 1 ? tr("%n clip", nullptr, written) : tr("%n clips", nullptr, written)));
         row->addStretch(1);
         rows->addLayout(row);
     }

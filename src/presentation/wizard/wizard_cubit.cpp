@@ -1,9 +1,10 @@
 #include "presentation/wizard/wizard_cubit.h"
 
+#include "core/await_future.h"
+#include "core/error_text.h"
 #include "core/errors.h"
 #include "core/format_utils.h"
 
-#include <QFutureWatcher>
 #include <QPromise>
 #include <QtDebug>
 
@@ -13,69 +14,14 @@
 
 namespace {
 
-// Publishing after close() is a programming error; it is refused with this type so that the
-// boundaries can tell it from the errors that concern the user.
-class ClosedError : public std::logic_error {
-public:
-    ClosedError() : std::logic_error("WizardCubit: state published after close()") {}
-};
-
 const QString kUnreadableMedia = QStringLiteral("Unable to read this media file.");
 
-template <typename T> struct Outcome {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-// Calls handler with the outcome of the future once it has finished, on the receiver's thread.
-// The watcher belongs to the receiver, so nothing is called once the receiver is gone; a
-// continuation with the receiver as context would instead assert when the receiver dies first.
-template <typename T, typename Handler> void whenFinished(const QFuture<T> &future, QObject *receiver, Handler handler)
-{
-    auto *watcher = new QFutureWatcher<T>(receiver);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, handler]() mutable {
-        watcher->deleteLater();
-        QFuture<T> finished = watcher->future();
-        Outcome<T> outcome;
-        if (finished.resultCount() > 0) {
-            outcome.value = finished.result();
-        } else {
-            // The future has finished: the continuation runs here and now, and only when the
-            // future holds an exception.
-            finished.then([&outcome](QFuture<T> failed) {
-                try {
-                    failed.result();
-                } catch (...) {
-                    outcome.error = std::current_exception();
-                }
-            });
-            if (!outcome.error)
-                outcome.error = std::make_exception_ptr(std::runtime_error("The operation was cancelled."));
-        }
-        handler(std::move(outcome));
-    });
-    watcher->setFuture(future);
-}
-
-QString describe(const std::exception_ptr &error)
+bool isCancel(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const UserFacingException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-bool isClosedError(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ClosedError &) {
-        return true;
+    } catch (const ProcessException &e) {
+        return e.kind() == ProcessException::Kind::cancelled;
     } catch (...) {
         return false;
     }
@@ -98,9 +44,11 @@ QString joinPath(const QString &folder, const QString &name)
 
 struct WizardCubit::StartRun {
     QPromise<bool> promise;
+    bool settled = false;
     QString outputFolder;
     QList<MediaFile> media;
     QStringList pendingPaths;
+    QList<SkippedFile> skipped;
     bool batch = false;
 };
 
@@ -120,72 +68,59 @@ void WizardCubit::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-void WizardCubit::publish(const WizardState &next)
+bool WizardCubit::publish(const WizardState &next)
 {
     if (m_closed) {
+        // Only an answer that arrives while the application shuts down can get here.
         qWarning("WizardCubit: a state was published after close(); it is dropped");
-        throw ClosedError();
+        return false;
     }
-    if (m_published && next == m_state) return;
+    if (m_published && next == m_state) return true;
     m_state = next;
     m_published = true;
     emit stateChanged(m_state);
-}
-
-void WizardCubit::publishOrWarn(const WizardState &next)
-{
-    try {
-        publish(next);
-    } catch (const ClosedError &) {
-        // Already logged by publish().
-    }
+    return true;
 }
 
 QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths)
 {
+    // After close only a late call during shutdown can come here: nothing is started then.
+    if (!publish(m_state.copyWith({.selectedFilePath = path,
+                                   .selectedFileSizeBytes = sizeBytes,
+                                   .additionalFilePaths = additionalPaths,
+                                   .clearMediaFile = true,
+                                   .clearMediaAnalysisError = true})))
+        return QtFuture::makeReadyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> result = promise->future();
-    try {
-        publish(m_state.copyWith({.selectedFilePath = path,
-                                  .selectedFileSizeBytes = sizeBytes,
-                                  .additionalFilePaths = additionalPaths,
-                                  .clearMediaFile = true,
-                                  .clearMediaAnalysisError = true}));
-        whenFinished(m_probe.analyze(path), this, [this, promise, path](Outcome<MediaFile> outcome) {
-            try {
-                handleProbeResult(path, outcome.value, outcome.error);
-            } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                if (!isClosedError(error)) reportError(describe(error));
-                promise->setException(error);
-            }
-            promise->finish();
-        });
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (!isClosedError(error)) reportError(describe(error));
-        promise->setException(error);
+    awaitFuture(m_probe.analyze(path), this, [this, promise, path](FutureOutcome<MediaFile> outcome) {
+        if (const std::exception_ptr error = handleProbeResult(path, outcome.value, outcome.error)) {
+            if (!isCancel(error)) reportError(error);
+            promise->setException(error);
+        }
         promise->finish();
-    }
+    });
     return result;
 }
 
-void WizardCubit::handleProbeResult(const QString &path, const std::optional<MediaFile> &media,
-                                    std::exception_ptr error)
+std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std::optional<MediaFile> &media,
+                                                  std::exception_ptr error)
 {
     if (media) {
         // A newer selection (or a reset) happened while this probe ran.
-        if (m_state.selectedFilePath != path) return;
-        publish(m_state.copyWith({.mediaFile = *media}));
-        return;
+        if (m_state.selectedFilePath == path) publish(m_state.copyWith({.mediaFile = *media}));
+        return nullptr;
     }
     try {
         std::rethrow_exception(error);
     } catch (const FFprobeException &e) {
-        if (m_state.selectedFilePath != path) return;
+        if (m_state.selectedFilePath != path) return nullptr;
         writeDiagnostic(QStringLiteral("FFprobe analysis failed for ") + path + QStringLiteral(": ") + e.toString());
         publish(m_state.copyWith({.mediaAnalysisError = kUnreadableMedia}));
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
     }
 }
 
@@ -201,42 +136,44 @@ void WizardCubit::setSplitMethod(SplitMethod method)
     next.partCount =
         method == SplitMethod::byParts ? std::optional<qint64>(current.partCount.value_or(10)) : std::nullopt;
     next.namingMode = NamingMode::sequential;
-    publishOrWarn(m_state.copyWith({.splitConfig = next}));
+    publish(m_state.copyWith({.splitConfig = next}));
 }
 
 void WizardCubit::setSplitParts(qint64 count)
 {
-    publishOrWarn(m_state.copyWith({.splitConfig = SplitConfig::byParts(count)}));
+    publish(m_state.copyWith({.splitConfig = SplitConfig::byParts(count)}));
 }
 
 void WizardCubit::setSplitDuration(std::chrono::microseconds length)
 {
-    publishOrWarn(m_state.copyWith({.splitConfig = SplitConfig::byDuration(length)}));
+    publish(m_state.copyWith({.splitConfig = SplitConfig::byDuration(length)}));
 }
 
 void WizardCubit::setWatermarkConfig(const WatermarkConfig &config)
 {
-    publishOrWarn(m_state.copyWith({.watermarkConfig = config}));
+    publish(m_state.copyWith({.watermarkConfig = config}));
 }
 
 void WizardCubit::setPartLabelConfig(const PartLabelConfig &config)
 {
-    publishOrWarn(m_state.copyWith({.partLabelConfig = config}));
+    publish(m_state.copyWith({.partLabelConfig = config}));
 }
 
 void WizardCubit::setFrameConfig(const FrameConfig &config)
 {
-    publishOrWarn(m_state.copyWith({.frameConfig = config}));
+    publish(m_state.copyWith({.frameConfig = config}));
 }
 
 void WizardCubit::setOutputFolder(const QString &folder)
 {
-    publishOrWarn(m_state.copyWith({.outputFolder = folder}));
+    publish(m_state.copyWith({.outputFolder = folder}));
 }
 
 QFuture<bool> WizardCubit::startProcessing()
 {
     if (!m_state.mediaFile || !m_state.outputFolder) return QtFuture::makeReadyFuture(false);
+    // One run at a time: a second press while a start is pending or a run goes on does nothing.
+    if (m_pendingStart || isProcessing()) return QtFuture::makeReadyFuture(false);
 
     auto run = std::make_shared<StartRun>();
     run->promise.start();
@@ -245,6 +182,7 @@ QFuture<bool> WizardCubit::startProcessing()
     run->pendingPaths = m_state.additionalFilePaths;
     run->batch = m_state.isBatchMode();
     QFuture<bool> result = run->promise.future();
+    m_pendingStart = run;
     if (run->batch)
         probeNextBatchFile(run);
     else
@@ -252,22 +190,27 @@ QFuture<bool> WizardCubit::startProcessing()
     return result;
 }
 
+bool WizardCubit::isStarting() const
+{
+    return m_pendingStart != nullptr;
+}
+
+bool WizardCubit::isProcessing() const
+{
+    return m_subscription && !m_subscription->hasEnded();
+}
+
 // The further files of a batch are probed one at a time, in the order they were accepted.
 void WizardCubit::probeNextBatchFile(const StartRunPtr &run)
 {
+    if (run->settled) return;
     if (run->pendingPaths.isEmpty()) {
         checkSpaceAndLaunch(run);
         return;
     }
     const QString path = run->pendingPaths.takeFirst();
-    QFuture<MediaFile> probe;
-    try {
-        probe = m_probe.analyze(path);
-    } catch (...) {
-        failStart(run, std::current_exception());
-        return;
-    }
-    whenFinished(probe, this, [this, run, path](Outcome<MediaFile> outcome) {
+    awaitFuture(m_probe.analyze(path), this, [this, run, path](FutureOutcome<MediaFile> outcome) {
+        if (run->settled) return;
         if (outcome.value) {
             run->media.append(*outcome.value);
         } else {
@@ -276,6 +219,16 @@ void WizardCubit::probeNextBatchFile(const StartRunPtr &run)
             } catch (const FFprobeException &e) {
                 writeDiagnostic(QStringLiteral("Skipping unreadable batch file ") + path + QStringLiteral(": ") +
                                 e.toString());
+                run->skipped.append({path, tr("not a readable media file")});
+            } catch (const ProcessException &e) {
+                if (e.kind() == ProcessException::Kind::cancelled) {
+                    settleStart(run, false);
+                    return;
+                }
+                // A probe that hangs on one file should not stop the others.
+                writeDiagnostic(QStringLiteral("Skipping unreadable batch file ") + path + QStringLiteral(": ") +
+                                ErrorText::forDiagnostics(outcome.error));
+                run->skipped.append({path, e.message()});
             } catch (...) {
                 failStart(run, std::current_exception());
                 return;
@@ -287,9 +240,14 @@ void WizardCubit::probeNextBatchFile(const StartRunPtr &run)
 
 void WizardCubit::checkSpaceAndLaunch(const StartRunPtr &run)
 {
-    whenFinished(hasEnoughDiskSpace(run->media, run->outputFolder), this, [this, run](Outcome<bool> outcome) {
+    if (run->settled) return;
+    awaitFuture(hasEnoughDiskSpace(run->media, run->outputFolder), this, [this, run](FutureOutcome<bool> outcome) {
+        if (run->settled) return;
         if (!outcome.value) {
-            failStart(run, outcome.error);
+            if (isCancel(outcome.error))
+                settleStart(run, false);
+            else
+                failStart(run, outcome.error);
             return;
         }
         if (*outcome.value) {
@@ -300,14 +258,25 @@ void WizardCubit::checkSpaceAndLaunch(const StartRunPtr &run)
                 return;
             }
         }
-        run->promise.addResult(*outcome.value);
-        run->promise.finish();
+        settleStart(run, *outcome.value);
     });
+}
+
+void WizardCubit::settleStart(const StartRunPtr &run, bool started)
+{
+    if (run->settled) return;
+    run->settled = true;
+    if (m_pendingStart == run) m_pendingStart.reset();
+    run->promise.addResult(started);
+    run->promise.finish();
 }
 
 void WizardCubit::failStart(const StartRunPtr &run, std::exception_ptr error)
 {
-    if (!isClosedError(error)) reportError(describe(error));
+    if (run->settled) return;
+    run->settled = true;
+    if (m_pendingStart == run) m_pendingStart.reset();
+    reportError(error);
     run->promise.setException(error);
     run->promise.finish();
 }
@@ -323,29 +292,16 @@ QFuture<bool> WizardCubit::hasEnoughDiskSpace(const QList<MediaFile> &media, con
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> result = promise->future();
-    QFuture<qint64> query;
-    try {
-        query = m_storage.availableDiskSpaceBytes(folder);
-    } catch (...) {
-        promise->setException(std::current_exception());
-        promise->finish();
-        return result;
-    }
-    whenFinished(query, this, [this, promise, required](Outcome<qint64> outcome) {
-        try {
-            if (!outcome.value) std::rethrow_exception(outcome.error);
-            const qint64 available = *outcome.value;
-            if (available >= required) {
-                promise->addResult(true);
-            } else {
-                publish(m_state.copyWith(
-                    {.diskSpaceWarning = QStringLiteral("This job may need about ") + FormatUtils::bytes(required) +
-                                         QStringLiteral(", but only ") + FormatUtils::bytes(available) +
-                                         QStringLiteral(" is available in the selected folder.")}));
-                promise->addResult(false);
-            }
-        } catch (...) {
-            promise->setException(std::current_exception());
+    awaitFuture(m_storage.availableDiskSpaceBytes(folder), this, [this, promise, required](FutureOutcome<qint64> outcome) {
+        if (!outcome.value) {
+            promise->setException(outcome.error);
+        } else if (*outcome.value >= required) {
+            promise->addResult(true);
+        } else {
+            publish(m_state.copyWith({.diskSpaceWarning =
+                                          tr("This job may need about %1, but only %2 is available in the selected folder.")
+                                              .arg(FormatUtils::bytes(required), FormatUtils::bytes(*outcome.value))}));
+            promise->addResult(false);
         }
         promise->finish();
     });
@@ -372,7 +328,7 @@ void WizardCubit::launch(const StartRunPtr &run)
         const QString folder = resolveJobFolder(run->outputFolder, media, taken);
         jobs.append(buildJob(id, media, folder));
     }
-    publish(m_state.copyWith({.batchJobs = jobs, .clearDiskSpaceWarning = true}));
+    publish(m_state.copyWith({.batchJobs = jobs, .skippedFiles = run->skipped, .clearDiskSpaceWarning = true}));
     subscribe(m_batchRunner.runAll(jobs), true);
 }
 
@@ -415,15 +371,9 @@ void WizardCubit::subscribe(JobStream *stream, bool batch)
     if (!stream) throw std::logic_error("WizardCubit: the runner gave no stream");
     stream->setParent(this);
     m_subscription = stream;
-    // An error leaves its job at the last published value; a batch goes on with its next job.
-    connect(stream, &JobStream::error, this, &WizardCubit::reportError);
-    connect(stream, &JobStream::jobError, this,
-            [this](const QString &, const QString &message) { reportError(message); });
     if (batch) {
         connect(stream, &JobStream::update, this, &WizardCubit::applyBatchValue);
         connect(stream, &JobStream::finished, this, &WizardCubit::endBatch);
-        // A batch stream that breaks off runs no further job: its queued jobs must not wait forever.
-        connect(stream, &JobStream::error, this, &WizardCubit::endBatch);
     } else {
         connect(stream, &JobStream::update, this, &WizardCubit::applyJobValue);
     }
@@ -435,15 +385,16 @@ void WizardCubit::endSubscription()
     if (!m_subscription) return;
     JobStream *old = m_subscription;
     m_subscription = nullptr;
-    // Disconnecting is the cancellation: the producer sees no listener and stops at its next
-    // value. The object itself goes later, as its producer may be emitting right now.
+    // Nobody looks at this run any more: it stops now and leaves nothing half made. The handle
+    // goes later, as it may be emitting right now.
     QObject::disconnect(old, nullptr, this, nullptr);
+    old->cancel();
     old->deleteLater();
 }
 
 void WizardCubit::applyJobValue(const ProcessingJob &job)
 {
-    publishOrWarn(m_state.copyWith({.currentJob = job}));
+    publish(m_state.copyWith({.currentJob = job}));
 }
 
 void WizardCubit::applyBatchValue(const ProcessingJob &job)
@@ -452,7 +403,7 @@ void WizardCubit::applyBatchValue(const ProcessingJob &job)
     for (ProcessingJob &entry : jobs) {
         if (entry.id == job.id) entry = job;
     }
-    publishOrWarn(m_state.copyWith({.batchJobs = jobs}));
+    publish(m_state.copyWith({.batchJobs = jobs}));
 }
 
 void WizardCubit::endBatch()
@@ -462,30 +413,38 @@ void WizardCubit::endBatch()
     for (ProcessingJob &entry : jobs) {
         if (entry.status == JobStatus::queued) entry = entry.copyWith({.status = JobStatus::cancelled});
     }
-    publishOrWarn(m_state.copyWith({.batchJobs = jobs}));
+    publish(m_state.copyWith({.batchJobs = jobs}));
 }
 
 void WizardCubit::cancelProcessing()
 {
-    m_batchRunner.cancel();
+    if (const StartRunPtr run = m_pendingStart) {
+        // A start still probing or measuring: end the program it waits for and start nothing.
+        settleStart(run, false);
+        m_probe.cancel();
+        m_storage.cancel();
+    }
+    if (m_subscription) m_subscription->cancel();
 }
 
 void WizardCubit::reset()
 {
+    cancelProcessing();
     endSubscription();
-    publishOrWarn(WizardState{});
+    publish(WizardState{});
 }
 
 void WizardCubit::close()
 {
+    cancelProcessing();
     endSubscription();
     m_closed = true;
 }
 
-void WizardCubit::reportError(const QString &message)
+void WizardCubit::reportError(const std::exception_ptr &error)
 {
-    qWarning().noquote() << "WizardCubit:" << message;
-    emit errorOccurred(message);
+    qWarning().noquote() << "WizardCubit:" << ErrorText::forDiagnostics(error);
+    emit errorOccurred(ErrorText::forUser(error));
 }
 
 void WizardCubit::writeDiagnostic(const QString &line)

@@ -44,8 +44,14 @@ public:
     void setOutputFolder(const QString &folder);
 
     // True when processing started. Fails (exceptionally) when free space cannot be determined.
+    // False at once while another start is pending or a run goes on.
     QFuture<bool> startProcessing();
+    // Ends a pending start (its future yields false) or the running job or batch.
     void cancelProcessing();
+    // A start is probing the batch files or measuring free space.
+    bool isStarting() const;
+    // A job or batch has been started and has not ended.
+    bool isProcessing() const;
     void reset();
     void close();
 
@@ -63,15 +69,16 @@ private:
     struct StartRun;
     using StartRunPtr = std::shared_ptr<StartRun>;
 
-    // Throws std::logic_error after close(); the public operations catch it at their boundary.
-    void publish(const WizardState &next);
-    // publish() for the synchronous setters: a refused publish is logged, never thrown further.
-    void publishOrWarn(const WizardState &next);
+    // False (and logged) after close(): only late answers during shutdown get here.
+    bool publish(const WizardState &next);
 
-    void handleProbeResult(const QString &path, const std::optional<MediaFile> &media, std::exception_ptr error);
+    // The error that selectFile() passes on, or none when the outcome was handled.
+    std::exception_ptr handleProbeResult(const QString &path, const std::optional<MediaFile> &media,
+                                         std::exception_ptr error);
     void probeNextBatchFile(const StartRunPtr &run);
     void checkSpaceAndLaunch(const StartRunPtr &run);
     void launch(const StartRunPtr &run);
+    void settleStart(const StartRunPtr &run, bool started);
     void failStart(const StartRunPtr &run, std::exception_ptr error);
     QFuture<bool> hasEnoughDiskSpace(const QList<MediaFile> &media, const QString &folder);
     QString resolveJobFolder(const QString &outputFolder, const MediaFile &media, QSet<QString> &taken);
@@ -83,7 +90,7 @@ private:
     void applyJobValue(const ProcessingJob &job);
     void applyBatchValue(const ProcessingJob &job);
     void endBatch();
-    void reportError(const QString &message);
+    void reportError(const std::exception_ptr &error);
     void writeDiagnostic(const QString &line);
 
     FFprobeService &m_probe;
@@ -94,6 +101,7 @@ private:
     bool m_published = false;
     bool m_closed = false;
     QPointer<JobStream> m_subscription;
+    StartRunPtr m_pendingStart;
     Clock m_clock;
     // Ids must stay unique even when two jobs are built within one tick of the clock.
     qint64 m_lastJobMicros = 0;

@@ -7,6 +7,7 @@ WizardState WizardState::copyWith(const Changes &c) const
     if (c.selectedFileSizeBytes) r.selectedFileSizeBytes = c.selectedFileSizeBytes;
     if (c.additionalFilePaths) r.additionalFilePaths = *c.additionalFilePaths;
     if (c.batchJobs) r.batchJobs = *c.batchJobs;
+    if (c.skippedFiles) r.skippedFiles = *c.skippedFiles;
     if (c.splitConfig) r.splitConfig = *c.splitConfig;
     if (c.watermarkConfig) r.watermarkConfig = *c.watermarkConfig;
     if (c.frameConfig) r.frameConfig = *c.frameConfig;
@@ -48,5 +49,5 @@ size_t qHash(const WizardState &s, size_t seed)
 {
     return Hashing::combine(seed, s.selectedFilePath, s.selectedFileSizeBytes, s.mediaFile, s.mediaAnalysisError,
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
-                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchJobs);
+                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchJobs, s.skippedFiles);
 }

@@ -13,6 +13,19 @@
 
 #include <optional>
 
+// A batch file that gets no job, and why, in the user's words.
+struct SkippedFile {
+    QString path;
+    QString reason;
+
+    bool operator==(const SkippedFile &) const = default;
+};
+
+inline size_t qHash(const SkippedFile &f, size_t seed = 0)
+{
+    return Hashing::combine(seed, f.path, f.reason);
+}
+
 // Everything the wizard knows during one run. Replaced whole on every change.
 struct WizardState {
     std::optional<QString> selectedFilePath;
@@ -28,12 +41,14 @@ struct WizardState {
     std::optional<QString> diskSpaceWarning;
     QList<QString> additionalFilePaths;
     QList<ProcessingJob> batchJobs;
+    QList<SkippedFile> skippedFiles;
 
     struct Changes {
         std::optional<QString> selectedFilePath;
         std::optional<qint64> selectedFileSizeBytes;
         std::optional<QList<QString>> additionalFilePaths;
         std::optional<QList<ProcessingJob>> batchJobs;
+        std::optional<QList<SkippedFile>> skippedFiles;
         std::optional<MediaFile> mediaFile;
         bool clearMediaFile = false;
         std::optional<QString> mediaAnalysisError;

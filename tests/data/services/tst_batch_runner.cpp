@@ -59,12 +59,23 @@ struct BatchRig {
         return std::make_unique<JobStreamRecorder>(stream.get());
     }
 
+    // The jobs heard from, in order, each once per stretch of its updates.
     static QStringList ids(const QList<ProcessingJob> &updates)
     {
         QStringList out;
-        for (const ProcessingJob &u : updates)
-            out << u.id;
+        for (const ProcessingJob &u : updates) {
+            if (out.isEmpty() || out.last() != u.id) out << u.id;
+        }
         return out;
+    }
+
+    static ProcessingJob lastOf(const QList<ProcessingJob> &updates, const QString &id)
+    {
+        ProcessingJob last;
+        for (const ProcessingJob &u : updates) {
+            if (u.id == id) last = u;
+        }
+        return last;
     }
 
     QTemporaryDir root;
@@ -76,14 +87,6 @@ struct BatchRig {
     BatchRunner batch;
     std::unique_ptr<JobStream> stream;
 };
-
-QStringList repeated(const QString &id, int times)
-{
-    QStringList out;
-    for (int i = 0; i < times; ++i)
-        out << id;
-    return out;
-}
 
 } // namespace
 
@@ -98,12 +101,10 @@ private slots:
             rig.start({rig.job(QStringLiteral("a")), rig.job(QStringLiteral("b")), rig.job(QStringLiteral("c"))});
         QTRY_VERIFY(rec->ended());
         QCOMPARE(rec->finishedCount, 1);
-        QVERIFY(rec->errors.isEmpty());
-        // Each job: start, two clips, end.
-        QCOMPARE(BatchRig::ids(rec->updates), repeated(QStringLiteral("a"), 4) + repeated(QStringLiteral("b"), 4) +
-                                                  repeated(QStringLiteral("c"), 4));
-        for (int i = 3; i < 12; i += 4)
-            QCOMPARE(rec->updates[i].status, JobStatus::completed);
+        QCOMPARE(BatchRig::ids(rec->updates),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+            QCOMPARE(BatchRig::lastOf(rec->updates, id).status, JobStatus::completed);
         QCOMPARE(rig.ffmpeg.starts.size(), 6);
     }
 
@@ -121,7 +122,7 @@ private slots:
         rig.batch.cancel();
         QTRY_VERIFY(rec->ended());
         QCOMPARE(rec->finishedCount, 1);
-        QCOMPARE(BatchRig::ids(rec->updates), repeated(QStringLiteral("a"), 2));
+        QCOMPARE(BatchRig::ids(rec->updates), QStringList{QStringLiteral("a")});
         QCOMPARE(rec->updates.last().status, JobStatus::cancelled);
         QCOMPARE(rig.ffmpeg.starts.size(), 1);
         QVERIFY(!QFileInfo::exists(rig.job(QStringLiteral("b")).outputFolder));
@@ -136,11 +137,11 @@ private slots:
             if (j.status == JobStatus::completed) rig.batch.cancel();
         };
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(BatchRig::ids(rec->updates), repeated(QStringLiteral("a"), 4));
+        QCOMPARE(BatchRig::ids(rec->updates), QStringList{QStringLiteral("a")});
         QCOMPARE(rec->updates.last().status, JobStatus::completed);
     }
 
-    void aJobErrorIsPassedOnAndTheBatchGoesOn()
+    void aJobErrorFailsThatJobAndTheBatchGoesOn()
     {
         BatchRig rig;
         rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
@@ -152,11 +153,13 @@ private slots:
         b.outputFolder = blocker.fileName() + QStringLiteral("/b");
         auto rec = rig.start({rig.job(QStringLiteral("a")), b, rig.job(QStringLiteral("c"))});
         QTRY_VERIFY(rec->ended());
-        QVERIFY(rec->errors.isEmpty());
         QCOMPARE(rec->finishedCount, 1);
-        QCOMPARE(rec->jobErrors.size(), 1);
-        QCOMPARE(rec->jobErrors[0].first, QStringLiteral("b"));
-        QCOMPARE(BatchRig::ids(rec->updates), repeated(QStringLiteral("a"), 4) + repeated(QStringLiteral("c"), 4));
+        QCOMPARE(BatchRig::ids(rec->updates),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        const ProcessingJob failed = BatchRig::lastOf(rec->updates, QStringLiteral("b"));
+        QCOMPARE(failed.status, JobStatus::failed);
+        QVERIFY(failed.failureReason.startsWith(QStringLiteral("The job folder could not be created")));
+        QCOMPARE(BatchRig::lastOf(rec->updates, QStringLiteral("c")).status, JobStatus::completed);
     }
 
     void aCancelBeforeTheBatchStartsIsForgotten()
@@ -166,7 +169,7 @@ private slots:
         rig.batch.cancel();
         auto rec = rig.start({rig.job(QStringLiteral("a")), rig.job(QStringLiteral("b"))});
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->updates.size(), 8);
+        QCOMPARE(BatchRig::lastOf(rec->updates, QStringLiteral("a")).status, JobStatus::completed);
         QCOMPARE(rec->updates.last().status, JobStatus::completed);
     }
 
@@ -181,9 +184,31 @@ private slots:
         };
         QTRY_VERIFY(!rig.stream);
         QTest::qWait(50);
-        QCOMPARE(BatchRig::ids(rec->updates), repeated(QStringLiteral("a"), 4) + QStringList{QStringLiteral("b")});
+        QCOMPARE(BatchRig::ids(rec->updates), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(rig.ffmpeg.starts.size(), 2);
         QVERIFY(!QFileInfo::exists(rig.job(QStringLiteral("c")).outputFolder));
+    }
+
+    void aSecondBatchIsRefusedWhileOneRuns()
+    {
+        BatchRig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            s.holdUntilCancelled = true;
+            return s;
+        };
+        auto first = rig.start({rig.job(QStringLiteral("a"))});
+        QTRY_COMPARE(rig.ffmpeg.starts.size(), 1);
+        std::unique_ptr<JobStream> second(rig.batch.runAll({rig.job(QStringLiteral("x"))}));
+        JobStreamRecorder rec(second.get());
+        QTRY_VERIFY(rec.ended());
+        QCOMPARE(rec.updates.size(), 1);
+        QCOMPARE(rec.updates[0].status, JobStatus::failed);
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        rig.stream->cancel();
+        QTRY_VERIFY(first->ended());
+        QCOMPARE(first->updates.last().status, JobStatus::cancelled);
+        QVERIFY(!rig.batch.isRunning());
     }
 
     void anEmptyBatchJustFinishes()

@@ -26,6 +26,7 @@ public:
             return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(FFprobeException(m_report)));
         return QtFuture::makeReadyFuture(QString(m_report));
     }
+    void cancel() override {}
     QString lastPath;
 
 private:

@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/hardware_accel_detector.h"
 
@@ -104,9 +105,39 @@ QStringList trialArguments(const QString &encoder)
 
 } // namespace
 
+// A trial encode that never ends: only a stand-in can show it.
+QString hangingProgram(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("ffmpeg"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write("#!/bin/sh\nexec sleep 60\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 class TestHardwareAccelDetector : public QObject {
     Q_OBJECT
 private slots:
+    void cancelEndsAHangingTrial()
+    {
+        QTemporaryDir dir;
+        const FixedLocator locator(hangingProgram(dir));
+        HardwareAccelDetector detector(locator);
+        QFuture<QString> first = detector.detectVideoEncoder();
+        QTest::qWait(200);
+        QVERIFY(!first.isFinished());
+        detector.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 2000);
+        QVERIFY_THROWS_EXCEPTION(ProcessException, first.waitForFinished());
+        // Nothing was learned: the next detection tries again instead of answering from a cache.
+        QFuture<QString> second = detector.detectVideoEncoder();
+        QTest::qWait(100);
+        QVERIFY(!second.isFinished());
+        detector.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 5000);
+    }
+
     void triesCandidatesInOrder_data()
     {
         QTest::addColumn<QStringList>("working");

@@ -1,4 +1,6 @@
 #include "core/platform/font_locator.h"
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
 #include "support/controlled_encoder_detector.h"
 #include "support/job_stream_recorder.h"
@@ -6,6 +8,8 @@
 #include "support/scripted_ffmpeg_runner.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +115,16 @@ QStringList numberedLines(int count)
     return lines;
 }
 
+// The values reported when no clip is running: the first one, one after each clip, the last one.
+QList<ProcessingJob> afterClips(const QList<ProcessingJob> &updates)
+{
+    QList<ProcessingJob> picked;
+    for (const ProcessingJob &u : updates) {
+        if (u.completedFiles.size() + u.failedFiles.size() == u.progress.currentClip) picked.append(u);
+    }
+    return picked;
+}
+
 WatermarkConfig textWatermark(std::optional<QString> text)
 {
     WatermarkConfig w;
@@ -204,7 +218,7 @@ private slots:
         QCOMPARE(TestJobRunner::describeFailure(exitCode, tail), reason);
     }
 
-    void threeClipsGiveFiveUpdates()
+    void threeClipsReportEachClipAsItStartsAndEnds()
     {
         Rig rig;
         rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
@@ -212,23 +226,35 @@ private slots:
         auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
 
-        QVERIFY(rec->errors.isEmpty());
+        QVERIFY(rec->failureReasons().isEmpty());
         QCOMPARE(rec->finishedCount, 1);
-        QCOMPARE(rec->updates.size(), 5);
         const QStringList all{rig.clipPath(1), rig.clipPath(2), rig.clipPath(3)};
 
-        QCOMPARE(rec->updates[0],
+        // "Current Clip" names the clip being made as soon as it starts.
+        for (qint64 k = 1; k <= 3; ++k) {
+            const auto starting = std::find_if(rec->updates.cbegin(), rec->updates.cend(), [k](const ProcessingJob &u) {
+                return u.progress.currentClip == k && u.completedFiles.size() == k - 1;
+            });
+            QVERIFY(starting != rec->updates.cend());
+            QCOMPARE(starting->progress.percent, double(k - 1) / 3.0 * 100.0);
+        }
+
+        // A stream copy shows no speed: its factor says nothing about the work left.
+        const QList<ProcessingJob> ends = afterClips(rec->updates);
+        QCOMPARE(ends.size(), 5);
+        QCOMPARE(ends[0],
                  job.copyWith({.status = JobStatus::running, .progress = progress(0, 3, 0.0, 0us, std::nullopt)}));
-        QCOMPARE(rec->updates[1].status, JobStatus::running);
-        QCOMPARE(rec->updates[1].progress, progress(1, 3, 1.5, 10s, 20s));
-        QCOMPARE(rec->updates[1].completedFiles, all.mid(0, 1));
-        QCOMPARE(rec->updates[2].progress, progress(2, 3, 1.5, 20s, 10s));
-        QCOMPARE(rec->updates[2].completedFiles, all.mid(0, 2));
-        QCOMPARE(rec->updates[3].progress, progress(3, 3, 1.5, 30s, 0s));
-        QCOMPARE(rec->updates[3].progress.percent, 100.0);
-        QCOMPARE(rec->updates[4], rec->updates[3].copyWith({.status = JobStatus::completed}));
-        QCOMPARE(rec->updates[4].completedFiles, all);
-        QVERIFY(rec->updates[4].failedFiles.isEmpty());
+        QCOMPARE(ends[1].status, JobStatus::running);
+        QCOMPARE(ends[1].progress, progress(1, 3, 0.0, 10s, 20s));
+        QCOMPARE(ends[1].completedFiles, all.mid(0, 1));
+        QCOMPARE(ends[2].progress, progress(2, 3, 0.0, 20s, 10s));
+        QCOMPARE(ends[2].completedFiles, all.mid(0, 2));
+        QCOMPARE(ends[3].progress, progress(3, 3, 0.0, 30s, 0s));
+        QCOMPARE(ends[3].progress.percent, 100.0);
+        // Nothing runs after the end: no estimate is shown.
+        QCOMPARE(ends[4], ends[3].copyWith({.status = JobStatus::completed, .progress = progress(3, 3, 0.0, 30s, std::nullopt)}));
+        QCOMPARE(ends[4].completedFiles, all);
+        QVERIFY(ends[4].failedFiles.isEmpty());
 
         QCOMPARE(rig.clipFiles(), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),
                                                QStringLiteral("Part-3.mp4")}));
@@ -248,10 +274,12 @@ private slots:
         rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
         auto rec = rig.start(rig.job(4s, 1s));
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->updates.size(), 6);
-        QCOMPARE(rec->updates[1].progress.eta, std::optional<microseconds>(30s));
-        QCOMPARE(rec->updates[2].progress.eta, std::optional<microseconds>(20s));
-        QCOMPARE(rec->updates[4].progress.eta, std::optional<microseconds>(0s));
+        const QList<ProcessingJob> ends = afterClips(rec->updates);
+        QCOMPARE(ends.size(), 6);
+        QCOMPARE(ends[1].progress.eta, std::optional<microseconds>(30s));
+        QCOMPARE(ends[2].progress.eta, std::optional<microseconds>(20s));
+        QCOMPARE(ends[4].progress.eta, std::optional<microseconds>(0s));
+        QCOMPARE(ends[5].progress.eta, std::nullopt);
     }
 
     void speedIsCarriedFromClipToClip()
@@ -261,11 +289,16 @@ private slots:
         rig.ffmpeg.scripter = [](int n, const QStringList &) {
             return n == 2 ? ClipScript{} : succeeding(n == 1 ? QStringLiteral("2.5x") : QStringLiteral("N/A"));
         };
-        auto rec = rig.start(rig.job(3s, 1s));
+        ProcessingJob job = rig.job(3s, 1s);
+        job.partLabelConfig.enabled = true; // re-encoded: a copy shows no speed
+        auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->updates[1].progress.speed, 2.5);
-        QCOMPARE(rec->updates[2].progress.speed, 2.5);
-        QCOMPARE(rec->updates[3].progress.speed, 2.5);
+        const QList<ProcessingJob> ends = afterClips(rec->updates);
+        QCOMPARE(ends[1].progress.speed, 2.5);
+        QCOMPARE(ends[2].progress.speed, 2.5);
+        QCOMPARE(ends[3].progress.speed, 2.5);
+        // The last value keeps the speed that was measured.
+        QCOMPARE(rec->updates.last().progress.speed, 2.5);
     }
 
     void emptyPlanFailsAtOnce()
@@ -274,7 +307,9 @@ private slots:
         const ProcessingJob job = rig.job(0s, 1s);
         auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->updates, QList<ProcessingJob>{job.copyWith({.status = JobStatus::failed})});
+        QCOMPARE(rec->updates.size(), 1);
+        QCOMPARE(rec->updates[0].status, JobStatus::failed);
+        QVERIFY(!rec->updates[0].failureReason.isEmpty());
         QCOMPARE(rec->finishedCount, 1);
         QVERIFY(rig.storage.ensuredDirectories.isEmpty());
         QVERIFY(rig.storage.writtenFiles.isEmpty());
@@ -282,7 +317,7 @@ private slots:
         QVERIFY(rig.ffmpeg.starts.isEmpty());
     }
 
-    void folderThatCannotBeMadeIsAnError()
+    void folderThatCannotBeMadeFailsTheJob()
     {
         Rig rig;
         rig.storage.refuseDirectories = true;
@@ -290,14 +325,15 @@ private slots:
         job.watermarkConfig = textWatermark(QStringLiteral("mine"));
         auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->errors.size(), 1);
-        QVERIFY(rec->updates.isEmpty());
-        QCOMPARE(rec->finishedCount, 0);
+        QCOMPARE(rec->updates.size(), 1);
+        QCOMPARE(rec->updates[0].status, JobStatus::failed);
+        QCOMPARE(rec->updates[0].failureReason, QStringLiteral("The job folder could not be created: Cannot create the folder"));
+        QCOMPARE(rec->finishedCount, 1);
         QVERIFY(rig.storage.writtenFiles.isEmpty());
         QVERIFY(rig.ffmpeg.starts.isEmpty());
     }
 
-    void textFileThatCannotBeWrittenIsAnError()
+    void textFileThatCannotBeWrittenFailsTheJob()
     {
         Rig rig;
         rig.storage.refuseWrites = true;
@@ -306,10 +342,14 @@ private slots:
         job.partLabelConfig.enabled = true;
         auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->errors, QStringList{QStringLiteral("Cannot write the text file")});
-        QCOMPARE(rec->updates.size(), 1);
+        QCOMPARE(rec->failureReasons(),
+                 QStringList{QStringLiteral("A temporary file could not be written: Cannot write the text file")});
+        QCOMPARE(rec->updates.size(), 2);
         QCOMPARE(rec->updates[0].status, JobStatus::running);
+        QCOMPARE(rec->finishedCount, 1);
         QVERIFY(rig.temporaryFiles().isEmpty());
+        // The folder this job made holds nothing: it goes as well.
+        QVERIFY(!QFileInfo::exists(rig.outDir));
         QVERIFY(rig.storage.deletedFiles.contains(rig.watermarkFile()));
         QVERIFY(rig.ffmpeg.starts.isEmpty());
     }
@@ -332,7 +372,6 @@ private slots:
         QTRY_VERIFY(rec->ended());
 
         QCOMPARE(rig.ffmpeg.starts.size(), 2);
-        QCOMPARE(rec->updates.size(), 3);
         const ProcessingJob &last = rec->updates.last();
         QCOMPARE(last.status, JobStatus::cancelled);
         QCOMPARE(last.completedFiles, QStringList{rig.clipPath(1)});
@@ -340,7 +379,7 @@ private slots:
         // The progress read from the cancelled clip's output.
         QCOMPARE(last.progress.currentClip, 2);
         QCOMPARE(last.progress.percent, 25.0);
-        QCOMPARE(last.progress.speed, 2.0);
+        QCOMPARE(last.progress.eta, std::nullopt);
         QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
         QCOMPARE(rec->finishedCount, 1);
     }
@@ -371,7 +410,7 @@ private slots:
         rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
         auto rec = rig.start(rig.job(3s, 1s));
         rec->onUpdate = [&rig](const ProcessingJob &j) {
-            if (j.progress.currentClip == 1 && j.status == JobStatus::running) rig.runner.cancel();
+            if (j.completedFiles.size() == 1 && j.status == JobStatus::running) rig.runner.cancel();
         };
         QTRY_VERIFY(rec->ended());
         QCOMPARE(rig.ffmpeg.starts.size(), 1);
@@ -411,7 +450,7 @@ private slots:
                      QStringLiteral("ffmpeg exited with code 1: Output file is empty | Conversion failed!"));
         }
         QVERIFY(rig.clipFiles().isEmpty());
-        QCOMPARE(rec->updates[1].failedFiles.size(), 1); // emitted values never change afterwards
+        QCOMPARE(afterClips(rec->updates)[1].failedFiles.size(), 1); // emitted values never change afterwards
     }
 
     void reasonKeepsTheLastTwentyLines_data()
@@ -457,17 +496,36 @@ private slots:
         job.partLabelConfig.enabled = true;
         auto rec = rig.start(job);
         rec->onUpdate = [&rig](const ProcessingJob &j) {
-            if (j.progress.currentClip == 1) rig.stream.reset();
+            if (j.completedFiles.size() == 1) rig.stream.reset();
         };
         QTRY_VERIFY(!rig.stream);
         QTRY_VERIFY(rig.temporaryFiles().isEmpty());
         QTest::qWait(50);
         QCOMPARE(rig.ffmpeg.starts.size(), 1);
-        QCOMPARE(rec->updates.size(), 2);
         QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
     }
 
-    void listenerThatLeavesDoesNotStopTheEncoder()
+    void deletingTheStreamMidClipStopsTheEncoder()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            s.holdUntilCancelled = true;
+            return s;
+        };
+        ProcessingJob job = rig.job(2s, 1s);
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        QTRY_COMPARE(rig.ffmpeg.starts.size(), 1);
+        QTRY_VERIFY(QFileInfo::exists(rig.clipPath(1)));
+        rig.stream.reset();
+        QTRY_VERIFY(!rig.ffmpeg.processes[0] || rig.ffmpeg.processes[0]->wasCancelled());
+        QVERIFY(rig.temporaryFiles().isEmpty());
+        // Nothing partial is left behind, and the empty folder this job made is gone too.
+        QVERIFY(!QFileInfo::exists(rig.outDir));
+    }
+
+    void listenerThatLeavesDoesNotStopTheRun()
     {
         Rig rig;
         rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
@@ -478,17 +536,14 @@ private slots:
             if (n == 1) rec->stream()->disconnect(rec.get());
         };
         rec = rig.start(job);
-        QTRY_VERIFY(!rig.ffmpeg.processes.isEmpty() && !rig.ffmpeg.processes[0]);
-        QTRY_VERIFY(!QFileInfo::exists(rig.labelFile()));
-        QTest::qWait(50);
-        QCOMPARE(rig.ffmpeg.starts.size(), 1);
-        QCOMPARE(rec->updates.size(), 1);
+        // Only cancel() or deleting the handle stops a run; a listener that stops listening does not.
+        QTRY_COMPARE(rig.clipFiles().size(), 3);
+        QTRY_VERIFY(rig.stream->hasEnded());
+        QVERIFY(!QFileInfo::exists(rig.labelFile()));
         QVERIFY(!rec->ended());
-        // The clip that was running ran to its end and stays.
-        QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
     }
 
-    void encoderThatCannotStartIsAnError()
+    void encoderThatCannotStartFailsTheJob()
     {
         Rig rig;
         rig.ffmpeg.scripter = [](int, const QStringList &) {
@@ -501,10 +556,9 @@ private slots:
         job.partLabelConfig.enabled = true;
         auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
-        QCOMPARE(rec->errors, QStringList{QStringLiteral("ffmpeg could not be started")});
-        QCOMPARE(rec->finishedCount, 0);
-        QCOMPARE(rec->updates.size(), 1);
-        QCOMPARE(rec->updates.last().status, JobStatus::running);
+        QCOMPARE(rec->failureReasons(), QStringList{QStringLiteral("The encoder could not be started.")});
+        QCOMPARE(rec->finishedCount, 1);
+        QCOMPARE(rec->updates.last().status, JobStatus::failed);
         QCOMPARE(rig.ffmpeg.starts.size(), 1);
         QVERIFY(rig.temporaryFiles().isEmpty());
         QVERIFY(rig.storage.writtenFiles.contains(rig.watermarkFile()));
@@ -545,10 +599,10 @@ private slots:
         auto rec = rig.start(job);
         QTRY_VERIFY(rec->ended());
         if (fails) {
-            QCOMPARE(rec->errors, QStringList{*FontLocator::missingFontMessage(font)});
+            QCOMPARE(rec->failureReasons(), QStringList{*FontLocator::missingFontMessage(font)});
             QVERIFY(rig.ffmpeg.starts.isEmpty());
         } else {
-            QVERIFY(rec->errors.isEmpty());
+            QVERIFY(rec->failureReasons().isEmpty());
             QCOMPARE(rig.ffmpeg.starts.size(), 2);
         }
         QVERIFY(rig.temporaryFiles().isEmpty());
@@ -668,7 +722,7 @@ private slots:
         QVERIFY(rig.storage.ensuredDirectories.isEmpty());
         rig.stream->start();
         QTRY_VERIFY(rec.ended());
-        QCOMPARE(rec.updates.size(), 4);
+        QCOMPARE(afterClips(rec.updates).size(), 4);
     }
 
     void runnerDestroyedMidRunRemovesItsFiles()
@@ -690,6 +744,108 @@ private slots:
         runner.reset();
         QVERIFY(rig.temporaryFiles().isEmpty());
         QVERIFY(!rec.ended());
+    }
+
+    void percentRisesWithinAClip()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            for (int quarter = 1; quarter <= 4; ++quarter) {
+                s.lines << QStringLiteral("out_time_us=%1").arg(quarter * 250000) << QStringLiteral("speed=2x")
+                        << (quarter == 4 ? QStringLiteral("progress=end") : QStringLiteral("progress=continue"));
+            }
+            return s;
+        };
+        ProcessingJob job = rig.job(2s, 1s);
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QList<double> firstClip;
+        for (const ProcessingJob &u : std::as_const(rec->updates)) {
+            if (u.progress.currentClip == 1 && u.completedFiles.isEmpty()) firstClip.append(u.progress.percent);
+        }
+        // Two clips of one second: each quarter of the first one is an eighth of the job.
+        QCOMPARE(firstClip, (QList<double>{0.0, 12.5, 25.0, 37.5, 50.0}));
+        QCOMPARE(rec->updates.last().progress.percent, 100.0);
+    }
+
+    void secondRunIsRefusedWhileOneIsActive()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s;
+            s.holdUntilCancelled = true;
+            return s;
+        };
+        auto first = rig.start(rig.job(2s, 1s));
+        QTRY_COMPARE(rig.ffmpeg.starts.size(), 1);
+        QVERIFY(rig.runner.isRunning());
+
+        ProcessingJob other = rig.job(2s, 1s);
+        other.id = QStringLiteral("other");
+        std::unique_ptr<JobStream> second(rig.runner.run(other));
+        JobStreamRecorder rec(second.get());
+        QTRY_VERIFY(rec.ended());
+        QCOMPARE(rec.updates.size(), 1);
+        QCOMPARE(rec.updates[0].status, JobStatus::failed);
+        QVERIFY(!rec.updates[0].failureReason.isEmpty());
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+
+        // The first run is still the one that cancel() reaches.
+        rig.runner.cancel();
+        QTRY_VERIFY(first->ended());
+        QCOMPARE(first->updates.last().status, JobStatus::cancelled);
+        QVERIFY(!rig.runner.isRunning());
+    }
+
+    void cancelDuringAHangingTrialEndsTheJobAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("ffmpeg"));
+        {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nexec sleep 60\n");
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        class HangingLocator : public FFmpegBinaryLocator {
+        public:
+            explicit HangingLocator(QString p) : m_p(std::move(p)) {}
+            QString ffmpegPath() const override { return m_p; }
+            QString ffprobePath() const override { return m_p; }
+
+        private:
+            QString m_p;
+        } locator(program);
+        HardwareAccelDetector detector(locator);
+        Rig rig;
+        TestJobRunner runner(rig.ffmpeg, rig.storage, detector, FontLocator::defaultFontPath());
+        ProcessingJob job = rig.job(2s, 1s);
+        job.frameConfig.mode = FrameSizeMode::instagramReel; // re-encoded: the encoder is tried first
+        std::unique_ptr<JobStream> stream(runner.run(job));
+        JobStreamRecorder rec(stream.get());
+        QTRY_COMPARE(rec.updates.size(), 1);
+        QTest::qWait(200);
+        stream->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 2000);
+        QCOMPARE(rec.updates.last().status, JobStatus::cancelled);
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+    }
+
+    void cancelOnTheStreamBeforeStartEndsItCancelled()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        rig.stream.reset(rig.runner.run(rig.job(2s, 1s)));
+        JobStreamRecorder rec(rig.stream.get(), false);
+        rig.stream->cancel();
+        rig.stream->start();
+        QTRY_VERIFY(rec.ended());
+        QCOMPARE(rec.updates.size(), 1);
+        QCOMPARE(rec.updates[0].status, JobStatus::cancelled);
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+        QVERIFY(rig.storage.ensuredDirectories.isEmpty());
     }
 };
 

@@ -223,7 +223,7 @@ private slots:
         job.frameConfig.manualWidth = 90;
         job.frameConfig.manualHeight = 160;
         const auto rec = runToEnd(job, *m_runner);
-        QVERIFY2(rec->errors.isEmpty(), qPrintable(rec->errors.join(QLatin1Char('\n'))));
+        QVERIFY2(rec->failureReasons().isEmpty(), qPrintable(rec->failureReasons().join(QLatin1Char('\n'))));
         const ProcessingJob &last = rec->updates.last();
         QCOMPARE(last.status, JobStatus::completed);
         QVERIFY2(last.failedFiles.isEmpty(), qPrintable(last.failedFiles.value(0).reason));
@@ -271,10 +271,10 @@ private slots:
         }
         const auto rec = runToEnd(job, *runner);
         if (ending == QStringLiteral("error")) {
-            QCOMPARE(rec->errors.size(), 1);
-            QCOMPARE(rec->updates.last().status, JobStatus::running);
+            QCOMPARE(rec->failureReasons().size(), 1);
+            QCOMPARE(rec->updates.last().status, JobStatus::failed);
         } else {
-            QVERIFY(rec->errors.isEmpty());
+            QVERIFY(rec->failureReasons().isEmpty());
             QCOMPARE(jobStatusName(rec->updates.last().status), ending);
         }
         QVERIFY(!QFileInfo::exists(temporaryFile(QStringLiteral("watermark"), job)));
@@ -297,12 +297,36 @@ private slots:
         job.watermarkConfig.imagePath = image;
         job.partLabelConfig.enabled = true;
         const auto rec = runToEnd(job, *m_runner);
-        QVERIFY2(rec->errors.isEmpty(), qPrintable(rec->errors.join(QLatin1Char('\n'))));
+        QVERIFY2(rec->failureReasons().isEmpty(), qPrintable(rec->failureReasons().join(QLatin1Char('\n'))));
         const ProcessingJob &last = rec->updates.last();
         QVERIFY2(last.failedFiles.isEmpty(), qPrintable(last.failedFiles.value(0).reason));
         QCOMPARE(last.completedFiles.size(), 2);
         for (const QString &clip : last.completedFiles)
             QCOMPARE(TestMedia::videoSize(clip), QSize(160, 90));
+    }
+
+    // The encoder's progress records move the percentage while the one clip is being made.
+    void percentRisesWithinOneClip()
+    {
+        const QString path = source(QStringLiteral("steady.mp4"), {.seconds = 6.0, .color = QStringLiteral("testsrc")});
+        QVERIFY(!path.isEmpty());
+        ProcessingJob job = makeJob(media(path, 6.0), freshFolder(), 6s);
+        job.frameConfig.mode = FrameSizeMode::instagramReel; // a full-size encode takes a few seconds
+        job.partLabelConfig.enabled = true;
+        const auto rec = runToEnd(job, *m_runner);
+        QVERIFY2(rec->failureReasons().isEmpty(), qPrintable(rec->failureReasons().join(QLatin1Char('\n'))));
+        QCOMPARE(rec->updates.last().completedFiles.size(), 1);
+
+        QList<double> during;
+        for (const ProcessingJob &u : std::as_const(rec->updates)) {
+            if (u.progress.currentClip == 1 && u.completedFiles.isEmpty() && u.failedFiles.isEmpty() &&
+                (during.isEmpty() || u.progress.percent != during.last()))
+                during << u.progress.percent;
+        }
+        QVERIFY2(during.size() >= 3, qPrintable(QStringLiteral("%1 values").arg(during.size())));
+        for (qsizetype i = 1; i < during.size(); ++i)
+            QVERIFY(during[i] > during[i - 1]);
+        QVERIFY(during.first() < 50.0);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "presentation/app/vorlane_app.h"
 #include "presentation/home/home_screen.h"
 #include "presentation/media_details/media_details_screen.h"
@@ -70,10 +71,13 @@ private slots:
         auto app = std::make_unique<VorlaneApp>(h.context());
         QVERIFY(app->servicesBuilt());
         QCOMPARE(app->controller(), &h.cubit);
-        h.startSingle(QStringLiteral("/media/a.mp4"), QStringLiteral("/out"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Encoder vanished")));
-        emit h.jobRunner.streams.last()->error(QStringLiteral("Encoder vanished"));
-        QCOMPARE(app->noticeText(), QStringLiteral("Encoder vanished"));
+        // The free-space query fails: the user reads the sentence, not the exception's type.
+        h.storage.spaceError = std::make_exception_ptr(StorageException(QStringLiteral("Disk vanished")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Disk vanished")));
+        h.select(QStringLiteral("/media/a.mp4"));
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        h.cubit.startProcessing();
+        QTRY_COMPARE(app->noticeText(), QStringLiteral("Disk vanished"));
         // Still usable: a setting goes through.
         h.cubit.setSplitParts(3);
         QCOMPARE(h.cubit.state().splitConfig.partCount, std::optional<qint64>(3));

@@ -51,7 +51,7 @@ private slots:
             QVERIFY(qAbs(TestMedia::durationSeconds(path) - 1.0) < 0.3);
         }
         // The human summary names the job folder and what was written.
-        QVERIFY2(r.out.contains(job + QStringLiteral(": 2 clip(s) written")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(job + QStringLiteral(": 2 clips written")), qPrintable(r.out));
     }
 
     // Frame, text watermark and part number on a source with awkward characters in its name.
@@ -87,8 +87,9 @@ private slots:
         QCOMPARE(last.value(QStringLiteral("currentClip")).toInt(), 2);
         QCOMPARE(last.value(QStringLiteral("totalClips")).toInt(), 2);
         QCOMPARE(last.value(QStringLiteral("percent")).toDouble(), 100.0);
-        QCOMPARE(last.value(QStringLiteral("eta")).toDouble(), 0.0);
-        QCOMPARE(last.value(QStringLiteral("completed")).toArray().size(), 2);
+        // Nothing runs after the end: no estimate.
+        QVERIFY(last.value(QStringLiteral("eta")).isNull());
+        QCOMPARE(last.value(QStringLiteral("completedCount")).toInt(), 2);
         QCOMPARE(last.value(QStringLiteral("file")).toString(), source);
     }
 
@@ -149,8 +150,15 @@ private slots:
 
     // Ctrl-C while a clip is being encoded: the clip in progress is removed, nothing is left in
     // the temporary folder, and the exit code says the run was cancelled.
+    void interruptDuringReencode_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C") << SIGINT;
+        QTest::newRow("terminal closed") << SIGHUP;
+    }
     void interruptDuringReencode()
     {
+        QFETCH(int, signal);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("long.mp4"));
         QVERIFY(TestMedia::generate(source, {.seconds = 20.0, .color = QStringLiteral("testsrc")}));
@@ -166,8 +174,9 @@ private slots:
         // The encoder creates its output as soon as it starts writing.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partial) || cli.state() == QProcess::NotRunning, 60000);
         QVERIFY2(cli.state() == QProcess::Running, "the encode ended before it could be interrupted");
-        QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
-        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+        // The encoder is stopped, not waited for: the run ends within seconds.
+        QVERIFY(cli.waitForFinished(10000));
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
         const QString output = QString::fromUtf8(cli.readAllStandardOutput());
         QVERIFY2(cli.exitCode() == 130, qPrintable(output + QString::fromUtf8(cli.readAllStandardError())));
@@ -182,6 +191,21 @@ private slots:
                                           .entryList({QStringLiteral("*") + id + QStringLiteral("*")}, QDir::Files);
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
         QVERIFY(output.contains(QStringLiteral("\"status\":\"cancelled\"")));
+    }
+
+    // A job folder name longer than the file system allows: the job fails with its reason, the
+    // run ends with 1 instead of waiting for ever, and no folder is left behind.
+    void jobErrorEndsTheRunWithItsReason()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QString(245, QLatin1Char('n')) + QStringLiteral(".mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 1.0}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--out"), out, source}, 60000);
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("reason: The job folder could not be created")), qPrintable(r.out));
+        QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 };
 

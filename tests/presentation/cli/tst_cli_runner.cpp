@@ -114,7 +114,7 @@ private slots:
         QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
     }
 
-    // A job that ends with an error has no final value; the run must still end, report it and fail.
+    // A job that ends with an error ends `failed` with its reason; the run ends, reports it and fails.
     void runnerErrorsEndTheRunWithOne_data()
     {
         QTest::addColumn<int>("files");
@@ -136,8 +136,9 @@ private slots:
 
         const Run r = runCli(arguments, encoder, storage);
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.out.count(QStringLiteral("stopped by an error")), files);
-        QVERIFY2(r.err.contains(QStringLiteral("the encoder could not be started")), qPrintable(r.err));
+        QCOMPARE(r.out.count(QStringLiteral("    reason: The encoder could not be started.")), files);
+        // The job folders the failed jobs made are empty, so they are gone.
+        QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 };
 

@@ -101,14 +101,14 @@ private slots:
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
         const ProcessingJob job = *h.cubit.state().currentJob;
-        emit h.jobRunner.streams.last()->update(
+        h.jobRunner.streams.last()->push(
             ScreenHarness::with(job, JobStatus::running, progress(0, 5, 0, 0, seconds(0), std::nullopt)));
         QCOMPARE(label(page.screen, "percent"), QStringLiteral("0%"));
         QCOMPARE(stat(page.screen, QStringLiteral("ETA")), QStringLiteral("—"));
         QCOMPARE(stat(page.screen, QStringLiteral("Speed")), QStringLiteral("0.0x"));
         QVERIFY(!page.screen->findChild<QLabel *>(QStringLiteral("jobStatus"))->isVisibleTo(page.screen));
 
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(
+        h.jobRunner.streams.last()->push(ScreenHarness::with(
             job, JobStatus::running, progress(2, 5, 33.33, 1.25, seconds(75), microseconds(seconds(3725)))));
         QCOMPARE(label(page.screen, "percent"), QStringLiteral("33%"));
         QCOMPARE(stat(page.screen, QStringLiteral("Current Clip")), QStringLiteral("2 / 5"));
@@ -127,7 +127,7 @@ private slots:
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
         QCOMPARE(h.batchRunner.cancels, 1);
     }
@@ -138,9 +138,9 @@ private slots:
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
         const ProcessingJob job = *h.cubit.state().currentJob;
-        emit h.jobRunner.streams.last()->update(
+        h.jobRunner.streams.last()->push(
             ScreenHarness::with(job, JobStatus::running, progress(1, 5, 20, 2, seconds(4), microseconds(16'000'000))));
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(
+        h.jobRunner.streams.last()->push(ScreenHarness::with(
             job, JobStatus::cancelled, progress(1, 5, 20, 2, seconds(4), microseconds(16'000'000))));
         QCOMPARE(label(page.screen, "jobStatus"), QStringLiteral("Cancelled"));
         QCOMPARE(label(page.screen, "percent"), QStringLiteral("20%"));
@@ -166,7 +166,7 @@ private slots:
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, status));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, status));
         QCOMPARE(visibleButtons(page.screen), buttons);
         if (status != JobStatus::running) QCOMPARE(label(page.screen, "jobStatus"), JobStatusLabel::textFor(status));
     }
@@ -180,11 +180,11 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             failures.append({QStringLiteral("D:\\Out\\talk_2025-03-01\\Part-%1.mp4").arg(i),
                              QStringLiteral("Encoder exited with code 1")});
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed,
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed,
                                                                     progress(5, 5, 100, 1, seconds(9), microseconds(0)),
                                                                     {}, failures));
         QCOMPARE(label(page.screen, "jobStatus"), QStringLiteral("Completed"));
-        QCOMPARE(label(page.screen, "failedCount"), QStringLiteral("5 clip(s) failed"));
+        QCOMPARE(label(page.screen, "failedCount"), QStringLiteral("5 clips failed"));
         QStringList lines;
         for (QLabel *l : page.screen->findChild<QWidget *>(QStringLiteral("failureLines"))->findChildren<QLabel *>())
             lines << l->text();
@@ -199,7 +199,7 @@ private slots:
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("View Results")), Qt::LeftButton);
         QVERIFY(qobject_cast<ResultsScreen *>(h.stack->top()));
         QCOMPARE(h.stack->depth(), 2);
@@ -216,9 +216,9 @@ private slots:
         QVERIFY(batch->isVisibleTo(page.screen));
         QCOMPARE(batch->title(), QStringLiteral("Processing (0 / 3 files)"));
         const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
-        JobStream *stream = h.batchRunner.streams.last();
-        emit stream->update(ScreenHarness::with(jobs[0], JobStatus::completed, progress(5, 5, 100, 1, seconds(3), {})));
-        emit stream->update(ScreenHarness::with(jobs[1], JobStatus::running, progress(2, 5, 40, 1, seconds(1), {})));
+        ManualJobStream *stream = h.batchRunner.streams.last();
+        stream->push(ScreenHarness::with(jobs[0], JobStatus::completed, progress(5, 5, 100, 1, seconds(3), {})));
+        stream->push(ScreenHarness::with(jobs[1], JobStatus::running, progress(2, 5, 40, 1, seconds(1), {})));
         QCOMPARE(batch->title(), QStringLiteral("Processing (1 / 3 files)"));
         QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("Cancel")});
         bool rowText = false;
@@ -228,8 +228,8 @@ private slots:
 
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
         QCOMPARE(h.batchRunner.cancels, 1);
-        emit stream->update(ScreenHarness::with(jobs[1], JobStatus::failed, progress(2, 5, 40, 1, seconds(1), {})));
-        emit stream->finished();
+        stream->push(ScreenHarness::with(jobs[1], JobStatus::failed, progress(2, 5, 40, 1, seconds(1), {})));
+        stream->finish();
         QCOMPARE(batch->title(), QStringLiteral("Processing (3 / 3 files)"));
         QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("View Results")});
 
@@ -260,7 +260,7 @@ private slots:
     {
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
         Windowed shown(h.stack.get());
         QMainWindow &window = shown.window;
         h.stack->push(new ProcessingScreen(h.context()));
@@ -279,7 +279,7 @@ private slots:
         QTest::qWait(20);
         QVERIFY(window.isVisible());
         // The runner reports the end only after removing the unfinished clip; then the window goes.
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::cancelled));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::cancelled));
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(h.dialogs.confirmTexts.size(), 2);
     }
@@ -288,7 +288,7 @@ private slots:
     {
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
         Windowed shown(h.stack.get());
         h.stack->push(new ProcessingScreen(h.context()));
         shown.window.show();

@@ -97,7 +97,7 @@ private slots:
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         const ProcessingJob job = *h.cubit.state().currentJob;
-        emit h.jobRunner.streams.last()->update(
+        h.jobRunner.streams.last()->push(
             ScreenHarness::with(job, JobStatus::completed, {}, clips(job.outputFolder, written), failures(failed)));
         Shown page(h);
         QCOMPARE(label(page.screen, "summary"), summary);
@@ -140,7 +140,7 @@ private slots:
         QStringList written = clips(job.outputFolder, 3);
         for (const QString &c : written)
             writeFile(c);
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(job, JobStatus::completed, {}, written));
         Shown page(h);
         QVERIFY(label(page.screen, "zipLine").isEmpty());
 
@@ -172,7 +172,7 @@ private slots:
         const QStringList written = clips(job.outputFolder, 2);
         for (const QString &c : written)
             writeFile(c);
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(job, JobStatus::completed, {}, written));
         Shown page(h);
         page.press(QStringLiteral("Create ZIP"));
         QTRY_VERIFY(!label(page.screen, "zipLine").isEmpty());
@@ -193,21 +193,21 @@ private slots:
         const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
         QCOMPARE(jobs.size(), 3);
         const int counts[] = {4, 0, 6};
-        JobStream *stream = h.batchRunner.streams.last();
+        ManualJobStream *stream = h.batchRunner.streams.last();
         for (int i = 0; i < 3; ++i) {
             QStringList written = clips(jobs[i].outputFolder, counts[i]);
             for (const QString &c : written)
                 writeFile(c);
-            emit stream->update(ScreenHarness::with(jobs[i], i == 1 ? JobStatus::failed : JobStatus::completed, {},
+            stream->push(ScreenHarness::with(jobs[i], i == 1 ? JobStatus::failed : JobStatus::completed, {},
                                                     written, i == 1 ? failures(2) : QList<ClipFailure>{}));
         }
-        emit stream->finished();
+        stream->finish();
         Shown page(h);
         h.cubit.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
         page.screen->setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
 
         QCOMPARE(label(page.screen, "summary"),
-                 QStringLiteral("10 files created across 3 source files, 2 clip(s) failed"));
+                 QStringLiteral("10 files created across 3 source files, 2 clips failed"));
         QWidget *details = page.screen->findChild<QWidget *>(QStringLiteral("batchDetails"));
         QVERIFY(details && details->isVisibleTo(page.screen));
         QStringList names, statuses, counted;
@@ -254,7 +254,7 @@ private slots:
         const QStringList written = clips(job.outputFolder, 2);
         for (const QString &c : written)
             writeFile(c, QByteArray(200000, 'x'));
-        emit h.jobRunner.streams.last()->update(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(job, JobStatus::completed, {}, written));
         Shown page(h);
         // Leaving while the ZIP is being written lets it finish unseen.
         page.press(QStringLiteral("Create ZIP"));

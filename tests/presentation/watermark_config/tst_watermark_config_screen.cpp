@@ -50,6 +50,8 @@ public:
         return QtFuture::makeReadyFuture(qint64(1) << 40);
     }
     QString temporaryDirectory() override { return QStringLiteral("/tmp"); }
+    void removeEmptyFolder(const QString &) override {}
+    void cancel() override {}
 };
 
 class FakeDialogs : public NativeDialogs {

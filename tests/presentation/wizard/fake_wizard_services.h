@@ -5,6 +5,7 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/job_runner.h"
 #include "data/services/job_stream.h"
+#include "support/manual_job_stream.h"
 #include "domain/repositories/storage_accessor.h"
 
 #include <QFuture>
@@ -66,7 +67,20 @@ public:
         return fail(path, std::make_exception_ptr(FFprobeException(message)));
     }
 
+    // Like the real probe: every probe still running fails as cancelled.
+    void cancel() override
+    {
+        ++cancels;
+        for (Request &r : requests) {
+            if (r.promise->future().isFinished()) continue;
+            r.promise->setException(std::make_exception_ptr(
+                ProcessException(ProcessException::Kind::cancelled, QStringLiteral("ffprobe was stopped."))));
+            r.promise->finish();
+        }
+    }
+
     QList<Request> requests;
+    int cancels = 0;
 
 private:
     Request *open(const QString &path)
@@ -95,6 +109,9 @@ public:
         return QtFuture::makeReadyFuture(freeBytes);
     }
     QString temporaryDirectory() override { return QStringLiteral("/tmp"); }
+    void removeEmptyFolder(const QString &) override {}
+    void cancel() override { ++cancels; }
+    int cancels = 0;
 
     QSet<QString> existing;
     qint64 freeBytes = qint64(1) << 50;
@@ -109,14 +126,14 @@ public:
     JobStream *run(const ProcessingJob &job) override
     {
         jobs.append(job);
-        auto *stream = new JobStream([](JobStream *) {});
+        auto *stream = new ManualJobStream();
         streams.append(stream);
         return stream;
     }
     void cancel() override { ++cancels; }
 
     QList<ProcessingJob> jobs;
-    QList<QPointer<JobStream>> streams;
+    QList<QPointer<ManualJobStream>> streams;
     int cancels = 0;
 };
 
@@ -125,13 +142,13 @@ public:
     JobStream *runAll(const QList<ProcessingJob> &jobs) override
     {
         batches.append(jobs);
-        auto *stream = new JobStream([](JobStream *) {});
+        auto *stream = new ManualJobStream();
         streams.append(stream);
         return stream;
     }
     void cancel() override { ++cancels; }
 
     QList<QList<ProcessingJob>> batches;
-    QList<QPointer<JobStream>> streams;
+    QList<QPointer<ManualJobStream>> streams;
     int cancels = 0;
 };

@@ -312,7 +312,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StorageException, started.waitForFinished());
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toString(),
-                 QStringLiteral("StorageException: Could not determine drive letter for /out"));
+                 QStringLiteral("Could not determine drive letter for /out"));
         QCOMPARE(states.count(), 0);
         QVERIFY(rig.jobRunner.jobs.isEmpty());
 
@@ -350,18 +350,19 @@ private slots:
         QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(job));
         QVERIFY(rig.batchRunner.batches.isEmpty());
 
-        JobStream *stream = rig.jobRunner.streams.first();
+        ManualJobStream *stream = rig.jobRunner.streams.first();
         QVERIFY(stream && stream->isStarted());
         const ProcessingJob running = withStatus(job, JobStatus::running);
-        emit stream->update(running);
+        stream->push(running);
         QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(running));
 
-        // An error keeps the last value and is reported.
-        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
-        emit stream->error(QStringLiteral("encoder could not start"));
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("encoder could not start"));
-        QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(running));
+        // An error ends the job `failed` with its reason: that is all the screens need.
+        const ProcessingJob failed =
+            running.copyWith({.status = JobStatus::failed, .failureReason = QStringLiteral("encoder could not start")});
+        stream->push(failed);
+        stream->finish();
+        QCOMPARE(rig.cubit.state().currentJob, std::optional<ProcessingJob>(failed));
+        QVERIFY(!rig.cubit.isProcessing());
     }
 
     void jobIdsStayUniqueWithinOneTick()
@@ -369,6 +370,7 @@ private slots:
         Rig rig;
         rig.prepare(media(QStringLiteral("a.mp4")));
         QVERIFY(rig.startSingle());
+        rig.jobRunner.streams.first()->finish();
         QVERIFY(rig.startSingle());
         QCOMPARE(rig.jobRunner.jobs.size(), 2);
         QVERIFY(rig.jobRunner.jobs.at(0).id != rig.jobRunner.jobs.at(1).id);
@@ -503,23 +505,22 @@ private slots:
         QVERIFY(rig.startBatch(files.mid(1)));
         const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
         QCOMPARE(jobs.size(), 4);
-        JobStream *stream = rig.batchRunner.streams.first();
+        ManualJobStream *stream = rig.batchRunner.streams.first();
         QVERIFY(stream && stream->isStarted());
 
-        emit stream->update(withStatus(jobs.at(0), JobStatus::running));
-        emit stream->update(withStatus(jobs.at(0), JobStatus::completed));
-        emit stream->update(withStatus(jobs.at(1), JobStatus::running));
+        stream->push(withStatus(jobs.at(0), JobStatus::running));
+        stream->push(withStatus(jobs.at(0), JobStatus::completed));
+        stream->push(withStatus(jobs.at(1), JobStatus::running));
         QCOMPARE(statuses(rig.cubit.state().batchJobs),
                  (QStringList{QStringLiteral("completed"), QStringLiteral("running"), QStringLiteral("queued"),
                               QStringLiteral("queued")}));
 
         QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
         rig.cubit.cancelProcessing();
-        QCOMPARE(rig.batchRunner.cancels, 1);
         QCOMPARE(states.count(), 0); // only the runners' values change the state
 
-        emit stream->update(withStatus(jobs.at(1), JobStatus::cancelled));
-        emit stream->finished();
+        stream->push(withStatus(jobs.at(1), JobStatus::cancelled));
+        stream->finish();
         QCOMPARE(statuses(rig.cubit.state().batchJobs),
                  (QStringList{QStringLiteral("completed"), QStringLiteral("cancelled"), QStringLiteral("cancelled"),
                               QStringLiteral("cancelled")}));
@@ -535,16 +536,41 @@ private slots:
         rig.prepare(a, {b.path});
         QVERIFY(rig.startBatch({b}));
         const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
-        JobStream *stream = rig.batchRunner.streams.first();
-        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        ManualJobStream *stream = rig.batchRunner.streams.first();
 
-        emit stream->update(withStatus(jobs.at(0), JobStatus::running));
-        emit stream->jobError(jobs.at(0).id, QStringLiteral("folder cannot be created"));
-        QCOMPARE(errors.count(), 1);
-        emit stream->update(withStatus(jobs.at(1), JobStatus::completed));
-        emit stream->finished();
+        stream->push(withStatus(jobs.at(0), JobStatus::running));
+        stream->push(jobs.at(0).copyWith(
+            {.status = JobStatus::failed, .failureReason = QStringLiteral("folder cannot be created")}));
+        stream->push(withStatus(jobs.at(1), JobStatus::completed));
+        stream->finish();
         QCOMPARE(statuses(rig.cubit.state().batchJobs),
-                 (QStringList{QStringLiteral("running"), QStringLiteral("completed")}));
+                 (QStringList{QStringLiteral("failed"), QStringLiteral("completed")}));
+        QCOMPARE(rig.cubit.state().batchJobs.at(0).failureReason, QStringLiteral("folder cannot be created"));
+    }
+
+    void cancelDuringAPendingStartStartsNothing()
+    {
+        Rig rig;
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        const MediaFile b = media(QStringLiteral("b.mp4"));
+        rig.prepare(a, {b.path});
+        QFuture<bool> started = rig.cubit.startProcessing();
+        QTRY_VERIFY(rig.probe.requestedPaths().contains(b.path));
+        QVERIFY(rig.cubit.isStarting());
+
+        // A second press while the first start is pending starts nothing.
+        QFuture<bool> second = rig.cubit.startProcessing();
+        QVERIFY(second.isFinished() && !second.result());
+
+        QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
+        rig.cubit.cancelProcessing();
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY(!started.result());
+        QCOMPARE(rig.probe.cancels, 1); // the probe that was running is ended
+        QVERIFY(!rig.cubit.isStarting());
+        QTest::qWait(20);
+        QVERIFY(rig.batchRunner.batches.isEmpty());
+        QCOMPARE(errors.count(), 0);
     }
 
     void cancelWithNothingRunning()
@@ -552,7 +578,6 @@ private slots:
         Rig rig;
         QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
         rig.cubit.cancelProcessing();
-        QCOMPARE(rig.batchRunner.cancels, 1);
         QCOMPARE(states.count(), 0);
     }
 
@@ -562,18 +587,18 @@ private slots:
         rig.prepare(media(QStringLiteral("a.mp4")));
         rig.cubit.setSplitParts(3);
         QVERIFY(rig.startSingle());
-        QPointer<JobStream> stream = rig.jobRunner.streams.first();
+        QPointer<ManualJobStream> stream = rig.jobRunner.streams.first();
         const ProcessingJob job = *rig.cubit.state().currentJob;
-        emit stream->update(withStatus(job, JobStatus::running));
+        stream->push(withStatus(job, JobStatus::running));
 
         rig.cubit.reset();
         QVERIFY(rig.cubit.state() == WizardState{});
-        QVERIFY(!stream->hasListener());
-        QCOMPARE(rig.jobRunner.cancels + rig.batchRunner.cancels, 0); // reset does not stop the encoder
+        // Nobody would see the run any more: it is stopped, not left to run on unseen.
+        QCOMPARE(stream->stopRequests, 1);
 
         QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
-        emit stream->update(withStatus(job, JobStatus::completed));
-        emit stream->finished();
+        stream->push(withStatus(job, JobStatus::completed));
+        stream->finish();
         QCOMPARE(states.count(), 0);
         QVERIFY(rig.cubit.state() == WizardState{});
         QTRY_VERIFY(stream.isNull());
@@ -586,24 +611,29 @@ private slots:
         const MediaFile b = media(QStringLiteral("b.mp4"));
         rig.prepare(a, {b.path});
         QVERIFY(rig.startBatch({b}));
-        QPointer<JobStream> first = rig.batchRunner.streams.first();
+        QPointer<ManualJobStream> first = rig.batchRunner.streams.first();
         const QList<ProcessingJob> firstJobs = rig.cubit.state().batchJobs;
+
+        // While the batch runs, a second start is refused at once: no probe, no second stream.
+        QVERIFY(rig.cubit.isProcessing());
+        QFuture<bool> refused = rig.cubit.startProcessing();
+        QVERIFY(refused.isFinished() && !refused.result());
+        QCOMPARE(rig.batchRunner.streams.size(), 1);
+
+        first->push(withStatus(firstJobs.at(0), JobStatus::completed));
+        first->push(withStatus(firstJobs.at(1), JobStatus::completed));
+        first->finish();
+        QVERIFY(!rig.cubit.isProcessing());
         QVERIFY(rig.startBatch({b}));
         QCOMPARE(rig.batchRunner.streams.size(), 2);
-        QVERIFY(!first || !first->hasListener());
         const QList<ProcessingJob> secondJobs = rig.cubit.state().batchJobs;
         QVERIFY(secondJobs.at(0).id != firstJobs.at(0).id);
 
         QSignalSpy states(&rig.cubit, &WizardCubit::stateChanged);
-        if (first) {
-            emit first->update(withStatus(firstJobs.at(0), JobStatus::running));
-            emit first->finished();
-        }
-        QCOMPARE(states.count(), 0);
         QTRY_VERIFY(first.isNull());
 
-        JobStream *second = rig.batchRunner.streams.at(1);
-        emit second->update(withStatus(secondJobs.at(0), JobStatus::running));
+        ManualJobStream *second = rig.batchRunner.streams.at(1);
+        second->push(withStatus(secondJobs.at(0), JobStatus::running));
         QCOMPARE(states.count(), 1);
     }
 
@@ -641,7 +671,7 @@ private slots:
         const MediaFile a = media(QStringLiteral("a.mp4"));
         rig.prepare(a);
         QVERIFY(rig.startSingle());
-        QPointer<JobStream> stream = rig.jobRunner.streams.first();
+        QPointer<ManualJobStream> stream = rig.jobRunner.streams.first();
         const MediaFile b = media(QStringLiteral("b.mp4"));
         QFuture<void> pending = rig.cubit.selectFile(b.path, b.sizeBytes);
 
@@ -652,20 +682,21 @@ private slots:
         QSignalSpy errors(&rig.cubit, &WizardCubit::errorOccurred);
         // The stream is only unhooked now and deleted later; what it still says goes nowhere.
         QVERIFY(stream);
-        emit stream->update(withStatus(*closedState.currentJob, JobStatus::completed));
+        stream->push(withStatus(*closedState.currentJob, JobStatus::completed));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
         rig.cubit.setOutputFolder(QStringLiteral("/elsewhere"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
         rig.cubit.reset();
-        // A probe that answers after close cannot publish; its future fails instead.
+        // A probe that answers after close cannot publish; it is dropped with a warning.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
         QVERIFY(rig.probe.succeed(b.path, b));
         QTRY_VERIFY(pending.isFinished());
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, pending.waitForFinished());
+        const qsizetype probes = rig.probe.requests.size();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("after close")));
         QFuture<void> late = rig.cubit.selectFile(b.path, b.sizeBytes);
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, late.waitForFinished());
+        QVERIFY(late.isFinished());
+        QCOMPARE(rig.probe.requests.size(), probes); // nothing is probed after close
 
         QCOMPARE(states.count(), 0);
         QCOMPARE(errors.count(), 0);
