@@ -5,6 +5,7 @@
 #include "presentation/processing/close_while_running_guard.h"
 #include "presentation/processing/job_progress_view.h"
 #include "presentation/processing/page_frame.h"
+#include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
@@ -45,8 +46,8 @@ ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent
     m_views->addWidget(m_batch);
 
     WizardCubit *cubit = m_context.controller();
-    connect(m_cancel, &QPushButton::clicked, cubit, &WizardCubit::cancelProcessing);
-    connect(m_batch, &BatchProcessingView::cancelRequested, cubit, &WizardCubit::cancelProcessing);
+    connect(m_cancel, &QPushButton::clicked, this, &ProcessingScreen::requestCancel);
+    connect(m_batch, &BatchProcessingView::cancelRequested, this, &ProcessingScreen::requestCancel);
     connect(m_back, &QPushButton::clicked, this, &ProcessingScreen::goBack);
     connect(m_viewResults, &QPushButton::clicked, this, &ProcessingScreen::showResults);
     connect(m_batch, &BatchProcessingView::viewResultsRequested, this, &ProcessingScreen::showResults);
@@ -84,6 +85,21 @@ void ProcessingScreen::render(const WizardState &state)
     m_back->setVisible(ended);
     // A run that stopped early still offers what it wrote.
     m_viewResults->setVisible(status == JobStatus::completed || (ended && !job->completedFiles.isEmpty()));
+}
+
+void ProcessingScreen::requestCancel()
+{
+    WizardCubit *cubit = m_context.controller();
+    const WizardState &state = cubit->state();
+    qsizetype done = state.currentJob && !state.isBatchMode() ? state.currentJob->completedFiles.size() : 0;
+    for (const ProcessingJob &job : state.batchJobs)
+        done += job.completedFiles.size();
+    // Several finished clips are worth one question; the clips already written stay either way.
+    if (done > 1 && m_context.dialogs &&
+        !m_context.dialogs->confirm(this, tr("Cancel processing?"),
+                                    tr("%1 clips are finished and will be kept. Stop the rest?").arg(done)))
+        return;
+    cubit->cancelProcessing();
 }
 
 void ProcessingScreen::goBack()

@@ -25,6 +25,8 @@ protected:
 
 private:
     void render(const WizardState &state);
+    // Asks once when more than one clip is already finished, then cancels.
+    void requestCancel();
     void goBack();
     void showResults();
     bool isTopPage() const;

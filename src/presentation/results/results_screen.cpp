@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/format_utils.h"
 #include "data/platform/folder_opener.h"
+#include "data/services/split_service.h"
 #include "data/services/zip_service.h"
 #include "presentation/output_config/path_join.h"
 #include "presentation/processing/elided_label.h"
@@ -13,7 +14,9 @@
 #include "presentation/shared/screen_factory.h"
 #include "presentation/wizard/wizard_cubit.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,7 +138,8 @@ void ResultsScreen::renderSingle(const WizardState &state)
             };
         }
     }
-    m_scaffold->setContent(singleSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip), nullptr);
+    m_scaffold->setContent(singleSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip),
+                           state.currentJob ? singleDetails(*state.currentJob) : nullptr);
 }
 
 void ResultsScreen::renderBatch(const WizardState &state)
@@ -163,6 +167,52 @@ void ResultsScreen::renderBatch(const WizardState &state)
                            batchDetails(state));
 }
 
+namespace {
+
+// The folder as a line the user can select and copy: the way there when no file manager answers.
+QLabel *folderLine(const QString &folder)
+{
+    auto *line = new QLabel(ResultsScreen::tr("Saved in: %1").arg(QDir::toNativeSeparators(folder)));
+    line->setObjectName(QStringLiteral("outputFolder"));
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+}
+
+} // namespace
+
+QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
+{
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("singleDetails"));
+    auto *rows = new QVBoxLayout(block);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    rows->addWidget(folderLine(job.outputFolder));
+    if (job.status == JobStatus::failed && !job.failureReason.isEmpty()) {
+        auto *reason = new QLabel(job.failureReason);
+        reason->setObjectName(QStringLiteral("failureReason"));
+        reason->setWordWrap(true);
+        reason->setProperty("role", QStringLiteral("error"));
+        rows->addWidget(reason);
+    }
+    // Each clip's length comes from the same plan that made it.
+    QHash<QString, std::chrono::microseconds> lengths;
+    for (const ClipSpec &clip : SplitService().planClips(job.splitConfig, job.mediaFile))
+        lengths.insert(clip.fileName, clip.duration);
+    for (const QString &path : job.completedFiles) {
+        const QString name = QFileInfo(path).fileName();
+        const auto length = lengths.constFind(name);
+        auto *line = new QLabel(length == lengths.cend()
+                                    ? name
+                                    : tr("%1 — %2").arg(name, FormatUtils::duration(*length)));
+        line->setObjectName(QStringLiteral("writtenClip"));
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rows->addWidget(line);
+    }
+    return block;
+}
+
 QWidget *ResultsScreen::batchDetails(const WizardState &state) const
 {
     auto *block = new QWidget;
@@ -170,6 +220,7 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
     auto *rows = new QVBoxLayout(block);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    if (state.outputFolder) rows->addWidget(folderLine(*state.outputFolder));
     for (const ProcessingJob &job : state.batchJobs) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 4, 0, 4);
@@ -183,6 +234,19 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
         row->addWidget(new QLabel(written == 1 ? tr("%n clip", nullptr, written) : tr("%n clips", nullptr, written)));
         row->addStretch(1);
         rows->addLayout(row);
+        if (job.status == JobStatus::failed && !job.failureReason.isEmpty()) {
+            auto *reason = new QLabel(job.failureReason);
+            reason->setObjectName(QStringLiteral("failureReason"));
+            reason->setWordWrap(true);
+            reason->setProperty("role", QStringLiteral("error"));
+            rows->addWidget(reason);
+        }
+    }
+    for (const SkippedFile &file : state.skippedFiles) {
+        auto *line = new QLabel(tr("Skipped: %1 — %2").arg(QFileInfo(file.path).fileName(), file.reason));
+        line->setObjectName(QStringLiteral("skippedFile"));
+        line->setWordWrap(true);
+        rows->addWidget(line);
     }
     return block;
 }

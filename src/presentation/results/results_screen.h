@@ -36,6 +36,8 @@ private:
     void renderSingle(const WizardState &state);
     void renderBatch(const WizardState &state);
     QWidget *batchDetails(const WizardState &state) const;
+    // Where the clips are, why a failed job stopped, and each written clip with its length.
+    QWidget *singleDetails(const ProcessingJob &job) const;
     void openFolder(const QString &folder);
     void createZip(const std::function<QFuture<QString>()> &write);
     void finishZip(std::exception_ptr error, const std::optional<QString> &zipPath);

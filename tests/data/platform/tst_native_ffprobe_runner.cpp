@@ -143,15 +143,16 @@ private slots:
         NativeFFprobeRunner runner(locator);
         QFuture<QString> future = runner.probeJson(QStringLiteral("/x.mp4"));
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 60000);
-        bool runtimeError = false;
+        bool startError = false;
         try {
             future.result();
         } catch (const FFprobeException &) {
             QFAIL("a start failure must not look like a probe error");
-        } catch (const std::runtime_error &e) {
-            runtimeError = QString::fromUtf8(e.what()).contains(QStringLiteral("missing-ffprobe"));
+        } catch (const ProcessException &e) {
+            startError = e.kind() == ProcessException::Kind::failedToStart &&
+                         QString::fromUtf8(e.what()).contains(QStringLiteral("missing-ffprobe"));
         }
-        QVERIFY(runtimeError);
+        QVERIFY(startError);
     }
 };
 

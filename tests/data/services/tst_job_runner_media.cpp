@@ -142,7 +142,12 @@ private slots:
         QVERIFY(!path.isEmpty());
         const QString folder = freshFolder();
         const auto rec = runToEnd(makeJob(media(path, 3.0), folder, 1s), *m_runner);
-        QCOMPARE(rec->updates.size(), 5);
+        // A value after each clip: the clip count moves with the written clips.
+        QList<qsizetype> written;
+        for (const ProcessingJob &u : std::as_const(rec->updates)) {
+            if (written.isEmpty() || written.last() != u.completedFiles.size()) written << u.completedFiles.size();
+        }
+        QCOMPARE(written, (QList<qsizetype>{0, 1, 2, 3}));
         QCOMPARE(rec->updates.last().status, JobStatus::completed);
         QVERIFY(rec->updates.last().failedFiles.isEmpty());
         QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),

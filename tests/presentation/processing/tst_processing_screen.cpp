@@ -105,7 +105,8 @@ private slots:
             ScreenHarness::with(job, JobStatus::running, progress(0, 5, 0, 0, seconds(0), std::nullopt)));
         QCOMPARE(label(page.screen, "percent"), QStringLiteral("0%"));
         QCOMPARE(stat(page.screen, QStringLiteral("ETA")), QStringLiteral("—"));
-        QCOMPARE(stat(page.screen, QStringLiteral("Speed")), QStringLiteral("0.0x"));
+        // Nothing measured yet: no speed rather than a made-up 0.0x.
+        QCOMPARE(stat(page.screen, QStringLiteral("Speed")), QStringLiteral("—"));
         QVERIFY(!page.screen->findChild<QLabel *>(QStringLiteral("jobStatus"))->isVisibleTo(page.screen));
 
         h.jobRunner.streams.last()->push(ScreenHarness::with(
@@ -129,7 +130,29 @@ private slots:
         Stacked page(h);
         h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
-        QCOMPARE(h.batchRunner.cancels, 1);
+        QCOMPARE(h.jobRunner.streams.last()->stopRequests, 1);
+        QVERIFY(h.dialogs.confirmTexts.isEmpty()); // nothing finished yet: no question
+    }
+
+    void cancelAsksOnceWhenSeveralClipsAreDone()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        ProcessingJob job = ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running);
+        job.completedFiles = {QStringLiteral("/out/Part-1.mp4"), QStringLiteral("/out/Part-2.mp4")};
+        h.jobRunner.streams.last()->push(job);
+        h.dialogs.confirmAnswer = false;
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
+        QCOMPARE(h.dialogs.confirmTexts.size(), 1);
+        QCOMPARE(h.jobRunner.streams.last()->stopRequests, 0);
+        h.dialogs.confirmAnswer = true;
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
+        QCOMPARE(h.jobRunner.streams.last()->stopRequests, 1);
+
+        // Stopped with clips written: the results are offered beside Back.
+        h.jobRunner.streams.last()->push(job.copyWith({.status = JobStatus::cancelled}));
+        QCOMPARE(visibleButtons(page.screen), (QStringList{QStringLiteral("Back"), QStringLiteral("View Results")}));
     }
 
     void cancelledJobOffersBack()
@@ -156,7 +179,8 @@ private slots:
         QTest::newRow("running") << JobStatus::running << QStringList{QStringLiteral("Cancel")};
         QTest::newRow("failed") << JobStatus::failed << QStringList{QStringLiteral("Back")};
         QTest::newRow("completed") << JobStatus::completed << QStringList{QStringLiteral("View Results")};
-        QTest::newRow("queued") << JobStatus::queued << QStringList{};
+        // Published but not yet started: it can already be cancelled.
+        QTest::newRow("queued") << JobStatus::queued << QStringList{QStringLiteral("Cancel")};
         QTest::newRow("paused") << JobStatus::paused << QStringList{};
     }
     void buttonsFollowTheStatus()
@@ -227,7 +251,7 @@ private slots:
         QVERIFY(rowText);
 
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
-        QCOMPARE(h.batchRunner.cancels, 1);
+        QCOMPARE(stream->stopRequests, 1);
         stream->push(ScreenHarness::with(jobs[1], JobStatus::failed, progress(2, 5, 40, 1, seconds(1), {})));
         stream->finish();
         QCOMPARE(batch->title(), QStringLiteral("Processing (3 / 3 files)"));
@@ -271,11 +295,11 @@ private slots:
         QVERIFY(!window.close());
         QCOMPARE(h.dialogs.confirmTexts.size(), 1);
         QVERIFY(window.isVisible());
-        QCOMPARE(h.batchRunner.cancels, 0);
+        QCOMPARE(h.jobRunner.streams.last()->stopRequests, 0);
 
         h.dialogs.confirmAnswer = true;
         QVERIFY(!window.close());
-        QCOMPARE(h.batchRunner.cancels, 1);
+        QCOMPARE(h.jobRunner.streams.last()->stopRequests, 1);
         QTest::qWait(20);
         QVERIFY(window.isVisible());
         // The runner reports the end only after removing the unfinished clip; then the window goes.

@@ -206,8 +206,9 @@ private slots:
         h.cubit.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
         page.screen->setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
 
+        // The failed job counts as well, so the headline agrees with the row marked Failed.
         QCOMPARE(label(page.screen, "summary"),
-                 QStringLiteral("10 files created across 3 source files, 2 clips failed"));
+                 QStringLiteral("10 files created across 3 source files, 2 clips failed, 1 source file failed"));
         QWidget *details = page.screen->findChild<QWidget *>(QStringLiteral("batchDetails"));
         QVERIFY(details && details->isVisibleTo(page.screen));
         QStringList names, statuses, counted;
