@@ -23,6 +23,12 @@ public:
     // The size the clips really get: odd sides rounded up to even (H.264 4:2:0 needs even sizes).
     static QSize encodedFrameSize(QSize target);
 
+    // The blurred background: the picture scaled to cover the frame, blurred and darkened to
+    // this share of its brightness. The canvas draws its preview with the same numbers.
+    static constexpr int kBackgroundShrink = 8;
+    static constexpr double kBackgroundBrightness = 0.7;
+    static QString blurredBackground(QSize frame);
+
 private:
     static QString radians(double degrees);
 };

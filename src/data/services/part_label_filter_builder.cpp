@@ -1,6 +1,7 @@
 #include "data/services/part_label_filter_builder.h"
 
 #include "core/ffmpeg_filter_escaping.h"
+#include "domain/models/burned_text.h"
 
 #include <cmath>
 
@@ -12,9 +13,15 @@ std::optional<QString> PartLabelFilterBuilder::build(const PartLabelConfig &conf
     if (!config.enabled) return std::nullopt;
     const qint64 x = std::llround(static_cast<double>(frameWidth) * config.xPercent);
     const qint64 y = std::llround(static_cast<double>(frameHeight) * config.yPercent);
-    return QStringLiteral("drawtext=fontfile='") + escapeFilterPath(m_fontPath) + QStringLiteral("':textfile='") +
-           escapeFilterPath(textFilePath) + QStringLiteral("':expansion=none:fontsize=") +
-           QString::number(std::llround(config.fontSize)) + QStringLiteral(":fontcolor=white@") +
-           QString::number(config.opacity, 'f', 2) + QStringLiteral(":x=") + QString::number(x) +
-           QStringLiteral("-text_w/2:y=") + QString::number(y) + QStringLiteral("-text_h/2");
+    const qint64 size = config.pixelSize(frameWidth);
+    const QString opacity = QString::number(config.opacity, 'f', 2);
+    QString filter = QStringLiteral("drawtext=fontfile='") + escapeFilterPath(m_fontPath) +
+                     QStringLiteral("':textfile='") + escapeFilterPath(textFilePath) +
+                     QStringLiteral("':expansion=none:fontsize=") + QString::number(size) +
+                     QStringLiteral(":fontcolor=white@") + opacity;
+    if (config.outline)
+        filter += QStringLiteral(":borderw=") + QString::number(BurnedText::outlineWidth(size)) +
+                  QStringLiteral(":bordercolor=black@") + opacity;
+    return filter + QStringLiteral(":x=") + QString::number(x) + QStringLiteral("-text_w/2:y=") + QString::number(y) +
+           QStringLiteral("-text_h/2");
 }

@@ -1,6 +1,7 @@
 #include "data/services/watermark_filter_builder.h"
 
 #include "core/ffmpeg_filter_escaping.h"
+#include "domain/models/burned_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ std::optional<WatermarkFilterPlan> WatermarkFilterBuilder::build(const Watermark
                                                                  const QString &textFilePath, qint64 frameWidth) const
 {
     if (!config.enabled) return std::nullopt;
-    if (config.type == WatermarkType::text) return buildText(config, textFilePath);
+    if (config.type == WatermarkType::text) return buildText(config, textFilePath, frameWidth);
     return buildImage(config, frameWidth);
 }
 
@@ -42,16 +43,22 @@ std::pair<QString, QString> WatermarkFilterBuilder::positionExpressions(Watermar
     return {farX, farY};
 }
 
-WatermarkFilterPlan WatermarkFilterBuilder::buildText(const WatermarkConfig &config, const QString &textFilePath) const
+WatermarkFilterPlan WatermarkFilterBuilder::buildText(const WatermarkConfig &config, const QString &textFilePath,
+                                                      qint64 frameWidth) const
 {
+    const qint64 size = config.textPixelSize(frameWidth);
+    const QString opacity = QString::number(config.opacity, 'f', 2);
     const auto [x, y] = positionExpressions(config.position, config.margin, QStringLiteral("text_h"),
                                             QStringLiteral("text_w"), QStringLiteral("h"), QStringLiteral("w"));
     WatermarkFilterPlan plan;
     plan.videoFilter = QStringLiteral("drawtext=fontfile='") + escapeFilterPath(m_fontPath) +
                        QStringLiteral("':textfile='") + escapeFilterPath(textFilePath) +
-                       QStringLiteral("':expansion=none:fontsize=") + QString::number(std::llround(config.fontSize)) +
-                       QStringLiteral(":fontcolor=white@") + QString::number(config.opacity, 'f', 2) +
-                       QStringLiteral(":x=") + x + QStringLiteral(":y=") + y;
+                       QStringLiteral("':expansion=none:fontsize=") + QString::number(size) +
+                       QStringLiteral(":fontcolor=white@") + opacity;
+    if (config.outline)
+        *plan.videoFilter += QStringLiteral(":borderw=") + QString::number(BurnedText::outlineWidth(size)) +
+                             QStringLiteral(":bordercolor=black@") + opacity;
+    *plan.videoFilter += QStringLiteral(":x=") + x + QStringLiteral(":y=") + y;
     return plan;
 }
 

@@ -21,7 +21,7 @@ class WatermarkFilterBuilder {
 public:
     explicit WatermarkFilterBuilder(QString fontPath);
 
-    // frameWidth: width of the picture the watermark lands on (for sizing an image watermark).
+    // frameWidth: width of the picture the watermark lands on; image and text are sized against it.
     std::optional<WatermarkFilterPlan> build(const WatermarkConfig &config, const QString &textFilePath,
                                              qint64 frameWidth) const;
 
@@ -33,7 +33,7 @@ public:
     QString fontPath() const { return m_fontPath; }
 
 private:
-    WatermarkFilterPlan buildText(const WatermarkConfig &config, const QString &textFilePath) const;
+    WatermarkFilterPlan buildText(const WatermarkConfig &config, const QString &textFilePath, qint64 frameWidth) const;
     WatermarkFilterPlan buildImage(const WatermarkConfig &config, qint64 frameWidth) const;
 
     QString m_fontPath;

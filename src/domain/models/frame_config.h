@@ -6,6 +6,9 @@
 
 enum class FrameSizeMode { original, instagramReel, manual };
 
+// What fills the frame where a reframed picture does not reach.
+enum class FrameBackground { black, blurred };
+
 struct FrameConfig {
     FrameSizeMode mode = FrameSizeMode::original;
     qint64 manualWidth = 1080;
@@ -14,6 +17,7 @@ struct FrameConfig {
     double offsetYPercent = 0.5;
     double scale = 1.0;
     double rotationDegrees = 0.0;
+    FrameBackground background = FrameBackground::black;
 
     struct Changes {
         std::optional<FrameSizeMode> mode;
@@ -23,6 +27,7 @@ struct FrameConfig {
         std::optional<double> offsetYPercent;
         std::optional<double> scale;
         std::optional<double> rotationDegrees;
+        std::optional<FrameBackground> background;
     };
 
     FrameConfig copyWith(const Changes &c = {}) const
@@ -35,6 +40,7 @@ struct FrameConfig {
         if (c.offsetYPercent) r.offsetYPercent = *c.offsetYPercent;
         if (c.scale) r.scale = *c.scale;
         if (c.rotationDegrees) r.rotationDegrees = *c.rotationDegrees;
+        if (c.background) r.background = *c.background;
         return r;
     }
 
@@ -44,5 +50,5 @@ struct FrameConfig {
 inline size_t qHash(const FrameConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.mode, c.manualWidth, c.manualHeight, c.offsetXPercent, c.offsetYPercent, c.scale,
-                            c.rotationDegrees);
+                            c.rotationDegrees, c.background);
 }

@@ -2,6 +2,8 @@
 
 #include "core/hashing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 struct PartLabelConfig {
@@ -10,11 +12,17 @@ struct PartLabelConfig {
     double yPercent = 0.9;
     double fontSize = 32;
     double opacity = 0.9;
+    // A thin dark outline keeps the white label readable on a bright picture.
+    bool outline = false;
+
+    // fontSize is given for a frame of this width; the label grows with the frame.
+    static constexpr double kReferenceFrameWidth = 1080;
 
     struct Changes {
         std::optional<bool> enabled;
         std::optional<double> xPercent;
         std::optional<double> yPercent;
+        std::optional<bool> outline;
     };
 
     // fontSize and opacity never change.
@@ -24,7 +32,14 @@ struct PartLabelConfig {
         if (c.enabled) r.enabled = *c.enabled;
         if (c.xPercent) r.xPercent = *c.xPercent;
         if (c.yPercent) r.yPercent = *c.yPercent;
+        if (c.outline) r.outline = *c.outline;
         return r;
+    }
+
+    // The label's font size in pixels on a frame of the given width: 32 on a 1080-wide frame.
+    qint64 pixelSize(qint64 frameWidth) const
+    {
+        return std::max<qint64>(1, std::llround(fontSize * double(frameWidth) / kReferenceFrameWidth));
     }
 
     bool operator==(const PartLabelConfig &) const = default;
@@ -32,5 +47,5 @@ struct PartLabelConfig {
 
 inline size_t qHash(const PartLabelConfig &c, size_t seed = 0)
 {
-    return Hashing::combine(seed, c.enabled, c.xPercent, c.yPercent, c.fontSize, c.opacity);
+    return Hashing::combine(seed, c.enabled, c.xPercent, c.yPercent, c.fontSize, c.opacity, c.outline);
 }

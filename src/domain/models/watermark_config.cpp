@@ -1,5 +1,8 @@
 #include "domain/models/watermark_config.h"
 
+#include <algorithm>
+#include <cmath>
+
 QString watermarkTypeName(WatermarkType type)
 {
     return type == WatermarkType::image ? QStringLiteral("image") : QStringLiteral("text");
@@ -28,4 +31,10 @@ std::optional<WatermarkPosition> watermarkPositionFromName(const QString &name)
             return p;
     }
     return std::nullopt;
+}
+
+qint64 WatermarkConfig::textPixelSize(qint64 frameWidth) const
+{
+    const double size = fontSize * (scalePercent / kDefaultScalePercent) * (double(frameWidth) / kReferenceFrameWidth);
+    return std::max<qint64>(1, std::llround(size)); // halves away from zero
 }

@@ -42,6 +42,13 @@ struct WatermarkConfig {
     double opacity = 0.7;
     double scalePercent = 15;
     double margin = 24;
+    // A thin dark outline keeps white text readable on a bright picture.
+    bool outline = false;
+
+    // Text sizes are given for a frame of this width and grow with the frame.
+    static constexpr double kReferenceFrameWidth = 1080;
+    // The size slider's default: at it, text is drawn at fontSize on the reference frame.
+    static constexpr double kDefaultScalePercent = 15;
 
     struct Changes {
         std::optional<bool> enabled;
@@ -51,6 +58,7 @@ struct WatermarkConfig {
         std::optional<WatermarkPosition> position;
         std::optional<double> opacity;
         std::optional<double> scalePercent;
+        std::optional<bool> outline;
     };
 
     // Each given field replaces the current one; fontSize and margin never change.
@@ -64,8 +72,13 @@ struct WatermarkConfig {
         if (c.position) r.position = *c.position;
         if (c.opacity) r.opacity = *c.opacity;
         if (c.scalePercent) r.scalePercent = *c.scalePercent;
+        if (c.outline) r.outline = *c.outline;
         return r;
     }
+
+    // The text watermark's font size in pixels on a frame of the given width: the size slider
+    // and the frame's width both scale it; 24 at the defaults on a 1080-wide frame.
+    qint64 textPixelSize(qint64 frameWidth) const;
 
     bool operator==(const WatermarkConfig &) const = default;
 };
@@ -73,5 +86,5 @@ struct WatermarkConfig {
 inline size_t qHash(const WatermarkConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.enabled, c.type, c.imagePath, c.text, c.fontSize, c.position, c.opacity,
-                            c.scalePercent, c.margin);
+                            c.scalePercent, c.margin, c.outline);
 }

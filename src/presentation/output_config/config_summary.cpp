@@ -1,5 +1,7 @@
 #include "presentation/output_config/config_summary.h"
 
+#include "data/services/frame_filter_builder.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -62,13 +64,20 @@ QString ConfigSummary::splitText(const SplitConfig &split)
 
 QString ConfigSummary::frameText(const FrameConfig &frame)
 {
+    QString text;
     switch (frame.mode) {
     case FrameSizeMode::original: return QStringLiteral("Original (no resize)");
-    case FrameSizeMode::instagramReel: return QStringLiteral("Instagram Reel (1080 × 1920)");
-    case FrameSizeMode::manual: break;
+    case FrameSizeMode::instagramReel: text = QStringLiteral("Instagram Reel (1080 × 1920)"); break;
+    case FrameSizeMode::manual: {
+        // The size the clips really get: encoders round odd sides up to even.
+        const QSize size = FrameFilterBuilder::encodedFrameSize(QSize(int(frame.manualWidth), int(frame.manualHeight)));
+        text = QStringLiteral("Manual (") + QString::number(size.width()) + QStringLiteral(" × ") +
+               QString::number(size.height()) + QLatin1Char(')');
+        break;
     }
-    return QStringLiteral("Manual (") + QString::number(frame.manualWidth) + QStringLiteral(" × ") +
-           QString::number(frame.manualHeight) + QLatin1Char(')');
+    }
+    if (frame.background == FrameBackground::blurred) text += tr(", blurred background");
+    return text;
 }
 
 QString ConfigSummary::watermarkText(const WatermarkConfig &watermark)

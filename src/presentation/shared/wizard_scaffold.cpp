@@ -32,6 +32,7 @@ WizardScaffold::WizardScaffold(const QString &title, QWidget *body, QWidget *par
     auto *margins = new QWidget(scroll);
     margins->setObjectName(QStringLiteral("scaffoldBody"));
     auto *marginLayout = new QVBoxLayout(margins);
+    m_bodyLayout = marginLayout;
     marginLayout->setContentsMargins(24, 24, 24, 24);
     if (m_body) marginLayout->addWidget(m_body);
     marginLayout->addStretch(1);
@@ -82,6 +83,13 @@ WizardScaffold::WizardScaffold(const QString &title, QWidget *body, QWidget *par
         connect(new QShortcut(key, this), &QShortcut::activated, this, runContinue);
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, runBack);
+}
+
+void WizardScaffold::setBodyFillsHeight(bool fills)
+{
+    if (!m_body) return;
+    m_bodyLayout->setStretch(0, fills ? 1 : 0);
+    m_bodyLayout->setStretch(1, fills ? 0 : 1);
 }
 
 void WizardScaffold::setContinueAction(const QString &text, std::function<void()> action)

@@ -1,12 +1,19 @@
 #include "presentation/watermark_config/frame_canvas_editor.h"
 
+#include "core/frame_placement_math.h"
+#include "presentation/watermark_config/setting_slider.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -34,20 +41,26 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
 
-    auto *rotationLabel = new QLabel(QStringLiteral("Rotation"), this);
-    rotationLabel->setFixedWidth(64);
-    m_rotationSlider = new QSlider(Qt::Horizontal, this);
+    // Label and value share one width, so the groove's middle (0°) sits under the canvas's middle.
+    constexpr int kRotationSideWidth = 64;
+    auto *rotationLabel = new QLabel(tr("Rotation"), this);
+    rotationLabel->setFixedWidth(kRotationSideWidth);
+    m_rotationSlider = new SettingSlider(this);
     m_rotationSlider->setObjectName(QStringLiteral("rotationSlider"));
-    m_rotationSlider->setRange(-180 * kRotationSteps, 180 * kRotationSteps);
-    m_rotationSlider->setSingleStep(kRotationSteps);
-    m_rotationSlider->setPageStep(15 * kRotationSteps);
+    m_rotationSlider->setAccessibleName(tr("Rotation"));
+    m_rotationSlider->setCentred(true);
+    m_rotationSlider->setRange(-180, 180);
+    m_rotationSlider->setSingleStep(1);
+    m_rotationSlider->setPageStep(15);
+    rotationLabel->setBuddy(m_rotationSlider);
     m_rotationValue = new QLabel(this);
     m_rotationValue->setObjectName(QStringLiteral("rotationValue"));
-    m_rotationValue->setFixedWidth(40);
+    m_rotationValue->setFixedWidth(kRotationSideWidth);
     m_rotationValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(m_rotationSlider, &QSlider::valueChanged, this, [this](int value) {
-        if (m_onFrame)
-            m_onFrame(m_canvas->inputs().frame.copyWith({.rotationDegrees = double(value) / kRotationSteps}));
+        // Snapping helps a dragging hand; keys step exactly by one degree.
+        const int degrees = m_rotationSlider->isSliderDown() ? snappedDegrees(value) : value;
+        if (m_onFrame) m_onFrame(m_canvas->inputs().frame.copyWith({.rotationDegrees = double(degrees)}));
     });
 
     auto *rotationRow = new QHBoxLayout;
@@ -55,12 +68,46 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     rotationRow->addWidget(m_rotationSlider, 1);
     rotationRow->addWidget(m_rotationValue);
 
+    const auto makeButton = [this](const QString &text, const QString &name, const QString &tip) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setProperty("variant", QStringLiteral("outlined"));
+        button->setAccessibleName(text);
+        button->setToolTip(tip);
+        return button;
+    };
+    m_fit = makeButton(tr("Fit"), QStringLiteral("frameFitButton"), tr("Show the whole picture, centred"));
+    m_fill = makeButton(tr("Fill"), QStringLiteral("frameFillButton"), tr("Cover the whole frame, no bars"));
+    m_reset = makeButton(tr("Reset"), QStringLiteral("frameResetButton"), tr("Centred, zoom 100%, no rotation"));
+    connect(m_fit, &QPushButton::clicked, this, [this] {
+        if (m_onFrame)
+            m_onFrame(m_canvas->inputs().frame.copyWith({.offsetXPercent = 0.5, .offsetYPercent = 0.5, .scale = 1.0}));
+    });
+    connect(m_fill, &QPushButton::clicked, this, [this] {
+        const Inputs &in = m_canvas->inputs();
+        if (m_onFrame)
+            m_onFrame(in.frame.copyWith({.offsetXPercent = 0.5, .offsetYPercent = 0.5, .scale = fillScale(in)}));
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        if (m_onFrame)
+            m_onFrame(m_canvas->inputs().frame.copyWith(
+                {.offsetXPercent = 0.5, .offsetYPercent = 0.5, .scale = 1.0, .rotationDegrees = 0.0}));
+    });
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_fit);
+    buttonRow->addWidget(m_fill);
+    buttonRow->addWidget(m_reset);
+    buttonRow->addStretch(1);
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(m_canvas, 0, Qt::AlignHCenter);
     column->addWidget(m_hint);
     column->addLayout(rotationRow);
+    column->addLayout(buttonRow);
 
     setInputs({});
 }
@@ -72,7 +119,12 @@ void FrameCanvasEditor::setInputs(const Inputs &inputs)
     m_rotationValue->setText(rotationFor(inputs.frame.rotationDegrees));
     // Showing the stored angle is no user move: it must not be reported back.
     const QSignalBlocker blocker(m_rotationSlider);
-    m_rotationSlider->setValue(int(nearest(inputs.frame.rotationDegrees * kRotationSteps)));
+    m_rotationSlider->setValue(int(nearest(inputs.frame.rotationDegrees)));
+}
+
+QSlider *FrameCanvasEditor::rotationSlider() const
+{
+    return m_rotationSlider;
 }
 
 void FrameCanvasEditor::setWatermark(const WatermarkConfig &config, const QImage &image)
@@ -105,5 +157,39 @@ QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled)
 
 QString FrameCanvasEditor::rotationFor(double degrees)
 {
-    return QString::number(nearest(degrees)) + QStringLiteral("\u00B0");
+    // The stored angle as it is: whole degrees plainly, anything else with its decimals.
+    const double whole = std::round(degrees);
+    if (std::abs(degrees - whole) < 0.005) return QString::number(qint64(whole)) + QStringLiteral("\u00B0");
+    return QString::number(degrees, 'f', 2).remove(QRegularExpression(QStringLiteral("0+$"))) +
+           QStringLiteral("\u00B0");
+}
+
+int FrameCanvasEditor::snappedDegrees(int degrees)
+{
+    for (const int target : std::array{-180, -90, 0, 90, 180}) {
+        if (std::abs(degrees - target) <= kSnapDegrees) return target;
+    }
+    return degrees;
+}
+
+double FrameCanvasEditor::fillScale(const Inputs &in)
+{
+    if (in.sourceWidth <= 0 || in.sourceHeight <= 0 || in.frameWidth <= 0 || in.frameHeight <= 0) return 1.0;
+    const FramePlacement fit = FramePlacementMath::compute({.frameWidth = in.frameWidth,
+                                                            .frameHeight = in.frameHeight,
+                                                            .sourceWidth = in.sourceWidth,
+                                                            .sourceHeight = in.sourceHeight,
+                                                            .offsetXPercent = 0.5,
+                                                            .offsetYPercent = 0.5,
+                                                            .rotationDegrees = in.frame.rotationDegrees,
+                                                            .scale = 1.0});
+    if (!(fit.effectiveScale > 0.0)) return 1.0;
+    // The frame, turned back into the picture's own axes, must lie inside the picture.
+    const double theta = in.frame.rotationDegrees * std::numbers::pi / 180.0;
+    const double c = std::abs(std::cos(theta));
+    const double s = std::abs(std::sin(theta));
+    const double w = double(in.frameWidth), h = double(in.frameHeight);
+    const double cover =
+        std::max((w * c + h * s) / double(in.sourceWidth), (w * s + h * c) / double(in.sourceHeight));
+    return std::clamp(cover / fit.effectiveScale, FrameCanvasView::kMinScale, FrameCanvasView::kMaxScale);
 }

@@ -7,7 +7,9 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QSlider;
+class SettingSlider;
 
 // The placement editor: the canvas, the hint under it and the rotation row. It keeps no copy
 // of the settings; every change goes out through the two callbacks and comes back as inputs.
@@ -18,8 +20,9 @@ public:
     using FrameCallback = std::function<void(const FrameConfig &)>;
     using LabelCallback = std::function<void(const PartLabelConfig &)>;
 
-    // The slider counts hundredths of a degree, so that it moves without visible steps.
-    static constexpr int kRotationSteps = 100;
+    // The slider counts whole degrees: what it shows is what the clips get. Dragged to within
+    // this many degrees of 0, ±90 or 180 it snaps there.
+    static constexpr int kSnapDegrees = 1;
 
     FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabel, QWidget *parent = nullptr);
 
@@ -28,17 +31,27 @@ public:
     void setStill(const QImage &still);
 
     FrameCanvasView *canvas() const { return m_canvas; }
-    QSlider *rotationSlider() const { return m_rotationSlider; }
+    QSlider *rotationSlider() const;
+    QPushButton *fitButton() const { return m_fit; }
+    QPushButton *fillButton() const { return m_fill; }
+    QPushButton *resetButton() const { return m_reset; }
     QString hintText() const;
     QString rotationText() const;
 
     static QString hintFor(double scale, bool labelEnabled);
     static QString rotationFor(double degrees);
+    // The angle a dragged slider stores: whole degrees, snapped to 0, ±90 and 180 when close.
+    static int snappedDegrees(int degrees);
+    // The zoom at which the turned picture covers the whole frame (no bars); 1 when it cannot be placed.
+    static double fillScale(const Inputs &inputs);
 
 private:
     FrameCallback m_onFrame;
     FrameCanvasView *m_canvas = nullptr;
     QLabel *m_hint = nullptr;
-    QSlider *m_rotationSlider = nullptr;
+    SettingSlider *m_rotationSlider = nullptr;
     QLabel *m_rotationValue = nullptr;
+    QPushButton *m_fit = nullptr;
+    QPushButton *m_fill = nullptr;
+    QPushButton *m_reset = nullptr;
 };

@@ -1,11 +1,17 @@
 #include "presentation/watermark_config/frame_canvas_view.h"
 
 #include "core/frame_placement_math.h"
+#include "core/platform/font_locator.h"
+#include "data/services/frame_filter_builder.h"
+#include "domain/models/burned_text.h"
 #include "presentation/shared/theme.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -14,20 +20,23 @@
 namespace {
 
 const QString kLabelText = QStringLiteral("Part1");
-constexpr double kLabelFrameFontSize = 32.0;
-constexpr double kLabelMinFont = 10.0;
-constexpr double kLabelMaxFont = 28.0;
 constexpr double kZoomPerPixel = 0.001;
-constexpr double kMinScale = 0.2;
-constexpr double kMaxScale = 8.0;
 // Floating-point noise must not move a drag that starts exactly on the grab radius.
 constexpr double kRadiusTolerance = 1e-9;
 // A wheel notch (120 eighths of a degree) scrolls three lines of 20 pixels, as desktop lists do.
 constexpr double kPixelsPerNotch = 60.0;
+// Without a still the picture is only known by its place: a neutral grey tells it from the black bars.
+const QColor kPicturePlaceholder(0x5c, 0x5f, 0x66);
 
 bool hasVisibleText(const std::optional<QString> &text)
 {
     return text && !text->trimmed().isEmpty();
+}
+
+// drawtext and overlay place at whole pixels, dropping the fraction.
+double truncated(double v)
+{
+    return std::trunc(v);
 }
 
 } // namespace
@@ -37,6 +46,11 @@ FrameCanvasView::FrameCanvasView(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frameCanvasGestureDetector"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMouseTracking(false);
+    // Focus by click or Tab only: a wheel passing over while the page scrolls must not zoom.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Frame preview"));
+    setAccessibleDescription(tr("Drag or use the arrow keys to move the picture (Shift for larger steps); "
+                                "plus and minus zoom."));
     setFixedSize(sizeHint());
 }
 
@@ -69,6 +83,24 @@ void FrameCanvasView::setWatermark(const WatermarkConfig &config, const QImage &
 void FrameCanvasView::setStill(const QImage &still)
 {
     m_still = still;
+    m_blurredStill = QImage();
+    if (!still.isNull()) {
+        // Soft as the encoder's background: shrunk to an eighth of the frame, blurred, scaled back.
+        const QSize small = (QSizeF(still.size()) / double(FrameFilterBuilder::kBackgroundShrink * 2))
+                                .toSize()
+                                .expandedTo(QSize(4, 4));
+        m_blurredStill = still.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .scaled(still.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    update();
+}
+
+void FrameCanvasView::setLongerSide(double side)
+{
+    side = std::max(side, 80.0);
+    if (qFuzzyCompare(side, m_longerSide)) return;
+    m_longerSide = side;
+    setFixedSize(sizeHint());
     update();
 }
 
@@ -79,10 +111,10 @@ bool FrameCanvasView::hasFrame() const
 
 QSizeF FrameCanvasView::canvasSize() const
 {
-    if (!hasFrame()) return {kLongerSide, kLongerSide * 9.0 / 16.0};
+    if (!hasFrame()) return {m_longerSide, m_longerSide * 9.0 / 16.0};
     const double aspect = double(m_inputs.frameWidth) / double(m_inputs.frameHeight);
-    if (aspect >= 1.0) return {kLongerSide, kLongerSide / aspect};
-    return {kLongerSide * aspect, kLongerSide};
+    if (aspect >= 1.0) return {m_longerSide, m_longerSide / aspect};
+    return {m_longerSide * aspect, m_longerSide};
 }
 
 double FrameCanvasView::previewFactor() const
@@ -118,73 +150,100 @@ QPointF FrameCanvasView::labelAnchor() const
     return {canvas.width() * m_inputs.label.xPercent, canvas.height() * m_inputs.label.yPercent};
 }
 
-double FrameCanvasView::labelFontPixelSize() const
+QString FrameCanvasView::encoderFontFamily()
 {
-    if (!hasFrame()) return kLabelMinFont;
-    const double size = kLabelFrameFontSize * canvasSize().height() / double(m_inputs.frameHeight);
-    return std::clamp(size, kLabelMinFont, kLabelMaxFont);
+    // The font file the encoder is given, so that the canvas draws the same letters.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(FontLocator::defaultFontPath());
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        return families.isEmpty() ? QFont().family() : families.first();
+    }();
+    return family;
 }
 
-QFont FrameCanvasView::labelFont() const
+QFont FrameCanvasView::encoderFont(qint64 pixelSize)
 {
-    QFont font = this->font();
-    font.setBold(true);
-    font.setPointSizeF(labelFontPixelSize() * 72.0 / logicalDpiY());
+    QFont font(encoderFontFamily());
+    font.setPixelSize(int(std::clamp<qint64>(pixelSize, 1, 4096)));
+    // Unhinted outlines scale evenly when the canvas draws them small.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
     return font;
+}
+
+FrameCanvasView::TextShape FrameCanvasView::textShape(const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    // drawtext counts the ink's height (whole pixels) and the advances' sum as the text's size.
+    const double top = std::floor(ink.top());
+    const double bottom = std::ceil(ink.bottom());
+    return {QSizeF(metrics.horizontalAdvance(text), bottom - top), -top};
+}
+
+qint64 FrameCanvasView::frameTextWidth() const
+{
+    return m_inputs.frameWidth;
+}
+
+double FrameCanvasView::labelFontPixelSize() const
+{
+    if (!hasFrame()) return 0.0;
+    return double(m_inputs.label.pixelSize(frameTextWidth())) * previewFactor();
+}
+
+QRectF FrameCanvasView::labelFrameRect() const
+{
+    if (!hasFrame()) return {};
+    const TextShape shape = textShape(encoderFont(m_inputs.label.pixelSize(frameTextWidth())), kLabelText);
+    // The encoder centres the text on the anchor rounded to whole frame pixels.
+    const double x = std::round(double(m_inputs.frameWidth) * m_inputs.label.xPercent);
+    const double y = std::round(double(m_inputs.frameHeight) * m_inputs.label.yPercent);
+    return {QPointF(truncated(x - shape.size.width() / 2.0), truncated(y - shape.size.height() / 2.0)), shape.size};
 }
 
 QRectF FrameCanvasView::labelRect() const
 {
-    const QFontMetricsF metrics(labelFont(), this);
-    const QSizeF text(metrics.horizontalAdvance(kLabelText), metrics.height());
-    const QSizeF canvas = canvasSize();
-    // Fractional alignment: the point at the label's own fractions lies on the anchor.
-    const double x = (canvas.width() - text.width()) * m_inputs.label.xPercent;
-    const double y = (canvas.height() - text.height()) * m_inputs.label.yPercent;
-    return {QPointF(x, y), text};
+    const QRectF frame = labelFrameRect();
+    const double b = previewFactor();
+    return {frame.topLeft() * b, frame.size() * b};
 }
 
-QFont FrameCanvasView::watermarkFont() const
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(std::max(0.5, m_watermark.fontSize * previewFactor()) * 72.0 / logicalDpiY());
-    return font;
-}
-
-QSizeF FrameCanvasView::watermarkTextSize() const
-{
-    const QFontMetricsF metrics(watermarkFont(), this);
-    return {metrics.horizontalAdvance(m_watermark.text.value_or(QString())), metrics.height()};
-}
-
-QRectF FrameCanvasView::watermarkRect() const
+QRectF FrameCanvasView::watermarkFrameRect() const
 {
     if (!hasFrame() || !m_watermark.enabled) return {};
+    const double frameWidth = double(m_inputs.frameWidth);
+    const double frameHeight = double(m_inputs.frameHeight);
     QSizeF object;
     if (m_watermark.type == WatermarkType::text) {
         if (!hasVisibleText(m_watermark.text)) return {};
-        object = watermarkTextSize();
+        object = textShape(encoderFont(m_watermark.textPixelSize(frameTextWidth())), *m_watermark.text).size;
     } else {
         if (!m_watermark.imagePath || m_watermark.imagePath->isEmpty()) return {};
         // The encoder gives the image a share of the frame's width and keeps its proportions;
         // an image that cannot be read here is marked by a square.
-        const double width = canvasSize().width() * m_watermark.scalePercent / 100.0;
+        const double width = std::max(1.0, std::round(frameWidth * m_watermark.scalePercent / 100.0));
         const QSize own = m_watermarkImage.size();
-        object = QSizeF(width, own.isEmpty() ? width : width * own.height() / own.width());
+        object = QSizeF(width, own.isEmpty() ? width : std::round(width * own.height() / own.width()));
     }
-    const QSizeF canvas = canvasSize();
-    const double margin = m_watermark.margin * previewFactor();
+    const double margin = std::round(m_watermark.margin);
     const auto place = [margin](int column, double extent, double size) {
         switch (column) {
         case 0: return margin;
-        case 1: return (extent - size) / 2.0;
-        default: return extent - size - margin;
+        case 1: return truncated((extent - size) / 2.0);
+        default: return truncated(extent - size - margin);
         }
     };
     const int index = int(m_watermark.position);
-    return {
-        QPointF(place(index % 3, canvas.width(), object.width()), place(index / 3, canvas.height(), object.height())),
-        object};
+    return {QPointF(place(index % 3, frameWidth, object.width()), place(index / 3, frameHeight, object.height())),
+            object};
+}
+
+QRectF FrameCanvasView::watermarkRect() const
+{
+    const QRectF frame = watermarkFrameRect();
+    const double b = previewFactor();
+    return {frame.topLeft() * b, frame.size() * b};
 }
 
 QString FrameCanvasView::emptyText()
@@ -205,22 +264,43 @@ void FrameCanvasView::paintEvent(QPaintEvent *)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF canvas(QPointF(0, 0), canvasSize());
     painter.setClipRect(canvas);
-    QColor fill = colors.surfaceContainerHighest;
-    fill.setAlphaF(0.3f);
-    painter.fillRect(canvas, fill);
 
     if (hasFrame()) {
+        paintBackground(painter);
         paintPicture(painter);
         paintWatermark(painter);
         paintLabel(painter);
     } else {
+        QColor fill = colors.surfaceContainerHighest;
+        fill.setAlphaF(0.3f);
+        painter.fillRect(canvas, fill);
         paintEmpty(painter);
     }
 
     painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.outlineVariant, 1.0));
-    painter.drawRect(canvas.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (hasFocus()) {
+        painter.setPen(QPen(colors.primary, 2.0));
+        painter.drawRect(canvas.adjusted(1, 1, -1, -1));
+    } else {
+        painter.setPen(QPen(colors.outlineVariant, 1.0));
+        painter.drawRect(canvas.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void FrameCanvasView::paintBackground(QPainter &painter) const
+{
+    const QRectF canvas(QPointF(0, 0), canvasSize());
+    // What the picture leaves uncovered is black in the clips, or the picture's blurred copy.
+    painter.fillRect(canvas, Qt::black);
+    if (m_inputs.frame.background != FrameBackground::blurred || m_blurredStill.isNull()) return;
+    const QSizeF cover = QSizeF(m_blurredStill.size()).scaled(canvas.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(QPointF((canvas.width() - cover.width()) / 2.0, (canvas.height() - cover.height()) / 2.0),
+                        cover);
+    painter.drawImage(target, m_blurredStill);
+    QColor shade(Qt::black);
+    shade.setAlphaF(float(1.0 - FrameFilterBuilder::kBackgroundBrightness));
+    painter.fillRect(canvas, shade);
 }
 
 void FrameCanvasView::paintPicture(QPainter &painter) const
@@ -232,23 +312,44 @@ void FrameCanvasView::paintPicture(QPainter &painter) const
     painter.rotate(m_inputs.frame.rotationDegrees); // clockwise on screen for positive angles
     const QRectF local(-picture.width() / 2.0, -picture.height() / 2.0, picture.width(), picture.height());
     if (m_still.isNull())
-        painter.fillRect(local, Qt::black);
+        painter.fillRect(local, kPicturePlaceholder);
     else
         painter.drawImage(local, m_still);
     painter.restore();
 }
 
+void FrameCanvasView::paintText(QPainter &painter, const QRectF &frameRect, const QFont &font, const QString &text,
+                                double opacity, bool outline) const
+{
+    if (frameRect.isEmpty()) return;
+    const TextShape shape = textShape(font, text);
+    QPainterPath path;
+    path.addText(QPointF(frameRect.left(), frameRect.top() + shape.baseline), font, text);
+    painter.save();
+    // Drawn in frame pixels and scaled as a whole, so the letters keep the clip's proportions.
+    painter.scale(previewFactor(), previewFactor());
+    painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    if (outline) {
+        const double width = double(BurnedText::outlineWidth(font.pixelSize()));
+        painter.strokePath(path, QPen(Qt::black, 2.0 * width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    painter.fillPath(path, Qt::white);
+    painter.restore();
+}
+
 void FrameCanvasView::paintWatermark(QPainter &painter) const
 {
+    const QRectF frameRect = watermarkFrameRect();
+    if (frameRect.isEmpty()) return;
+    if (m_watermark.type == WatermarkType::text) {
+        paintText(painter, frameRect, encoderFont(m_watermark.textPixelSize(frameTextWidth())), *m_watermark.text,
+                  m_watermark.opacity, m_watermark.outline);
+        return;
+    }
     const QRectF where = watermarkRect();
-    if (where.isEmpty()) return;
     painter.save();
     painter.setOpacity(std::clamp(m_watermark.opacity, 0.0, 1.0));
-    if (m_watermark.type == WatermarkType::text) {
-        painter.setFont(watermarkFont());
-        painter.setPen(Qt::white);
-        painter.drawText(where, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, *m_watermark.text);
-    } else if (!m_watermarkImage.isNull()) {
+    if (!m_watermarkImage.isNull()) {
         painter.drawImage(where, m_watermarkImage);
     } else {
         // The file cannot be read here; still show where it will go.
@@ -262,13 +363,9 @@ void FrameCanvasView::paintWatermark(QPainter &painter) const
 void FrameCanvasView::paintLabel(QPainter &painter) const
 {
     if (!m_inputs.label.enabled) return;
-    painter.save();
-    painter.setFont(labelFont());
-    QColor white(Qt::white);
-    white.setAlphaF(0.9f);
-    painter.setPen(white);
-    painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, kLabelText);
-    painter.restore();
+    const PartLabelConfig &label = m_inputs.label;
+    paintText(painter, labelFrameRect(), encoderFont(label.pixelSize(frameTextWidth())), kLabelText, label.opacity,
+              label.outline);
 }
 
 void FrameCanvasView::paintEmpty(QPainter &painter) const
@@ -326,7 +423,8 @@ void FrameCanvasView::mouseReleaseEvent(QMouseEvent *event)
 
 void FrameCanvasView::wheelEvent(QWheelEvent *event)
 {
-    if (!hasFrame()) {
+    // Unfocused, the wheel belongs to the page around the canvas.
+    if (!hasFrame() || !hasFocus()) {
         event->ignore();
         return;
     }
@@ -344,4 +442,45 @@ void FrameCanvasView::wheelEvent(QWheelEvent *event)
     if (m_onFrame)
         m_onFrame(frame.copyWith({.scale = std::clamp(frame.scale + up * kZoomPerPixel, kMinScale, kMaxScale)}));
     event->accept();
+}
+
+void FrameCanvasView::keyPressEvent(QKeyEvent *event)
+{
+    if (!hasFrame() || !m_onFrame) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const FrameConfig &frame = m_inputs.frame;
+    const double step = event->modifiers().testFlag(Qt::ShiftModifier) ? kLargeArrowStep : kArrowStep;
+    const auto move = [&](double dx, double dy) {
+        m_onFrame(frame.copyWith({.offsetXPercent = std::clamp(frame.offsetXPercent + dx, -0.5, 1.5),
+                                  .offsetYPercent = std::clamp(frame.offsetYPercent + dy, -0.5, 1.5)}));
+    };
+    const auto zoom = [&](double by) {
+        m_onFrame(frame.copyWith({.scale = std::clamp(frame.scale + by, kMinScale, kMaxScale)}));
+    };
+    switch (event->key()) {
+    case Qt::Key_Left: move(-step, 0); break;
+    case Qt::Key_Right: move(step, 0); break;
+    case Qt::Key_Up: move(0, -step); break;
+    case Qt::Key_Down: move(0, step); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoom(kZoomStep); break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: zoom(-kZoomStep); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void FrameCanvasView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void FrameCanvasView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

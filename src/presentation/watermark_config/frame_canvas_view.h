@@ -12,9 +12,10 @@
 
 #include <functional>
 
-// The output frame in miniature: the source picture placed as the frame filter places it,
-// the watermark where it will be burned in and the "Part1" label on top. Dragging moves
-// the picture, or the label when the drag starts near it; the wheel zooms.
+// The output frame in miniature, as the clips will show it: the source picture placed as the
+// frame filter places it over black (or its blurred copy), the watermark and the "Part1" label
+// at their true size, font and opacity. Dragging moves the picture, or the label when the drag
+// starts near it; once the canvas has focus, the wheel and +/- zoom and the arrows move.
 class FrameCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,12 @@ public:
 
     static constexpr double kLongerSide = 280.0;
     static constexpr double kLabelGrabRadius = 28.0;
+    // Keyboard steps: a hundredth of the frame per arrow (a tenth with Shift), 5 zoom points per +/-.
+    static constexpr double kArrowStep = 0.01;
+    static constexpr double kLargeArrowStep = 0.1;
+    static constexpr double kZoomStep = 0.05;
+    static constexpr double kMinScale = 0.2;
+    static constexpr double kMaxScale = 8.0;
 
     explicit FrameCanvasView(QWidget *parent = nullptr);
 
@@ -46,6 +53,9 @@ public:
     // A still of the source shown inside the picture rectangle; a null image shows black.
     void setStill(const QImage &still);
     bool hasStill() const { return !m_still.isNull(); }
+    // The canvas's longer side in logical pixels; the screen grows it with the room it has.
+    void setLongerSide(double side);
+    double longerSide() const { return m_longerSide; }
 
     // False when the frame has no size: the canvas then only explains why it is empty.
     bool hasFrame() const;
@@ -55,10 +65,15 @@ public:
     // The picture before its rotation about its centre; empty when it cannot be placed.
     QRectF pictureRect() const;
     QPointF labelAnchor() const;
+    // The label's font size on the canvas: its size in the clip times the preview factor.
     double labelFontPixelSize() const;
+    // Where the label's letters land on the canvas (as the encoder measures text: advance width
+    // by the height of the letters' ink).
     QRectF labelRect() const;
     // Where the watermark lands on the canvas; empty when none is drawn.
     QRectF watermarkRect() const;
+    // The family of the font file the encoder draws with, or the default family without one.
+    static QString encoderFontFamily();
     DragTarget dragTarget() const { return m_dragTarget; }
 
     static QString emptyText();
@@ -72,11 +87,25 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QFont labelFont() const;
-    QFont watermarkFont() const;
-    QSizeF watermarkTextSize() const;
+    // Text as drawtext sets it, in frame pixels: the ink's box with (0, 0) at its top-left
+    // corner, the advance width as its width, and the baseline.
+    struct TextShape {
+        QSizeF size;
+        double baseline = 0;
+    };
+    static QFont encoderFont(qint64 pixelSize);
+    static TextShape textShape(const QFont &font, const QString &text);
+    qint64 frameTextWidth() const;
+    QRectF labelFrameRect() const;
+    QRectF watermarkFrameRect() const;
+    void paintBackground(QPainter &painter) const;
+    void paintText(QPainter &painter, const QRectF &frameRect, const QFont &font, const QString &text, double opacity,
+                   bool outline) const;
     void paintPicture(QPainter &painter) const;
     void paintWatermark(QPainter &painter) const;
     void paintLabel(QPainter &painter) const;
@@ -86,6 +115,8 @@ private:
     WatermarkConfig m_watermark;
     QImage m_watermarkImage;
     QImage m_still;
+    QImage m_blurredStill;
+    double m_longerSide = kLongerSide;
     std::function<void(const FrameConfig &)> m_onFrame;
     std::function<void(const PartLabelConfig &)> m_onLabel;
     DragTarget m_dragTarget = DragTarget::video;

@@ -6,8 +6,10 @@
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
+#include "presentation/shared/toggle_switch.h"
 #include "presentation/shared/wizard_scaffold.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
+#include "presentation/watermark_config/setting_slider.h"
 #include "presentation/watermark_config/watermark_position_grid.h"
 #include "presentation/wizard/wizard_cubit.h"
 
@@ -20,12 +22,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -70,7 +76,7 @@ QWidget *switchRow(QCheckBox *box, const QString &subtitle)
     box->setFont(font);
     layout->addWidget(box, 0, Qt::AlignLeft);
     QLabel *text = muted(subtitle);
-    text->setContentsMargins(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 0);
+    text->setContentsMargins(ToggleSwitch::kTrackWidth + ToggleSwitch::kTextGap + 2, 0, 0, 0);
     layout->addWidget(text);
     return row;
 }
@@ -196,8 +202,11 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     WizardCubit *cubit = m_context.controller();
     if (m_context.locator) m_previews = new FramePreviewProvider(*m_context.locator, this);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
+    // The controls: one column that scrolls on its own when the canvas stands beside it.
+    m_controls = new QWidget;
+    m_controls->setObjectName(QStringLiteral("watermarkControls"));
+    m_controlsLayout = new QVBoxLayout(m_controls);
+    auto *column = m_controlsLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->setAlignment(Qt::AlignTop);
@@ -207,9 +216,8 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     auto *frame = new QVBoxLayout(m_frameSection);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(12);
-    frame->addWidget(heading(QStringLiteral("Frame Size")));
-    const QString modeNames[3] = {QStringLiteral("Original"), QStringLiteral("Instagram Reel"),
-                                  QStringLiteral("Manual")};
+    frame->addWidget(heading(tr("Frame Size")));
+    const QString modeNames[3] = {tr("Original"), tr("Instagram Reel"), tr("Manual")};
     const QString modeIds[3] = {QStringLiteral("frameModeOriginal"), QStringLiteral("frameModeReel"),
                                 QStringLiteral("frameModeManual")};
     const FrameSizeMode modes[3] = {FrameSizeMode::original, FrameSizeMode::instagramReel, FrameSizeMode::manual};
@@ -218,8 +226,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
         m_modeButtons[i]->setObjectName(modeIds[i]);
         const FrameSizeMode mode = modes[i];
         connect(m_modeButtons[i], &QPushButton::clicked, this, [this, mode] {
-            WizardCubit *c = m_context.controller();
-            c->setFrameConfig(c->state().frameConfig.copyWith({.mode = mode}));
+            m_context.controller()->updateFrame([mode](const FrameConfig &f) { return f.copyWith({.mode = mode}); });
         });
     }
     frame->addWidget(segmented({m_modeButtons[0], m_modeButtons[1], m_modeButtons[2]}, this));
@@ -231,17 +238,15 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     auto *sizes = new QHBoxLayout;
     sizes->setSpacing(12);
     m_widthField = new NumericField(
-        QStringLiteral("Width"), QStringLiteral("manualWidthField"),
+        tr("Width"), QStringLiteral("manualWidthField"),
         [this](qint64 v) {
-            WizardCubit *c = m_context.controller();
-            c->setFrameConfig(c->state().frameConfig.copyWith({.manualWidth = v}));
+            m_context.controller()->updateFrame([v](const FrameConfig &f) { return f.copyWith({.manualWidth = v}); });
         },
         [this] { rerender(); });
     m_heightField = new NumericField(
-        QStringLiteral("Height"), QStringLiteral("manualHeightField"),
+        tr("Height"), QStringLiteral("manualHeightField"),
         [this](qint64 v) {
-            WizardCubit *c = m_context.controller();
-            c->setFrameConfig(c->state().frameConfig.copyWith({.manualHeight = v}));
+            m_context.controller()->updateFrame([v](const FrameConfig &f) { return f.copyWith({.manualHeight = v}); });
         },
         [this] { rerender(); });
     sizes->addWidget(m_widthField, 0, Qt::AlignTop);
@@ -257,46 +262,81 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     m_reelSize->setObjectName(QStringLiteral("reelSize"));
     frame->addWidget(m_reelSize);
 
-    m_partNumberSwitch = new QCheckBox(QStringLiteral("Show Part Number"));
+    // What fills the bars of a reframed picture.
+    m_backgroundRow = new QWidget;
+    auto *background = new QVBoxLayout(m_backgroundRow);
+    background->setContentsMargins(0, 0, 0, 0);
+    background->setSpacing(8);
+    background->addWidget(heading(tr("Background")));
+    m_backgroundButtons[0] = new QPushButton(tr("Black"));
+    m_backgroundButtons[0]->setObjectName(QStringLiteral("backgroundBlack"));
+    m_backgroundButtons[1] = new QPushButton(tr("Blurred"));
+    m_backgroundButtons[1]->setObjectName(QStringLiteral("backgroundBlurred"));
+    for (int i = 0; i < 2; ++i) {
+        const FrameBackground choice = i == 0 ? FrameBackground::black : FrameBackground::blurred;
+        m_backgroundButtons[i]->setAccessibleName(tr("Background: %1").arg(m_backgroundButtons[i]->text()));
+        connect(m_backgroundButtons[i], &QPushButton::clicked, this, [this, choice] {
+            m_context.controller()->updateFrame(
+                [choice](const FrameConfig &f) { return f.copyWith({.background = choice}); });
+        });
+    }
+    background->addWidget(segmented({m_backgroundButtons[0], m_backgroundButtons[1]}, this));
+    frame->addWidget(m_backgroundRow);
+
+    m_partNumberSwitch = new ToggleSwitch(tr("Show Part Number"));
     m_partNumberSwitch->setObjectName(QStringLiteral("showPartNumberSwitch"));
     connect(m_partNumberSwitch, &QCheckBox::clicked, this, [this](bool on) {
-        WizardCubit *c = m_context.controller();
-        c->setPartLabelConfig(c->state().partLabelConfig.copyWith({.enabled = on}));
+        m_context.controller()->updatePartLabel(
+            [on](const PartLabelConfig &l) { return l.copyWith({.enabled = on}); });
     });
-    frame->addWidget(switchRow(m_partNumberSwitch,
-                               QStringLiteral("Burns \"Part1\", \"Part2\", ... into each clip, positioned below.")));
-
-    frame->addWidget(heading(QStringLiteral("Placement")));
-    m_editor =
-        new FrameCanvasEditor([this](const FrameConfig &c) { m_context.controller()->setFrameConfig(c); },
-                              [this](const PartLabelConfig &c) { m_context.controller()->setPartLabelConfig(c); });
-    frame->addWidget(m_editor);
+    frame->addWidget(
+        switchRow(m_partNumberSwitch, tr("Burns \"Part1\", \"Part2\", ... into each clip, positioned below.")));
+    m_labelOutlineSwitch = new ToggleSwitch(tr("Outline the part number"));
+    m_labelOutlineSwitch->setObjectName(QStringLiteral("partNumberOutlineSwitch"));
+    connect(m_labelOutlineSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        m_context.controller()->updatePartLabel(
+            [on](const PartLabelConfig &l) { return l.copyWith({.outline = on}); });
+    });
+    frame->addWidget(m_labelOutlineSwitch);
     column->addWidget(m_frameSection);
 
+    // The canvas with its heading: beside the controls on a wide page, inside them otherwise.
+    m_canvasPanel = new QWidget;
+    m_canvasPanel->setObjectName(QStringLiteral("canvasPanel"));
+    auto *panel = new QVBoxLayout(m_canvasPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(12);
+    panel->addWidget(heading(tr("Placement")));
+    m_editor = new FrameCanvasEditor([this](const FrameConfig &c) { m_context.controller()->setFrameConfig(c); },
+                                     [this](const PartLabelConfig &c) {
+                                         m_context.controller()->setPartLabelConfig(c);
+                                     });
+    panel->addWidget(m_editor);
+    panel->addStretch(1);
+
     // The watermark section, for every source.
-    m_watermarkSwitch = new QCheckBox(QStringLiteral("Enable Watermark"));
+    m_watermarkSwitch = new ToggleSwitch(tr("Enable Watermark"));
     m_watermarkSwitch->setObjectName(QStringLiteral("enableWatermarkSwitch"));
     connect(m_watermarkSwitch, &QCheckBox::clicked, this, [this](bool on) {
-        WizardCubit *c = m_context.controller();
-        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.enabled = on}));
+        m_context.controller()->updateWatermark(
+            [on](const WatermarkConfig &w) { return w.copyWith({.enabled = on}); });
     });
-    column->addWidget(
-        switchRow(m_watermarkSwitch,
-                  QStringLiteral("Watermarking requires re-encoding every clip and is slower than a plain split.")));
+    column->addWidget(switchRow(m_watermarkSwitch,
+                                tr("Watermarking requires re-encoding every clip and is slower than a plain split.")));
 
     m_watermarkDetails = new QWidget;
     auto *details = new QVBoxLayout(m_watermarkDetails);
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(12);
-    m_typeButtons[0] = new QPushButton(QStringLiteral("Text"));
+    m_typeButtons[0] = new QPushButton(tr("Text"));
     m_typeButtons[0]->setObjectName(QStringLiteral("watermarkTypeText"));
-    m_typeButtons[1] = new QPushButton(QStringLiteral("Image"));
+    m_typeButtons[1] = new QPushButton(tr("Image"));
     m_typeButtons[1]->setObjectName(QStringLiteral("watermarkTypeImage"));
     for (int i = 0; i < 2; ++i) {
         const WatermarkType type = i == 0 ? WatermarkType::text : WatermarkType::image;
         connect(m_typeButtons[i], &QPushButton::clicked, this, [this, type] {
-            WizardCubit *c = m_context.controller();
-            c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.type = type}));
+            m_context.controller()->updateWatermark(
+                [type](const WatermarkConfig &w) { return w.copyWith({.type = type}); });
         });
     }
     details->addWidget(segmented({m_typeButtons[0], m_typeButtons[1]}, this));
@@ -305,18 +345,26 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     auto *textLayout = new QVBoxLayout(m_textRow);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->setSpacing(4);
-    auto *textCaption = new QLabel(QStringLiteral("Watermark text"));
+    auto *textCaption = new QLabel(tr("Watermark text"));
     m_textField = new QLineEdit;
     m_textField->setObjectName(QStringLiteral("watermarkTextField"));
-    m_textField->setAccessibleName(QStringLiteral("Watermark text"));
-    m_textField->setPlaceholderText(QStringLiteral("Watermark text"));
+    m_textField->setAccessibleName(tr("Watermark text"));
+    m_textField->setPlaceholderText(tr("Watermark text"));
     textCaption->setBuddy(m_textField);
     connect(m_textField, &QLineEdit::textEdited, this, [this](const QString &text) {
-        WizardCubit *c = m_context.controller();
-        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.text = text}));
+        m_context.controller()->updateWatermark(
+            [&text](const WatermarkConfig &w) { return w.copyWith({.text = text}); });
+    });
+    m_textOutlineSwitch = new ToggleSwitch(tr("Outline the text"));
+    m_textOutlineSwitch->setObjectName(QStringLiteral("watermarkOutlineSwitch"));
+    connect(m_textOutlineSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        m_context.controller()->updateWatermark(
+            [on](const WatermarkConfig &w) { return w.copyWith({.outline = on}); });
     });
     textLayout->addWidget(textCaption);
     textLayout->addWidget(m_textField);
+    textLayout->addSpacing(4);
+    textLayout->addWidget(m_textOutlineSwitch);
     details->addWidget(m_textRow);
 
     m_imageRow = new QWidget;
@@ -325,7 +373,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     imageLayout->setSpacing(12);
     m_imagePath = new ElidedLabel;
     m_imagePath->setObjectName(QStringLiteral("watermarkImagePath"));
-    m_browse = new QPushButton(QStringLiteral("Browse"));
+    m_browse = new QPushButton(tr("Browse"));
     m_browse->setObjectName(QStringLiteral("watermarkBrowseButton"));
     m_browse->setProperty("variant", QStringLiteral("outlined"));
     connect(m_browse, &QPushButton::clicked, this, &WatermarkConfigScreen::browseImage);
@@ -337,10 +385,10 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     placement->setSpacing(24);
     auto *positionColumn = new QVBoxLayout;
     positionColumn->setSpacing(8);
-    positionColumn->addWidget(heading(QStringLiteral("Position")));
+    positionColumn->addWidget(heading(tr("Position")));
     m_grid = new WatermarkPositionGrid(cubit->state().watermarkConfig.position, [this](WatermarkPosition p) {
-        WizardCubit *c = m_context.controller();
-        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.position = p}));
+        m_context.controller()->updateWatermark(
+            [p](const WatermarkConfig &w) { return w.copyWith({.position = p}); });
     });
     positionColumn->addWidget(m_grid);
     positionColumn->addStretch(1);
@@ -350,25 +398,29 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     sliders->setSpacing(8);
     m_opacityLabel = heading(QString());
     m_opacityLabel->setObjectName(QStringLiteral("opacityLabel"));
-    m_opacitySlider = new QSlider(Qt::Horizontal);
+    m_opacitySlider = new SettingSlider;
     m_opacitySlider->setObjectName(QStringLiteral("opacitySlider"));
+    m_opacitySlider->setAccessibleName(tr("Opacity"));
     m_opacitySlider->setRange(0, kOpacitySteps);
     m_opacitySlider->setPageStep(kOpacitySteps / 10);
     m_opacitySlider->setSingleStep(kOpacitySteps / 100);
     connect(m_opacitySlider, &QSlider::valueChanged, this, [this](int value) {
-        WizardCubit *c = m_context.controller();
-        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.opacity = double(value) / kOpacitySteps}));
+        m_context.controller()->updateWatermark([value](const WatermarkConfig &w) {
+            return w.copyWith({.opacity = double(value) / kOpacitySteps});
+        });
     });
     m_sizeLabel = heading(QString());
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
-    m_sizeSlider = new QSlider(Qt::Horizontal);
+    m_sizeSlider = new SettingSlider;
     m_sizeSlider->setObjectName(QStringLiteral("sizeSlider"));
+    m_sizeSlider->setAccessibleName(tr("Size"));
     m_sizeSlider->setRange(5 * kSizeSteps, 50 * kSizeSteps);
     m_sizeSlider->setPageStep(5 * kSizeSteps);
     m_sizeSlider->setSingleStep(kSizeSteps);
     connect(m_sizeSlider, &QSlider::valueChanged, this, [this](int value) {
-        WizardCubit *c = m_context.controller();
-        c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.scalePercent = double(value) / kSizeSteps}));
+        m_context.controller()->updateWatermark([value](const WatermarkConfig &w) {
+            return w.copyWith({.scalePercent = double(value) / kSizeSteps});
+        });
     });
     sliders->addWidget(m_opacityLabel);
     sliders->addWidget(m_opacitySlider);
@@ -379,14 +431,87 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     placement->addLayout(sliders, 1);
     details->addLayout(placement);
     column->addWidget(m_watermarkDetails);
+    column->addStretch(1);
 
-    m_scaffold = new WizardScaffold(QStringLiteral("Watermark"), body, this);
+    m_controlsScroll = new QScrollArea;
+    m_controlsScroll->setObjectName(QStringLiteral("watermarkControlsScroll"));
+    m_controlsScroll->setWidgetResizable(true);
+    m_controlsScroll->setFrameShape(QFrame::NoFrame);
+    m_controlsScroll->setFocusPolicy(Qt::NoFocus);
+    m_controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *body = new QWidget;
+    m_bodyLayout = new QBoxLayout(QBoxLayout::TopToBottom, body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(32);
+
+    m_scaffold = new WizardScaffold(tr("Frame & Watermark"), body, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
+    arrange();
     connect(cubit, &WizardCubit::stateChanged, this, &WatermarkConfigScreen::render);
     render(cubit->state());
+}
+
+void WatermarkConfigScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void WatermarkConfigScreen::arrange()
+{
+    const bool sideBySide = m_hasVideo && width() >= kSideBySideWidth;
+    if (sideBySide == m_sideBySide && m_controlsScroll->parentWidget()) {
+        fitCanvas();
+        return;
+    }
+    m_sideBySide = sideBySide;
+    while (m_bodyLayout->count() > 0)
+        delete m_bodyLayout->takeAt(0);
+    if (sideBySide) {
+        // The canvas stays in view while the column of controls beside it scrolls.
+        m_frameSection->layout()->removeWidget(m_canvasPanel);
+        m_controlsScroll->setWidget(m_controls);
+        m_bodyLayout->setDirection(QBoxLayout::LeftToRight);
+        m_bodyLayout->addWidget(m_canvasPanel, 0);
+        m_bodyLayout->addWidget(m_controlsScroll, 1);
+        m_controlsScroll->show();
+    } else {
+        // One column under the page's own scrolling, the canvas below the part number.
+        m_controlsScroll->takeWidget();
+        m_controlsScroll->hide();
+        static_cast<QVBoxLayout *>(m_frameSection->layout())->addWidget(m_canvasPanel);
+        m_bodyLayout->setDirection(QBoxLayout::TopToBottom);
+        m_bodyLayout->addWidget(m_controls);
+        m_bodyLayout->addWidget(m_controlsScroll);
+    }
+    m_canvasPanel->setVisible(m_hasVideo);
+    m_controls->show();
+    m_scaffold->setBodyFillsHeight(sideBySide);
+    fitCanvas();
+}
+
+void WatermarkConfigScreen::fitCanvas()
+{
+    // The canvas grows with the room it has, so that text is drawn large enough to judge.
+    const QSize frame = m_editor->canvas()->hasFrame() ? QSize(int(m_editor->canvas()->inputs().frameWidth),
+                                                               int(m_editor->canvas()->inputs().frameHeight))
+                                                       : QSize(16, 9);
+    const double aspect = double(frame.width()) / double(frame.height());
+    const auto *scroll = m_scaffold->findChild<QScrollArea *>(QStringLiteral("scaffoldScroll"));
+    const int pageHeight = scroll ? scroll->viewport()->height() : height();
+    const int pageWidth = width() - 48;
+    // Room left beside or around the canvas: the heading, the hint, the rotation row and the buttons.
+    constexpr int kAround = 190;
+    double maxWidth = m_sideBySide ? pageWidth * 0.5 : pageWidth;
+    double maxHeight = m_sideBySide ? pageHeight - 48 - kAround : 480;
+    maxWidth = std::max(maxWidth, 160.0);
+    maxHeight = std::max(maxHeight, 160.0);
+    const double longer = aspect >= 1.0 ? std::min(maxWidth, maxHeight * aspect) : std::min(maxHeight, maxWidth / aspect);
+    m_editor->canvas()->setLongerSide(std::clamp(longer, 200.0, 900.0));
 }
 
 WatermarkConfigScreen::~WatermarkConfigScreen() = default;
@@ -396,7 +521,9 @@ QSize WatermarkConfigScreen::previewFrameSize(const WizardState &state)
     const FrameConfig &frame = state.frameConfig;
     switch (frame.mode) {
     case FrameSizeMode::instagramReel: return {1080, 1920};
-    case FrameSizeMode::manual: return {int(frame.manualWidth), int(frame.manualHeight)};
+    case FrameSizeMode::manual:
+        // The size the clips get: odd sides are rounded up to even.
+        return FrameFilterBuilder::encodedFrameSize({int(frame.manualWidth), int(frame.manualHeight)});
     case FrameSizeMode::original: break;
     }
     if (!state.mediaFile) return {0, 0};
@@ -420,6 +547,12 @@ QString WatermarkConfigScreen::sizeText(double scalePercent)
     return QStringLiteral("Size: ") + QString::number(nearest(scalePercent)) + QStringLiteral("% of frame width");
 }
 
+QString WatermarkConfigScreen::sizeText(const WatermarkConfig &config, qint64 frameWidth)
+{
+    if (config.type == WatermarkType::image || frameWidth <= 0) return sizeText(config.scalePercent);
+    return tr("Text size: %1 px on this frame").arg(config.textPixelSize(frameWidth));
+}
+
 QString WatermarkConfigScreen::evenSizeNote(qint64 width, qint64 height)
 {
     if (width <= 0 || height <= 0 || (width % 2 == 0 && height % 2 == 0)) return {};
@@ -436,8 +569,15 @@ void WatermarkConfigScreen::rerender()
 void WatermarkConfigScreen::render(const WizardState &state)
 {
     const bool video = state.mediaFile && state.mediaFile->hasVideo();
+    const bool layoutChanges = video != m_hasVideo;
+    m_hasVideo = video;
     renderFrameSection(state, video);
     renderWatermarkSection(state.watermarkConfig);
+    m_sizeLabel->setText(sizeText(state.watermarkConfig, previewFrameSize(state).width()));
+    m_canvasPanel->setVisible(video);
+    if (layoutChanges) arrange();
+    else fitCanvas();
+    revealRequiredField(state.watermarkConfig);
 
     const bool sizesValid = !m_manualFieldsShown || (m_widthField->isValid() && m_heightField->isValid());
     if (watermarkComplete(state.watermarkConfig) && sizesValid) {
@@ -467,7 +607,11 @@ void WatermarkConfigScreen::renderFrameSection(const WizardState &state, bool sh
     m_evenSizeNote->setText(note);
     m_evenSizeNote->setVisible(manual && !note.isEmpty());
     m_reelSize->setVisible(frame.mode == FrameSizeMode::instagramReel);
+    m_backgroundRow->setVisible(frame.mode != FrameSizeMode::original);
+    m_backgroundButtons[frame.background == FrameBackground::blurred ? 1 : 0]->setChecked(true);
     m_partNumberSwitch->setChecked(state.partLabelConfig.enabled);
+    m_labelOutlineSwitch->setVisible(state.partLabelConfig.enabled);
+    m_labelOutlineSwitch->setChecked(state.partLabelConfig.outline);
 
     const QSize frameSize = previewFrameSize(state);
     m_editor->setInputs({.frame = frame,
@@ -499,8 +643,8 @@ void WatermarkConfigScreen::renderWatermarkSection(const WatermarkConfig &config
     m_imagePath->setToolTip(hasImage ? *config.imagePath : QString());
     m_grid->setSelected(config.position);
 
+    m_textOutlineSwitch->setChecked(config.outline);
     m_opacityLabel->setText(opacityText(config.opacity));
-    m_sizeLabel->setText(sizeText(config.scalePercent));
     const QSignalBlocker opacityBlocker(m_opacitySlider);
     const QSignalBlocker sizeBlocker(m_sizeSlider);
     m_opacitySlider->setValue(int(nearest(config.opacity * kOpacitySteps)));
@@ -514,8 +658,26 @@ void WatermarkConfigScreen::browseImage()
         this, QStringLiteral("Choose a watermark image"),
         {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")});
     if (!path || path->isEmpty()) return;
-    WizardCubit *c = m_context.controller();
-    c->setWatermarkConfig(c->state().watermarkConfig.copyWith({.imagePath = *path}));
+    const QString chosen = *path;
+    m_context.controller()->updateWatermark(
+        [&chosen](const WatermarkConfig &w) { return w.copyWith({.imagePath = chosen}); });
+}
+
+void WatermarkConfigScreen::revealRequiredField(const WatermarkConfig &config)
+{
+    const std::optional<WatermarkConfig> before = std::exchange(m_shownWatermark, config);
+    if (!config.enabled || watermarkComplete(config)) return;
+    const bool newlyRequired = !before || !before->enabled || before->type != config.type;
+    if (!newlyRequired) return;
+    // Continue now waits for this field: bring it into view once the layout has settled.
+    QWidget *field = config.type == WatermarkType::text ? static_cast<QWidget *>(m_textField) : m_browse;
+    const bool focusIt = before.has_value();
+    QTimer::singleShot(0, field, [field, focusIt] {
+        for (QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w)) area->ensureWidgetVisible(field, 24, 48);
+        }
+        if (focusIt && field->isVisible() && field->focusPolicy() != Qt::NoFocus) field->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void WatermarkConfigScreen::requestStill(const MediaFile &media)

@@ -164,6 +164,21 @@ void WizardCubit::setFrameConfig(const FrameConfig &config)
     publish(m_state.copyWith({.frameConfig = config}));
 }
 
+void WizardCubit::updateWatermark(const std::function<WatermarkConfig(const WatermarkConfig &)> &change)
+{
+    setWatermarkConfig(change(m_state.watermarkConfig));
+}
+
+void WizardCubit::updatePartLabel(const std::function<PartLabelConfig(const PartLabelConfig &)> &change)
+{
+    setPartLabelConfig(change(m_state.partLabelConfig));
+}
+
+void WizardCubit::updateFrame(const std::function<FrameConfig(const FrameConfig &)> &change)
+{
+    setFrameConfig(change(m_state.frameConfig));
+}
+
 void WizardCubit::setOutputFolder(const QString &folder)
 {
     publish(m_state.copyWith({.outputFolder = folder}));

@@ -41,6 +41,11 @@ public:
     void setWatermarkConfig(const WatermarkConfig &config);
     void setPartLabelConfig(const PartLabelConfig &config);
     void setFrameConfig(const FrameConfig &config);
+    // One edit of the current record: the change reads the record as it is now, so a screen
+    // never writes back a copy it read earlier.
+    void updateWatermark(const std::function<WatermarkConfig(const WatermarkConfig &)> &change);
+    void updatePartLabel(const std::function<PartLabelConfig(const PartLabelConfig &)> &change);
+    void updateFrame(const std::function<FrameConfig(const FrameConfig &)> &change);
     void setOutputFolder(const QString &folder);
 
     // True when processing started. Fails (exceptionally) when free space cannot be determined.

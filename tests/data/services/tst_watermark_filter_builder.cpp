@@ -39,6 +39,35 @@ private slots:
         QCOMPARE(plan->filterComplex, std::nullopt);
     }
 
+    // The size slider and the frame's width both scale text: 24 px at 15 % on a 1080-wide frame.
+    void textSize_data()
+    {
+        QTest::addColumn<double>("scalePercent");
+        QTest::addColumn<qint64>("frameWidth");
+        QTest::addColumn<bool>("outline");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("defaults on a reel") << 15.0 << qint64(1080) << false
+                                            << QStringLiteral("fontsize=24:fontcolor=white@0.70:x=");
+        QTest::newRow("4K at the default") << 15.0 << qint64(3840) << false
+                                           << QStringLiteral("fontsize=85:fontcolor=white@0.70:x=");
+        QTest::newRow("twice the slider") << 30.0 << qint64(1080) << false
+                                          << QStringLiteral("fontsize=48:fontcolor=white@0.70:x=");
+        QTest::newRow("smallest on a tiny frame") << 5.0 << qint64(16) << false
+                                                  << QStringLiteral("fontsize=1:fontcolor=white@0.70:x=");
+        QTest::newRow("outline") << 15.0 << qint64(1080) << true
+                                 << QStringLiteral("fontsize=24:fontcolor=white@0.70:borderw=2:bordercolor=black@0.70:x=");
+    }
+    void textSize()
+    {
+        QFETCH(double, scalePercent);
+        QFETCH(qint64, frameWidth);
+        QFETCH(bool, outline);
+        QFETCH(QString, style);
+        const auto plan = WatermarkFilterBuilder(kFont).build(
+            textWatermark().copyWith({.scalePercent = scalePercent, .outline = outline}), kTextFile, frameWidth);
+        QVERIFY2(plan->videoFilter->contains(QStringLiteral("expansion=none:") + style), qPrintable(*plan->videoFilter));
+    }
+
 #ifdef Q_OS_WIN
     void windowsPathsAsWritten()
     {

@@ -1,9 +1,12 @@
+#include "core/platform/font_locator.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/frame_filter_builder.h"
+#include "data/services/part_label_filter_builder.h"
 #include "data/services/watermark_filter_builder.h"
 #include "presentation/watermark_config/frame_canvas_view.h"
 #include "support/test_media.h"
 
+#include <QFile>
 #include <QPolygonF>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +37,46 @@ bool closeTo(const QRect &actual, const QRectF &expected, double tolerance)
            qAbs(actual.bottom() + 1 - expected.bottom()) <= tolerance;
 }
 
+// The box of the pixels inside a region that pass the test.
+QRect boxIn(const QImage &image, const QRect &region, const std::function<bool(QColor)> &test)
+{
+    QRect box;
+    const QRect area = region.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (test(image.pixelColor(x, y))) box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+bool isPicture(QColor c)
+{
+    return c.blue() > 120 && c.red() < 110 && c.blue() > c.green() + 40;
+}
+
+bool isWhite(QColor c)
+{
+    return c.red() > 165 && c.green() > 165 && c.blue() > 165;
+}
+
+bool isLogo(QColor c)
+{
+    return c.green() > 150 && c.red() < 120 && c.blue() < 120;
+}
+
+// A canvas box in frame pixels.
+QRectF toFrame(const QRect &canvasBox, double factor)
+{
+    return {QPointF(canvasBox.left(), canvasBox.top()) / factor, QSizeF(canvasBox.width(), canvasBox.height()) / factor};
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("(%1,%2)-(%3,%4)").arg(r.left()).arg(r.top()).arg(r.right() + 1).arg(r.bottom() + 1);
@@ -54,6 +97,8 @@ class TestCanvasMatchesClip : public QObject {
     QTemporaryDir m_dir;
     QString m_source;
     QString m_logo;
+    QString m_blueSource;
+    QImage m_blueStill;
 
 private slots:
     void initTestCase()
@@ -67,6 +112,156 @@ private slots:
         QVERIFY(TestMedia::generate(m_source, media));
         m_logo = m_dir.filePath(QStringLiteral("logo.png"));
         QVERIFY(TestMedia::generateImage(m_logo, 40, 20, QStringLiteral("lime")));
+
+        m_blueSource = m_dir.filePath(QStringLiteral("blue source.mp4"));
+        media.width = 320;
+        media.height = 180;
+        media.color = QStringLiteral("0x3060c0");
+        QVERIFY(TestMedia::generate(m_blueSource, media));
+        m_blueStill = TestMedia::frameAt(m_blueSource, 0.1);
+        QVERIFY(!m_blueStill.isNull());
+    }
+
+    // A blurred background fills the bars of the clip and of the canvas with the darkened picture.
+    void blurredBackgroundFillsTheBars()
+    {
+        const FrameConfig frame =
+            FrameConfig().copyWith({.mode = FrameSizeMode::instagramReel, .background = FrameBackground::blurred});
+        const QString output = m_dir.filePath(QStringLiteral("Part-1.mp4"));
+        SplitCommandRequest request;
+        request.start = 0us;
+        request.duration = 200ms;
+        request.inputPath = m_blueSource;
+        request.outputPath = output;
+        request.framePlan = FrameFilterBuilder().build(frame, 180, 320);
+        request.videoEncoder = QStringLiteral("libx264");
+        QString log;
+        QVERIFY2(TestMedia::run(TestMedia::ffmpegProgram(), FFmpegCommandBuilder().buildSplitCommand(request), &log) == 0,
+                 qPrintable(log));
+        const QImage clip = TestMedia::frameAt(output, 0.08);
+        QCOMPARE(clip.size(), QSize(1080, 1920));
+        const QColor centre = clip.pixelColor(540, 960);
+        const QColor bar = clip.pixelColor(540, 200);
+        QVERIFY2(isPicture(centre), qPrintable(centre.name()));
+        // The same hue, darker.
+        QVERIFY2(bar.blue() > 70 && bar.blue() < centre.blue() - 20 && bar.blue() > bar.red() + 40,
+                 qPrintable(bar.name() + QStringLiteral(" vs ") + centre.name()));
+
+        FrameCanvasView canvas;
+        canvas.setInputs({.frame = frame, .sourceWidth = 320, .sourceHeight = 180, .frameWidth = 1080, .frameHeight = 1920});
+        canvas.setStill(m_blueStill);
+        const QImage grabbed = canvas.grab().toImage();
+        const double b = canvas.previewFactor();
+        const QColor canvasBar = grabbed.pixelColor(int(540 * b), int(200 * b));
+        QVERIFY2(qAbs(canvasBar.blue() - bar.blue()) < 40 && qAbs(canvasBar.red() - bar.red()) < 40,
+                 qPrintable(canvasBar.name() + QStringLiteral(" vs ") + bar.name()));
+    }
+
+    // One clip per frame mode with a text or an image watermark and the part number: the
+    // canvas, grabbed as an image, shows the picture's edges, the watermark and the label
+    // where the decoded clip has them, within a few canvas pixels.
+    void everyModeWithWatermarkAndLabel_data()
+    {
+        QTest::addColumn<FrameConfig>("frame");
+        QTest::addColumn<bool>("imageMark");
+        const FrameConfig original;
+        const FrameConfig reel = FrameConfig().copyWith({.mode = FrameSizeMode::instagramReel});
+        // Odd sides: the clips get the next even size, and so does the canvas.
+        const FrameConfig manual = FrameConfig().copyWith(
+            {.mode = FrameSizeMode::manual, .manualWidth = 401, .manualHeight = 301, .offsetYPercent = 0.45, .scale = 0.8});
+        for (bool image : {false, true}) {
+            const char *kind = image ? "image watermark" : "text watermark";
+            QTest::newRow(qPrintable(QStringLiteral("original, %1").arg(QLatin1String(kind)))) << original << image;
+            QTest::newRow(qPrintable(QStringLiteral("reel, %1").arg(QLatin1String(kind)))) << reel << image;
+            QTest::newRow(qPrintable(QStringLiteral("manual, %1").arg(QLatin1String(kind)))) << manual << image;
+        }
+    }
+    void everyModeWithWatermarkAndLabel()
+    {
+        QFETCH(FrameConfig, frame);
+        QFETCH(bool, imageMark);
+        const QSize source(320, 180);
+        const std::optional<QSize> target = FrameFilterBuilder::targetFrameSize(frame);
+        const QSize frameSize = target ? FrameFilterBuilder::encodedFrameSize(*target) : source;
+
+        const WatermarkConfig text = WatermarkConfig().copyWith({.enabled = true,
+                                                                 .text = QStringLiteral("HI"),
+                                                                 .position = WatermarkPosition::topLeft,
+                                                                 .opacity = 1.0,
+                                                                 .scalePercent = 30});
+        const WatermarkConfig logo = WatermarkConfig().copyWith({.enabled = true,
+                                                                 .type = WatermarkType::image,
+                                                                 .imagePath = m_logo,
+                                                                 .position = WatermarkPosition::topRight,
+                                                                 .opacity = 1.0,
+                                                                 .scalePercent = 25});
+        const WatermarkConfig mark = imageMark ? logo : text;
+        const PartLabelConfig label = PartLabelConfig().copyWith({.enabled = true, .yPercent = 0.85});
+
+        // The clip.
+        const QString font = FontLocator::defaultFontPath();
+        if (!QFile::exists(font)) QSKIP("The encoder's font file is not installed");
+        const QString markFile = m_dir.filePath(QStringLiteral("mark.txt"));
+        const QString labelFile = m_dir.filePath(QStringLiteral("label.txt"));
+        QVERIFY(writeText(markFile, *text.text));
+        QVERIFY(writeText(labelFile, QStringLiteral("Part1")));
+        const QString output = m_dir.filePath(QStringLiteral("Part-1.mp4"));
+        SplitCommandRequest request;
+        request.start = 0us;
+        request.duration = 200ms;
+        request.inputPath = m_blueSource;
+        request.outputPath = output;
+        request.framePlan = FrameFilterBuilder().build(frame, source.height(), source.width());
+        request.watermark = WatermarkFilterBuilder(font).build(mark, markFile, frameSize.width());
+        request.partLabelFilter =
+            PartLabelFilterBuilder(font).build(label, frameSize.height(), frameSize.width(), labelFile);
+        request.videoEncoder = QStringLiteral("libx264");
+        QString log;
+        QVERIFY2(TestMedia::run(TestMedia::ffmpegProgram(), FFmpegCommandBuilder().buildSplitCommand(request), &log) == 0,
+                 qPrintable(log));
+        const QImage clip = TestMedia::frameAt(output, 0.08);
+        QCOMPARE(clip.size(), frameSize);
+
+        // The canvas, large enough to measure, grabbed as an image at the frame's aspect.
+        FrameCanvasView canvas;
+        canvas.setLongerSide(900);
+        canvas.setInputs({.frame = frame,
+                          .sourceWidth = source.width(),
+                          .sourceHeight = source.height(),
+                          .frameWidth = frameSize.width(),
+                          .frameHeight = frameSize.height(),
+                          .label = label});
+        canvas.setWatermark(mark, QImage(m_logo));
+        canvas.setStill(m_blueStill);
+        const QImage grabbed = canvas.grab().toImage();
+        const double b = canvas.previewFactor();
+        QVERIFY(qAbs(double(grabbed.width()) / grabbed.height() - double(frameSize.width()) / frameSize.height()) <
+                0.01);
+        // A few canvas pixels, and the encoder's whole-pixel placement.
+        const double tolerance = 3.0 / b + 2.0;
+
+        const auto compare = [&](const char *what, const QRect &inClip, const QRect &onCanvas) {
+            QVERIFY2(!inClip.isEmpty() && !onCanvas.isEmpty(), what);
+            QVERIFY2(closeTo(inClip, toFrame(onCanvas, b), tolerance),
+                     qPrintable(QLatin1String(what) + QStringLiteral(": clip ") + describe(inClip) +
+                                QStringLiteral(" canvas ") + describe(toFrame(onCanvas, b))));
+        };
+        compare("picture", boxOf(clip, isPicture), boxOf(grabbed, isPicture));
+        if (QTest::currentTestFailed()) return;
+
+        // The watermark in the upper part, the label in the lower part of the frame; the canvas's
+        // thin border is left out.
+        const auto upper = [](const QImage &image) {
+            return QRect(0, 0, image.width(), image.height() * 6 / 10).adjusted(2, 2, -2, 0);
+        };
+        const auto lower = [](const QImage &image) {
+            return QRect(0, image.height() * 7 / 10, image.width(), image.height() * 3 / 10).adjusted(2, 0, -2, -2);
+        };
+        if (imageMark)
+            compare("image watermark", boxIn(clip, upper(clip), isLogo), boxIn(grabbed, upper(grabbed), isLogo));
+        else
+            compare("text watermark", boxIn(clip, upper(clip), isWhite), boxIn(grabbed, upper(grabbed), isWhite));
+        compare("label", boxIn(clip, lower(clip), isWhite), boxIn(grabbed, lower(grabbed), isWhite));
     }
 
     void placement_data()

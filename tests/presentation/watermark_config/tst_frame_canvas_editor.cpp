@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -34,8 +35,17 @@ struct Harness {
                 editor->setInputs(inputs);
             });
         editor->setInputs(inputs);
-        editor->resize(400, 420);
+        editor->resize(400, 480);
         editor->show();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    }
+
+    // The wheel and the keys act only on a focused canvas, as after a click.
+    void focusCanvas() const
+    {
+        canvas()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(canvas()->hasFocus());
     }
 
     FrameCanvasView *canvas() const { return editor->canvas(); }
@@ -66,12 +76,18 @@ struct Harness {
         moveBy(delta);
         release();
     }
-    void scroll(QPoint pixels, QPoint angle = {})
+    // Whether the canvas took the wheel event (an ignored one goes on to the page around it).
+    bool scroll(QPoint pixels, QPoint angle = {})
     {
         const QPointF at(20, 20);
         QWheelEvent e(at, canvas()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
         QApplication::sendEvent(canvas(), &e);
+        return e.isAccepted();
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(canvas(), Qt::Key(key), modifiers);
     }
     QImage image() const { return canvas()->grab().toImage(); }
 
@@ -162,14 +178,13 @@ private slots:
         QCOMPARE(band.left(), 0.0);
         QCOMPARE(band.center().y(), 140.0);
 
+        // Without a still the band is a neutral grey; above and below it the bars are black, as in the clip.
         const QImage image = h.image();
-        QVERIFY(isBlack(image.pixelColor(78, 140)));
-        QVERIFY(isBlack(image.pixelColor(10, 100)));
-        QVERIFY(isBlack(image.pixelColor(150, 180)));
-        // Above and below the band the canvas colour shows.
-        QVERIFY(!isBlack(image.pixelColor(78, 60)));
-        QVERIFY(!isBlack(image.pixelColor(78, 220)));
-        QCOMPARE(image.pixelColor(78, 60), image.pixelColor(78, 220));
+        QVERIFY(!isBlack(image.pixelColor(78, 140)));
+        QCOMPARE(image.pixelColor(10, 100), image.pixelColor(78, 140));
+        QCOMPARE(image.pixelColor(150, 180), image.pixelColor(78, 140));
+        QVERIFY(isBlack(image.pixelColor(78, 60)));
+        QVERIFY(isBlack(image.pixelColor(78, 220)));
     }
 
     void pictureFollowsOffsetsScaleAndRotation()
@@ -201,10 +216,10 @@ private slots:
         QVERIFY(near(image.pixelColor(5, 5), Qt::red));
     }
 
-    void stillReplacesTheBlackRectangle()
+    void stillReplacesThePlaceholder()
     {
         Harness h(reel1080p());
-        QVERIFY(isBlack(h.image().pixelColor(78, 140)));
+        QVERIFY(!near(h.image().pixelColor(78, 140), Qt::green));
         h.editor->setStill(halves(Qt::green, Qt::green));
         QVERIFY(h.canvas()->hasStill());
         QVERIFY(near(h.image().pixelColor(78, 140), Qt::green));
@@ -216,9 +231,10 @@ private slots:
         QTest::addColumn<int>("frameWidth");
         QTest::addColumn<int>("frameHeight");
         QTest::addColumn<double>("size");
-        QTest::newRow("reel: 4.7 shown at the minimum") << 1080 << 1920 << 10.0;
-        QTest::newRow("400 x 300") << 400 << 300 << 22.4;
-        QTest::newRow("tiny frame: at the maximum") << 100 << 100 << 28.0;
+        // The clip's size (32 on a 1080-wide frame, growing with the width, whole pixels) times the preview factor.
+        QTest::newRow("reel: true size") << 1080 << 1920 << 32 * 157.5 / 1080;
+        QTest::newRow("400 x 300: 12 px in the clip") << 400 << 300 << 12 * 0.7;
+        QTest::newRow("4K wide: 114 px in the clip") << 3840 << 2160 << 114 * 280.0 / 3840;
     }
     void labelFontSize()
     {
@@ -243,17 +259,16 @@ private slots:
     }
     void labelAlignment()
     {
+        // The encoder centres the label on its anchor, even where that cuts it off at an edge.
         QFETCH(double, fraction);
         Inputs in = square(true);
         in.label = in.label.copyWith({.xPercent = fraction, .yPercent = fraction});
         Harness h(in);
         const QRectF label = h.canvas()->labelRect();
         QVERIFY(label.width() > 10);
-        // The point at the label's own fractions lies on the anchor.
-        const QPointF own(label.left() + label.width() * fraction, label.top() + label.height() * fraction);
-        QVERIFY(qAbs(own.x() - h.canvas()->labelAnchor().x()) < 1e-9);
-        QVERIFY(qAbs(own.y() - h.canvas()->labelAnchor().y()) < 1e-9);
-        QVERIFY(label.left() >= -1e-9 && label.right() <= 280 + 1e-9);
+        const double onePixel = h.canvas()->previewFactor();
+        QVERIFY(qAbs(label.center().x() - h.canvas()->labelAnchor().x()) <= onePixel);
+        QVERIFY(qAbs(label.center().y() - h.canvas()->labelAnchor().y()) <= onePixel);
     }
 
     void labelIsDrawnOnlyWhenEnabled()
@@ -347,6 +362,7 @@ private slots:
     void wheelZooms()
     {
         Harness h(square(false));
+        h.focusCanvas();
         h.scroll(QPoint(0, -100)); // scrolling down by 100 pixels
         QVERIFY(qAbs(h.inputs.frame.scale - 0.9) < 1e-9);
         QCOMPARE(h.editor->hintText(), QStringLiteral("Drag to move  \u2022  Scroll to zoom (90%)"));
@@ -363,6 +379,7 @@ private slots:
     void wheelLimits()
     {
         Harness h(square(true));
+        h.focusCanvas();
         h.scroll(QPoint(0, -5000));
         QCOMPARE(h.inputs.frame.scale, 0.2);
         QCOMPARE(h.editor->hintText(), QStringLiteral("Drag to move  \u2022  Scroll to zoom (20%)  \u2022  drag near "
@@ -395,15 +412,15 @@ private slots:
     void rotationSlider()
     {
         Harness h(square(false));
-        h.editor->rotationSlider()->setValue(-15 * FrameCanvasEditor::kRotationSteps);
+        h.editor->rotationSlider()->setValue(-15);
         QCOMPARE(h.inputs.frame.rotationDegrees, -15.0);
         QCOMPARE(h.editor->rotationText(), QStringLiteral("-15\u00B0"));
         QCOMPARE(h.frameReports, 1);
         // Showing a new state moves the slider without a report.
         h.inputs.frame = h.inputs.frame.copyWith({.rotationDegrees = 0.4});
         h.editor->setInputs(h.inputs);
-        QCOMPARE(h.editor->rotationText(), QStringLiteral("0\u00B0"));
-        QCOMPARE(h.editor->rotationSlider()->value(), 40);
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("0.4\u00B0"));
+        QCOMPARE(h.editor->rotationSlider()->value(), 0);
         QCOMPARE(h.frameReports, 1);
     }
 
@@ -412,10 +429,12 @@ private slots:
         QTest::addColumn<double>("degrees");
         QTest::addColumn<QString>("text");
         QTest::newRow("-15") << -15.0 << QStringLiteral("-15\u00B0");
-        QTest::newRow("0.4") << 0.4 << QStringLiteral("0\u00B0");
-        QTest::newRow("-0.4") << -0.4 << QStringLiteral("0\u00B0");
-        QTest::newRow("half away from zero") << 12.5 << QStringLiteral("13\u00B0");
-        QTest::newRow("negative half") << -12.5 << QStringLiteral("-13\u00B0");
+        // What is stored is shown: a fraction keeps its decimals.
+        QTest::newRow("0.4") << 0.4 << QStringLiteral("0.4\u00B0");
+        QTest::newRow("-0.4") << -0.4 << QStringLiteral("-0.4\u00B0");
+        QTest::newRow("0.17") << 0.17 << QStringLiteral("0.17\u00B0");
+        QTest::newRow("12.5") << 12.5 << QStringLiteral("12.5\u00B0");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0\u00B0");
     }
     void rotationText()
     {
@@ -445,7 +464,7 @@ private slots:
         Harness h(in);
         QVERIFY(h.canvas()->hasFrame());
         QVERIFY(h.canvas()->pictureRect().isEmpty());
-        QVERIFY(!isBlack(h.image().pixelColor(140, 140)));
+        QVERIFY(isBlack(h.image().pixelColor(140, 140)));
     }
 
     void watermarkLandsWhereTheEncoderPutsIt()
@@ -456,8 +475,9 @@ private slots:
         h.editor->setWatermark(text, {});
         QRectF where = h.canvas()->watermarkRect();
         QVERIFY(!where.isEmpty());
-        QVERIFY(qAbs(where.right() - (280 - 24 * b)) < 1e-9);
-        QVERIFY(qAbs(where.bottom() - (280 - 24 * b)) < 1e-9);
+        // The encoder places at whole frame pixels.
+        QVERIFY(qAbs(where.right() - (280 - 24 * b)) <= b);
+        QVERIFY(qAbs(where.bottom() - (280 - 24 * b)) <= b);
 
         h.editor->setWatermark(text.copyWith({.text = QStringLiteral("   ")}), {});
         QVERIFY(h.canvas()->watermarkRect().isEmpty());
@@ -480,7 +500,139 @@ private slots:
         // Drawn over the picture.
         h.editor->setWatermark(image.copyWith({.position = WatermarkPosition::center}), green);
         QVERIFY(near(h.image().pixelColor(140, 140), Qt::green));
-        QVERIFY(isBlack(h.image().pixelColor(140, 175)));
+        QVERIFY(!near(h.image().pixelColor(140, 175), Qt::green));
+    }
+
+    void textIsDrawnAtItsSizeInTheClip()
+    {
+        // 24 px on a 1080-wide frame at the defaults, larger with the size slider and the frame.
+        Inputs in = reel1080p();
+        Harness h(in);
+        const WatermarkConfig text = WatermarkConfig().copyWith({.enabled = true, .text = QStringLiteral("Vorlane")});
+        h.editor->setWatermark(text, {});
+        const double b = h.canvas()->previewFactor();
+        const QRectF small = h.canvas()->watermarkRect();
+        // Cap height of a 24 px sans face: about 17 px in the clip.
+        QVERIFY2(small.height() / b > 14 && small.height() / b < 22, qPrintable(QString::number(small.height() / b)));
+        h.editor->setWatermark(text.copyWith({.scalePercent = 30}), {});
+        const QRectF large = h.canvas()->watermarkRect();
+        QVERIFY(qAbs(large.width() / small.width() - 2.0) < 0.15);
+    }
+
+    void outlineIsDrawn()
+    {
+        Inputs in = square(true);
+        in.label = in.label.copyWith({.yPercent = 0.5});
+        Harness h(in);
+        h.editor->setStill(halves(Qt::white, Qt::white));
+        const QRectF where = h.canvas()->labelRect().adjusted(-3, -3, 3, 3);
+        const auto darkPixels = [&] {
+            const QImage image = h.image();
+            int count = 0;
+            for (int y = int(where.top()); y < int(where.bottom()); ++y)
+                for (int x = int(where.left()); x < int(where.right()); ++x)
+                    count += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(darkPixels(), 0);
+        in.label = in.label.copyWith({.outline = true});
+        h.inputs = in;
+        h.editor->setInputs(in);
+        QVERIFY(darkPixels() > 10);
+    }
+
+    void uncoveredPartsAreBlackOrBlurred()
+    {
+        Inputs in = reel1080p();
+        Harness h(in);
+        h.editor->setStill(halves(Qt::red, Qt::red));
+        QVERIFY(isBlack(h.image().pixelColor(78, 30)));
+        in.frame = in.frame.copyWith({.background = FrameBackground::blurred});
+        h.inputs = in;
+        h.editor->setInputs(in);
+        // The still, blurred and darkened, fills the bars.
+        const QColor bar = h.image().pixelColor(78, 30);
+        QVERIFY2(bar.red() > 120 && bar.red() < 230 && bar.green() < 40, qPrintable(bar.name()));
+    }
+
+    void wheelNeedsFocus()
+    {
+        Harness h(square(false));
+        h.editor->rotationSlider()->setFocus(); // the focus is elsewhere
+        QVERIFY(!h.canvas()->hasFocus());
+        QVERIFY(!h.scroll(QPoint(0, 100)));
+        QCOMPARE(h.frameReports, 0);
+        h.focusCanvas();
+        QVERIFY(h.scroll(QPoint(0, 100)));
+        QCOMPARE(h.frameReports, 1);
+    }
+
+    void keysMoveAndZoom()
+    {
+        Harness h(square(false));
+        h.focusCanvas();
+        h.key(Qt::Key_Right);
+        QVERIFY(qAbs(h.inputs.frame.offsetXPercent - 0.51) < 1e-9);
+        h.key(Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(qAbs(h.inputs.frame.offsetYPercent - 0.6) < 1e-9);
+        h.key(Qt::Key_Left);
+        h.key(Qt::Key_Up);
+        QVERIFY(qAbs(h.inputs.frame.offsetXPercent - 0.5) < 1e-9);
+        QVERIFY(qAbs(h.inputs.frame.offsetYPercent - 0.59) < 1e-9);
+        h.key(Qt::Key_Plus);
+        QVERIFY(qAbs(h.inputs.frame.scale - 1.05) < 1e-9);
+        h.key(Qt::Key_Minus);
+        h.key(Qt::Key_Minus);
+        QVERIFY(qAbs(h.inputs.frame.scale - 0.95) < 1e-9);
+        QVERIFY(!h.canvas()->accessibleName().isEmpty());
+    }
+
+    void fitFillReset()
+    {
+        Inputs in = reel1080p();
+        in.frame = in.frame.copyWith({.offsetXPercent = 0.2, .offsetYPercent = 0.7, .scale = 2.5, .rotationDegrees = 30});
+        Harness h(in);
+        h.editor->fitButton()->click();
+        QCOMPARE(h.inputs.frame.offsetXPercent, 0.5);
+        QCOMPARE(h.inputs.frame.offsetYPercent, 0.5);
+        QCOMPARE(h.inputs.frame.scale, 1.0);
+        QCOMPARE(h.inputs.frame.rotationDegrees, 30.0);
+
+        h.editor->resetButton()->click();
+        QCOMPARE(h.inputs.frame, FrameConfig());
+        // Fill: a 16:9 picture covers the 9:16 frame when its height is the frame's: 1920 / 607.5.
+        h.editor->fillButton()->click();
+        QVERIFY(qAbs(h.inputs.frame.scale - 1920.0 / 607.5) < 1e-9);
+        const QRectF picture = h.canvas()->pictureRect();
+        QVERIFY(qAbs(picture.height() - 280) < 1e-6);
+        QVERIFY(isBlack(h.image().pixelColor(78, 2)) == false);
+        for (QPushButton *b : {h.editor->fitButton(), h.editor->fillButton(), h.editor->resetButton()})
+            QVERIFY(!b->accessibleName().isEmpty());
+    }
+
+    void rotationSnapsWhileDragged()
+    {
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(1), 0);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-1), 0);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(2), 2);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(89), 90);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-91), -90);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(179), 180);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-179), -180);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(45), 45);
+
+        // A drag back towards zero stores exactly zero; the stored value is what the label shows.
+        Harness h(square(false));
+        QSlider *slider = h.editor->rotationSlider();
+        slider->setSliderDown(true);
+        slider->setValue(12);
+        slider->setValue(1);
+        slider->setSliderDown(false);
+        QCOMPARE(h.inputs.frame.rotationDegrees, 0.0);
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("0\u00B0"));
+        // Keys step exactly.
+        slider->setValue(1);
+        QCOMPARE(h.inputs.frame.rotationDegrees, 1.0);
     }
 };
 

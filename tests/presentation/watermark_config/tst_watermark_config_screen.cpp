@@ -123,6 +123,7 @@ struct Fixture {
         stack->push(screen);
         stack->resize(900, 1400);
         stack->show();
+        QCoreApplication::processEvents();
     }
     ~Fixture()
     {
@@ -227,15 +228,21 @@ private slots:
         QVERIFY(f.find<QPushButton>(QStringLiteral("frameModeOriginal"))->isChecked());
         QVERIFY(!f.shown(QStringLiteral("manualWidthField")));
         QVERIFY(!f.shown(QStringLiteral("reelSize")));
-        // The canvas shows the source's own frame.
-        QCOMPARE(f.screen->canvasEditor()->canvas()->canvasSize(), QSizeF(280, 157.5));
+        // The canvas shows the source's own frame, as large as the page allows.
+        const auto aspect = [&] {
+            const QSizeF size = f.screen->canvasEditor()->canvas()->canvasSize();
+            return size.width() / size.height();
+        };
+        QVERIFY(qAbs(aspect() - 16.0 / 9.0) < 1e-9);
+        QVERIFY(f.screen->canvasEditor()->canvas()->canvasSize().width() >= 280);
 
         FrameConfig before = f.state().frameConfig;
         f.click(QStringLiteral("frameModeReel"));
         QCOMPARE(f.state().frameConfig, before.copyWith({.mode = FrameSizeMode::instagramReel}));
         QVERIFY(f.shown(QStringLiteral("reelSize")));
         QCOMPARE(f.find<QLabel>(QStringLiteral("reelSize"))->text(), QStringLiteral("1080 \u00D7 1920 (9:16)"));
-        QCOMPARE(f.screen->canvasEditor()->canvas()->canvasSize(), QSizeF(157.5, 280));
+        QVERIFY(qAbs(aspect() - 9.0 / 16.0) < 1e-9);
+        QVERIFY(f.screen->canvasEditor()->canvas()->canvasSize().height() >= 280);
 
         before = f.state().frameConfig;
         f.click(QStringLiteral("frameModeManual"));
@@ -264,7 +271,8 @@ private slots:
         QCOMPARE(f.state().frameConfig, before.copyWith({.manualWidth = 72}));
         f.typeInto(QStringLiteral("manualWidthField"), QStringLiteral("0"));
         QCOMPARE(f.state().frameConfig.manualWidth, 720);
-        QCOMPARE(f.screen->canvasEditor()->canvas()->canvasSize(), QSizeF(280.0 * 720 / 1920, 280));
+        const QSizeF canvasSize = f.screen->canvasEditor()->canvas()->canvasSize();
+        QVERIFY(qAbs(canvasSize.width() / canvasSize.height() - 720.0 / 1920) < 1e-9);
 
         // A state change while typing leaves the field's text alone.
         f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith({.opacity = 0.5}));
@@ -364,11 +372,12 @@ private slots:
 
         // A drag on the picture, far from the label.
         FrameConfig frame = f.state().frameConfig;
+        const QSizeF size = canvas->canvasSize();
         QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(78, 100));
         QTest::mouseMove(canvas, QPoint(78 + 14, 100 + 28));
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(78 + 14, 100 + 28));
-        QCOMPARE(f.state().frameConfig,
-                 frame.copyWith({.offsetXPercent = 0.5 + 14 / 157.5, .offsetYPercent = 0.5 + 28 / 280.0}));
+        QCOMPARE(f.state().frameConfig, frame.copyWith({.offsetXPercent = 0.5 + 14 / size.width(),
+                                                        .offsetYPercent = 0.5 + 28 / size.height()}));
 
         // A drag that starts on the label moves the label.
         const PartLabelConfig label = f.state().partLabelConfig;
@@ -377,9 +386,13 @@ private slots:
         QTest::mouseMove(canvas, anchor - QPoint(0, 28));
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, anchor - QPoint(0, 28));
         QCOMPARE(f.state().partLabelConfig.xPercent, label.xPercent);
-        QVERIFY(qAbs(f.state().partLabelConfig.yPercent - (label.yPercent - 0.1)) < 1e-9);
+        QVERIFY(qAbs(f.state().partLabelConfig.yPercent - (label.yPercent - 28 / size.height())) < 1e-9);
 
         frame = f.state().frameConfig;
+        // The wheel zooms only the focused canvas (a click focuses it).
+        f.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.stack.get()));
+        canvas->setFocus(Qt::MouseFocusReason);
         QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(0, 100), QPoint(), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas, &wheel);
@@ -388,7 +401,7 @@ private slots:
             QStringLiteral("Drag to move  \u2022  Scroll to zoom (110%)")));
 
         frame = f.state().frameConfig;
-        f.screen->canvasEditor()->rotationSlider()->setValue(-15 * FrameCanvasEditor::kRotationSteps);
+        f.screen->canvasEditor()->rotationSlider()->setValue(-15);
         QCOMPARE(f.state().frameConfig, frame.copyWith({.rotationDegrees = -15.0}));
         QCOMPARE(f.screen->canvasEditor()->rotationText(), QStringLiteral("-15\u00B0"));
     }
@@ -421,11 +434,14 @@ private slots:
         before = f.state().watermarkConfig;
         f.find<QSlider>(QStringLiteral("sizeSlider"))->setValue(2250);
         QCOMPARE(f.state().watermarkConfig, before.copyWith({.scalePercent = 22.5}));
-        QCOMPARE(f.find<QLabel>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("Size: 23% of frame width"));
+        // For text the slider sets the letters' size: 24 px at 15 % on a 1080-wide frame, here 1.5 times
+        // that on the source's 1920-wide frame.
+        QCOMPARE(f.find<QLabel>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("Text size: 64 px on this frame"));
 
         before = f.state().watermarkConfig;
         f.click(QStringLiteral("watermarkTypeImage"));
         QCOMPARE(f.state().watermarkConfig, before.copyWith({.type = WatermarkType::image}));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("Size: 23% of frame width"));
         QCOMPARE(f.find<ElidedLabel>(QStringLiteral("watermarkImagePath"))->fullText(),
                  QStringLiteral("No image selected"));
 
@@ -585,9 +601,10 @@ private slots:
         Fixture f(media, path, true);
         FrameCanvasView *canvas = f.screen->canvasEditor()->canvas();
         QVERIFY(!canvas->hasStill());
-        QVERIFY(canvas->grab().toImage().pixelColor(140, 78).red() < 16); // black until the still arrives
+        const QPoint middle = QRectF(QPointF(0, 0), canvas->canvasSize()).center().toPoint();
+        QVERIFY(canvas->grab().toImage().pixelColor(middle).red() < 120); // a grey stand-in until the still arrives
         QTRY_VERIFY_WITH_TIMEOUT(canvas->hasStill(), 60000);
-        const QColor centre = canvas->grab().toImage().pixelColor(140, 78);
+        const QColor centre = canvas->grab().toImage().pixelColor(middle);
         QVERIFY2(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60, qPrintable(centre.name()));
     }
 
