@@ -8,11 +8,15 @@
 #include "presentation/shared/theme.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/split_config_screen.h"
+#include "presentation/watermark_config/frame_canvas_editor.h"
+#include "presentation/watermark_config/watermark_config_screen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 #include <functional>
@@ -49,6 +53,72 @@ void selectAndProbe(ScreenHarness &h, const QStringList &more = {})
 QWidget *screen(ScreenHarness &h, ScreenId id)
 {
     return ScreenFactory::create(id, h.context());
+}
+
+// A landscape still for the canvas (the tour runs no probe): sky, sun, hills and a river.
+QImage landscapeStill()
+{
+    QImage image(640, 360, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 360);
+    sky.setColorAt(0, QColor(0x2b, 0x6c, 0xc4));
+    sky.setColorAt(0.6, QColor(0xf6, 0xc3, 0x8b));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xe9, 0xa8));
+    p.drawEllipse(QPointF(470, 150), 38, 38);
+    QPainterPath far;
+    far.moveTo(0, 250);
+    far.cubicTo(140, 170, 260, 260, 380, 210);
+    far.cubicTo(480, 170, 560, 230, 640, 200);
+    far.lineTo(640, 360);
+    far.lineTo(0, 360);
+    p.setBrush(QColor(0x4c, 0x7a, 0x5a));
+    p.drawPath(far);
+    QPainterPath near;
+    near.moveTo(0, 300);
+    near.cubicTo(200, 250, 400, 330, 640, 280);
+    near.lineTo(640, 360);
+    near.lineTo(0, 360);
+    p.setBrush(QColor(0x2f, 0x55, 0x3b));
+    p.drawPath(near);
+    return image;
+}
+
+// A small logo for an image watermark, written once to the temporary folder.
+QString logoFile()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("vorlane-tour-logo.png"));
+    QImage logo(240, 80, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xff, 0xff));
+    p.drawRoundedRect(QRectF(2, 2, 236, 76), 20, 20);
+    p.setPen(QColor(0x3f, 0x51, 0xb5));
+    QFont font;
+    font.setPixelSize(40);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("ANA"));
+    p.end();
+    logo.save(path);
+    return path;
+}
+
+// The watermark and frame screen for one frame, with the part number and the still on the canvas.
+QWidget *frameScreen(ScreenHarness &h, const FrameConfig &frame, const WatermarkConfig &watermark,
+                     const PartLabelConfig &label = PartLabelConfig{}.copyWith({.enabled = true}))
+{
+    selectAndProbe(h);
+    h.cubit.setFrameConfig(frame);
+    h.cubit.setPartLabelConfig(label);
+    h.cubit.setWatermarkConfig(watermark);
+    auto *page = new WatermarkConfigScreen(h.context());
+    page->canvasEditor()->setStill(landscapeStill());
+    return page;
 }
 
 // A single job on the stand-in runner, reported at the given status.
@@ -165,6 +235,42 @@ const QList<TourStop> &stops()
              h.cubit.setWatermarkConfig(
                  WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels")}));
              return screen(h, ScreenId::watermarkConfig);
+         }},
+        {"frame-original",
+         [](ScreenHarness &h) -> QWidget * {
+             return frameScreen(h, FrameConfig{},
+                                WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels")}));
+         }},
+        {"frame-reel",
+         [](ScreenHarness &h) -> QWidget * {
+             return frameScreen(h, FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}),
+                                WatermarkConfig{}.copyWith({.enabled = true,
+                                                            .text = QStringLiteral("@ana.travels"),
+                                                            .position = WatermarkPosition::topCenter,
+                                                            .scalePercent = 30,
+                                                            .outline = true}),
+                                PartLabelConfig{}.copyWith({.enabled = true, .outline = true}));
+         }},
+        {"frame-reel-blurred",
+         [](ScreenHarness &h) -> QWidget * {
+             return frameScreen(
+                 h, FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel, .background = FrameBackground::blurred}),
+                 WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels"), .scalePercent = 25}));
+         }},
+        {"frame-manual-image",
+         [](ScreenHarness &h) -> QWidget * {
+             return frameScreen(h,
+                                FrameConfig{}.copyWith({.mode = FrameSizeMode::manual,
+                                                        .manualWidth = 1080,
+                                                        .manualHeight = 1350,
+                                                        .offsetYPercent = 0.45,
+                                                        .scale = 1.3}),
+                                WatermarkConfig{}.copyWith({.enabled = true,
+                                                            .type = WatermarkType::image,
+                                                            .imagePath = logoFile(),
+                                                            .position = WatermarkPosition::topLeft,
+                                                            .opacity = 0.85,
+                                                            .scalePercent = 20}));
          }},
         {"watermark-manual-odd",
          [](ScreenHarness &h) -> QWidget * {

@@ -60,7 +60,8 @@ const QStringList &valueOptions()
         QStringLiteral("--frame"),    QStringLiteral("--offset-x"),       QStringLiteral("--offset-y"),
         QStringLiteral("--zoom"),     QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
         QStringLiteral("--label-y"),  QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
-        QStringLiteral("--position"), QStringLiteral("--opacity"),        QStringLiteral("--size")};
+        QStringLiteral("--position"), QStringLiteral("--opacity"),        QStringLiteral("--size"),
+        QStringLiteral("--background")};
     return list;
 }
 
@@ -68,7 +69,8 @@ const QStringList &flagOptions()
 {
     static const QStringList list = {
         QStringLiteral("--part-number"), QStringLiteral("--zip"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
-        QStringLiteral("--help"),        QStringLiteral("-h"),    QStringLiteral("--version")};
+        QStringLiteral("--help"),        QStringLiteral("-h"),    QStringLiteral("--version"),
+        QStringLiteral("--outline")};
     return list;
 }
 
@@ -103,6 +105,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     std::optional<QString> watermarkImage;
     QStringList watermarkOnlyOptions;
     QStringList labelOnlyOptions;
+    bool outline = false;
 
     bool onlyFiles = false;
     for (qsizetype i = 0; i < arguments.size() && !error; ++i) {
@@ -136,6 +139,8 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                 o.dryRun = true;
             else if (name == QStringLiteral("--json"))
                 o.json = true;
+            else if (name == QStringLiteral("--outline"))
+                outline = true;
             continue;
         }
         if (!valueOptions().contains(name)) {
@@ -204,6 +209,14 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         } else if (name == QStringLiteral("--zoom")) {
             if (const auto v = rangedNumber(name, value, 0.2, 8.0, error))
                 o.frameConfig = o.frameConfig.copyWith({.scale = *v});
+        } else if (name == QStringLiteral("--background")) {
+            const QString choice = value.trimmed().toLower();
+            if (choice == QStringLiteral("black"))
+                o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::black});
+            else if (choice == QStringLiteral("blurred"))
+                o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::blurred});
+            else
+                error = QStringLiteral("--background must be black or blurred, not ") + quoted(value);
         } else if (name == QStringLiteral("--rotate")) {
             if (const auto v = rangedNumber(name, value, -180, 180, error))
                 o.frameConfig = o.frameConfig.copyWith({.rotationDegrees = *v});
@@ -245,10 +258,17 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     }
     if (error) return o;
 
+    if (outline) {
+        // One switch for all burned-in text: the watermark text and the part number.
+        o.watermarkConfig = o.watermarkConfig.copyWith({.outline = true});
+        o.partLabelConfig = o.partLabelConfig.copyWith({.outline = true});
+    }
     if (sawEvery && sawParts) {
         error = QStringLiteral("--every and --parts cannot be used together");
     } else if (watermarkText && watermarkImage) {
         error = QStringLiteral("--watermark-text and --watermark-image cannot be used together");
+    } else if (outline && !watermarkText && !o.partLabelConfig.enabled) {
+        error = QStringLiteral("--outline needs --watermark-text or --part-number");
     } else if (!watermarkText && !watermarkImage && !watermarkOnlyOptions.isEmpty()) {
         error = watermarkOnlyOptions.first() + QStringLiteral(" needs --watermark-text or --watermark-image");
     } else if (!o.partLabelConfig.enabled && !labelOnlyOptions.isEmpty()) {
@@ -294,6 +314,8 @@ QString CliOptions::helpText()
                "  --offset-x F, --offset-y F  centre of the picture in the frame, -0.5 to 1.5 (default 0.5)\n"
                "  --zoom F                  0.2 to 8 (default 1)\n"
                "  --rotate DEGREES          -180 to 180 (default 0)\n"
+               "  --background KIND         black (default) or blurred: what fills the frame around a reframed\n"
+               "                            picture (blurred: the picture itself, enlarged, blurred and darkened)\n"
                "\n"
                "Part number:\n"
                "  --part-number             burn in \"Part1\", \"Part2\", ...\n"
@@ -305,7 +327,9 @@ QString CliOptions::helpText()
                "  --position NAME           topLeft, topCenter, topRight, centerLeft, center, centerRight,\n"
                "                            bottomLeft, bottomCenter, bottomRight (default bottomRight)\n"
                "  --opacity F               0 to 1 (default 0.7)\n"
-               "  --size PERCENT            image width in % of the frame width, 5 to 50 (default 15)\n"
+               "  --size PERCENT            5 to 50 (default 15): an image's width in % of the frame width; for\n"
+               "                            text, 15 gives 24 px letters on a 1080-wide frame, in proportion\n"
+               "  --outline                 a dark outline around the watermark text and the part number\n"
                "\n"
                "Run:\n"
                "  --dry-run                 probe and plan, then print each clip's encoder command as one JSON\n"

@@ -33,6 +33,19 @@ private slots:
         QTest::newRow("reel, centred") << reel(0.5, 0.5, 1.0, 0)
                                        << QStringLiteral(
                                               "scale=1080:608,pad=1080:1920:0:656:color=black,crop=1080:1920:0:0");
+        // Over a blurred background the bars are transparent and the background is drawn first.
+        QTest::newRow("reel, centred, blurred")
+            << reel(0.5, 0.5, 1.0, 0).copyWith({.background = FrameBackground::blurred})
+            << QStringLiteral("split[vbg][vfg];[vbg]scale=136:240:force_original_aspect_ratio=increase,crop=136:240,"
+                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920,setsar=1[vblur];[vfg]format=yuva420p,"
+                              "scale=1080:608,pad=1080:1920:0:656:color=black@0,crop=1080:1920:0:0[vpic];"
+                              "[vblur][vpic]overlay=0:0");
+        QTest::newRow("turned, blurred")
+            << reel(0.5, 0.5, 1.0, 90).copyWith({.background = FrameBackground::blurred})
+            << QStringLiteral("split[vbg][vfg];[vbg]scale=136:240:force_original_aspect_ratio=increase,crop=136:240,"
+                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920,setsar=1[vblur];[vfg]format=yuva420p,"
+                              "rotate=1.570796:ow=1080:oh=1920:c=black@0,scale=1080:1920,"
+                              "pad=1080:1920:0:0:color=black@0,crop=1080:1920:0:0[vpic];[vblur][vpic]overlay=0:0");
         QTest::newRow("reel, 90 degrees")
             << reel(0.5, 0.5, 1.0, 90)
             << QStringLiteral("rotate=1.570796:ow=1080:oh=1920:c=black,scale=1080:1920,pad=1080:1920:0:0:color=black,"

@@ -95,6 +95,24 @@ private slots:
         QVERIFY(o.dryRun);
     }
 
+    void backgroundAndOutline()
+    {
+        const CliOptions o = CliOptions::parse(
+            {QStringLiteral("--frame"), QStringLiteral("reel"), QStringLiteral("--background"), QStringLiteral("blurred"),
+             QStringLiteral("--part-number"), QStringLiteral("--watermark-text"), QStringLiteral("hi"),
+             QStringLiteral("--outline"), QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.frameConfig.background, FrameBackground::blurred);
+        QVERIFY(o.watermarkConfig.outline);
+        QVERIFY(o.partLabelConfig.outline);
+        const CliOptions plain = CliOptions::parse({QStringLiteral("--background=black"), QStringLiteral("--out"),
+                                                    QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY(!plain.error);
+        QCOMPARE(plain.frameConfig.background, FrameBackground::black);
+        QVERIFY(!plain.watermarkConfig.outline && !plain.partLabelConfig.outline);
+        QVERIFY(CliOptions::helpText().contains(QStringLiteral("--background KIND")));
+    }
+
     void helpAndVersionWinOverErrors()
     {
         QVERIFY(CliOptions::parse({QStringLiteral("--bogus"), QStringLiteral("--help")}).help);
@@ -160,6 +178,9 @@ private slots:
              QStringLiteral("y.png")},
             "cannot be used together");
         row("flag with value", {QStringLiteral("--zip=yes")}, "--zip takes no value");
+        row("background word", {QStringLiteral("--background"), QStringLiteral("white")},
+            "--background must be black or blurred, not \"white\"");
+        row("outline without text", {QStringLiteral("--outline")}, "--outline needs --watermark-text or --part-number");
         QTest::newRow("missing value") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("--out")}
                                        << QStringLiteral("--out needs a value");
         QTest::newRow("no out") << QStringList{QStringLiteral("a.mp4")} << QStringLiteral("--out DIR is required");

@@ -110,6 +110,10 @@ private slots:
         QTest::newRow("reel ignores manual size")
             << 5 << QStringLiteral("Frame Size") << QStringLiteral("Instagram Reel (1080 × 1920)");
         QTest::newRow("manual") << 6 << QStringLiteral("Frame Size") << QStringLiteral("Manual (720 × 1280)");
+        // The size the clips get: odd sides become even.
+        QTest::newRow("manual odd") << 10 << QStringLiteral("Frame Size") << QStringLiteral("Manual (1082 × 1352)");
+        QTest::newRow("blurred background")
+            << 11 << QStringLiteral("Frame Size") << QStringLiteral("Instagram Reel (1080 × 1920), blurred background");
         QTest::newRow("watermark off") << 0 << QStringLiteral("Watermark") << QStringLiteral("Disabled");
         QTest::newRow("text watermark") << 7 << QStringLiteral("Watermark")
                                         << QStringLiteral("text watermark, bottomRight, 70% opacity");
@@ -151,6 +155,14 @@ private slots:
                                                              .opacity = 0.125}));
             break;
         case 9: c.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true})); break;
+        case 10:
+            c.setFrameConfig(
+                FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 1081, .manualHeight = 1351}));
+            break;
+        case 11:
+            c.setFrameConfig(FrameConfig{}.copyWith(
+                {.mode = FrameSizeMode::instagramReel, .background = FrameBackground::blurred}));
+            break;
         default: break;
         }
         QCOMPARE(page.summary(row), value);

@@ -155,6 +155,23 @@ private slots:
         const QColor canvasBar = grabbed.pixelColor(int(540 * b), int(200 * b));
         QVERIFY2(qAbs(canvasBar.blue() - bar.blue()) < 40 && qAbs(canvasBar.red() - bar.red()) < 40,
                  qPrintable(canvasBar.name() + QStringLiteral(" vs ") + bar.name()));
+
+        // Behind an image watermark's graph and the part number, too.
+        const QString font = FontLocator::defaultFontPath();
+        if (!QFile::exists(font)) return;
+        const QString labelFile = m_dir.filePath(QStringLiteral("label.txt"));
+        QVERIFY(writeText(labelFile, QStringLiteral("Part1")));
+        const WatermarkConfig logo = WatermarkConfig().copyWith(
+            {.enabled = true, .type = WatermarkType::image, .imagePath = m_logo, .opacity = 1.0});
+        request.watermark = WatermarkFilterBuilder(font).build(logo, QString(), 1080);
+        request.partLabelFilter =
+            PartLabelFilterBuilder(font).build(PartLabelConfig().copyWith({.enabled = true}), 1920, 1080, labelFile);
+        QVERIFY2(TestMedia::run(TestMedia::ffmpegProgram(), FFmpegCommandBuilder().buildSplitCommand(request), &log) == 0,
+                 qPrintable(log));
+        const QImage marked = TestMedia::frameAt(output, 0.08);
+        QCOMPARE(marked.size(), QSize(1080, 1920));
+        QVERIFY(isLogo(marked.pixelColor(1080 - 24 - 10, 1920 - 24 - 10)));
+        QVERIFY(qAbs(marked.pixelColor(540, 200).blue() - bar.blue()) < 20);
     }
 
     // One clip per frame mode with a text or an image watermark and the part number: the

@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -212,6 +214,92 @@ private slots:
             QVERIFY2(f.shown(name), qPrintable(name));
         for (const QString &name : hidden)
             QVERIFY2(!f.shown(name), qPrintable(name));
+    }
+
+    // From 1000 pixels on the canvas stands left of the controls, which scroll on their own; a newly
+    // required field is scrolled into view and focused.
+    void canvasBesideTheControlsAndTheRequiredFieldInView_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << true;
+        QTest::newRow("1024 x 640") << QSize(1024, 640) << true;
+        QTest::newRow("900 x 640") << QSize(900, 640) << false;
+    }
+    void canvasBesideTheControlsAndTheRequiredFieldInView()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, sideBySide);
+        Fixture f(videoMedia());
+        f.stack->resize(window);
+        f.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.stack.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.screen->isSideBySide(), sideBySide);
+        FrameCanvasView *canvas = f.screen->canvasEditor()->canvas();
+        auto *controls = f.find<QScrollArea>(QStringLiteral("watermarkControlsScroll"));
+        QCOMPARE(controls->isAncestorOf(canvas), false);
+        QCOMPARE(controls->isVisibleTo(f.screen), sideBySide);
+
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QTRY_VERIFY(f.field(QStringLiteral("watermarkTextField"))->hasFocus());
+        QCoreApplication::processEvents();
+        // The field and, beside it, the whole canvas are on screen.
+        const auto onScreen = [&](QWidget *w) {
+            const QRect inWindow(w->mapTo(f.stack.get(), QPoint(0, 0)), w->size());
+            auto *page = f.find<QScrollArea>(QStringLiteral("scaffoldScroll"));
+            const QRect visible(page->viewport()->mapTo(f.stack.get(), QPoint(0, 0)), page->viewport()->size());
+            return visible.contains(inWindow);
+        };
+        QVERIFY(onScreen(f.field(QStringLiteral("watermarkTextField"))));
+        if (sideBySide) QVERIFY(onScreen(canvas));
+    }
+
+    void titleNamesFrameAndWatermark()
+    {
+        Fixture f(videoMedia());
+        const QList<QLabel *> labels = f.screen->scaffold()->findChildren<QLabel *>();
+        const bool found = std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
+            return l->text() == QStringLiteral("Frame & Watermark");
+        });
+        QVERIFY(found);
+    }
+
+    void wheelOverAnUnfocusedSliderScrollsThePage()
+    {
+        Fixture f(videoMedia());
+        f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith({.enabled = true}));
+        QSlider *opacity = f.find<QSlider>(QStringLiteral("opacitySlider"));
+        const double before = f.state().watermarkConfig.opacity;
+        QWheelEvent wheel(QPointF(10, 5), opacity->mapToGlobal(QPointF(10, 5)), QPoint(0, -120), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(opacity, &wheel);
+        QVERIFY(!wheel.isAccepted());
+        QCOMPARE(f.state().watermarkConfig.opacity, before);
+        QSlider *rotation = f.screen->canvasEditor()->rotationSlider();
+        QApplication::sendEvent(rotation, &wheel);
+        QCOMPARE(f.state().frameConfig.rotationDegrees, 0.0);
+    }
+
+    void backgroundAndOutlineSwitches()
+    {
+        Fixture f(videoMedia());
+        QVERIFY(!f.shown(QStringLiteral("backgroundBlurred"))); // original frame: nothing to fill
+        f.click(QStringLiteral("frameModeReel"));
+        QVERIFY(f.find<QPushButton>(QStringLiteral("backgroundBlack"))->isChecked());
+        f.click(QStringLiteral("backgroundBlurred"));
+        QCOMPARE(f.state().frameConfig.background, FrameBackground::blurred);
+        f.click(QStringLiteral("backgroundBlack"));
+        QCOMPARE(f.state().frameConfig.background, FrameBackground::black);
+
+        QVERIFY(!f.shown(QStringLiteral("partNumberOutlineSwitch")));
+        f.click(QStringLiteral("showPartNumberSwitch"));
+        f.click(QStringLiteral("partNumberOutlineSwitch"));
+        QVERIFY(f.state().partLabelConfig.outline);
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(!f.state().watermarkConfig.outline);
+        f.click(QStringLiteral("watermarkOutlineSwitch"));
+        QVERIFY(f.state().watermarkConfig.outline);
     }
 
     void noMediaYetShowsOnlyTheWatermark()
