@@ -450,6 +450,9 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
+    // The canvas follows the page's visible height, which settles after this screen's own resize.
+    if (auto *page = m_scaffold->findChild<QScrollArea *>(QStringLiteral("scaffoldScroll")))
+        page->viewport()->installEventFilter(this);
     arrange();
     connect(cubit, &WizardCubit::stateChanged, this, &WatermarkConfigScreen::render);
     render(cubit->state());
@@ -459,6 +462,12 @@ void WatermarkConfigScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+bool WatermarkConfigScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) fitCanvas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WatermarkConfigScreen::arrange()
@@ -476,6 +485,8 @@ void WatermarkConfigScreen::arrange()
         m_frameSection->layout()->removeWidget(m_canvasPanel);
         m_controlsScroll->setWidget(m_controls);
         m_bodyLayout->setDirection(QBoxLayout::LeftToRight);
+        // Room for the rotation row and the buttons under a tall, narrow frame.
+        m_canvasPanel->setMinimumWidth(kCanvasPanelMinWidth);
         m_bodyLayout->addWidget(m_canvasPanel, 0);
         m_bodyLayout->addWidget(m_controlsScroll, 1);
         m_controlsScroll->show();
@@ -483,6 +494,7 @@ void WatermarkConfigScreen::arrange()
         // One column under the page's own scrolling, the canvas below the part number.
         m_controlsScroll->takeWidget();
         m_controlsScroll->hide();
+        m_canvasPanel->setMinimumWidth(0);
         static_cast<QVBoxLayout *>(m_frameSection->layout())->addWidget(m_canvasPanel);
         m_bodyLayout->setDirection(QBoxLayout::TopToBottom);
         m_bodyLayout->addWidget(m_controls);
@@ -511,7 +523,13 @@ void WatermarkConfigScreen::fitCanvas()
     maxWidth = std::max(maxWidth, 160.0);
     maxHeight = std::max(maxHeight, 160.0);
     const double longer = aspect >= 1.0 ? std::min(maxWidth, maxHeight * aspect) : std::min(maxHeight, maxWidth / aspect);
-    m_editor->canvas()->setLongerSide(std::clamp(longer, 200.0, 900.0));
+    const double side = std::clamp(longer, 200.0, 900.0);
+    if (qFuzzyCompare(side, m_editor->canvas()->longerSide())) return;
+    m_editor->canvas()->setLongerSide(side);
+    // Lay the column out now, so that nothing is drawn over the grown canvas in between.
+    for (QWidget *w = m_editor; w && w != this; w = w->parentWidget()) {
+        if (w->layout()) w->layout()->activate();
+    }
 }
 
 WatermarkConfigScreen::~WatermarkConfigScreen() = default;

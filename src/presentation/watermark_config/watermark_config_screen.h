@@ -31,6 +31,7 @@ class WatermarkConfigScreen : public QWidget {
 public:
     // From this page width on, the canvas stands left of a scrolling column of controls.
     static constexpr int kSideBySideWidth = 1000;
+    static constexpr int kCanvasPanelMinWidth = 340;
 
     // Sliders count in fine steps so that they move without visible notches.
     static constexpr int kOpacitySteps = 1000; // per 1.0
@@ -58,6 +59,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class NumericField;
