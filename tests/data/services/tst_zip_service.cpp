@@ -238,6 +238,22 @@ private slots:
         QCOMPARE(namesOf(readZip(zipPath).value_or(QList<ReadEntry>{})), QStringList{QStringLiteral("Part-1.mp4")});
     }
 
+    // Ctrl-C while packing: the writing stops and no ZIP, whole or partial, is left.
+    void cancelledZipLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (int i = 1; i <= 8; ++i)
+            files << makeFile(dir.filePath(QStringLiteral("Part-%1.mp4").arg(i)), 4 * 1024 * 1024, char('a' + i));
+        const QString zipPath = dir.filePath(QStringLiteral("clips.zip"));
+        QFuture<QString> future = ZipService().zipFiles(files, zipPath);
+        future.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 60000);
+        future.waitForFinished(); // the worker has stopped
+        QVERIFY(!QFileInfo::exists(zipPath));
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("clips.zip*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     void missingFirstSourceStillLeavesAFile()
     {
         QTemporaryDir dir;
