@@ -3,6 +3,9 @@ include(GNUInstallDirs)
 
 if(UNIX AND NOT APPLE)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorlane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What software centres show about the application.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/invalid.vorlane.vorlane.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorlane.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
@@ -41,8 +44,9 @@ else()
   set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION "video")
-  # Library dependencies come from dpkg-shlibdeps; the two programs are run, not linked.
+  # Library dependencies come from dpkg-shlibdeps; the two programs are run, not linked, and
+  # the burned-in text is drawn with DejaVu Sans.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-dejavu-core")
 endif()
 include(CPack)

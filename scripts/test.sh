@@ -14,6 +14,9 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 
+echo "== AppStream metadata"
+appstreamcli validate --no-net packaging/*.metainfo.xml
+
 echo "== Build (warnings as errors)"
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/ci -j "$jobs"
