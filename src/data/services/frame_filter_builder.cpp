@@ -64,23 +64,26 @@ std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &conf
     const Axis x = reconciled({p.scaledWidth, p.paddedWidth, p.padX, p.cropX}, frame.width());
     const Axis y = reconciled({p.scaledHeight, p.paddedHeight, p.padY, p.cropY}, frame.height());
 
-    // Over a blurred background the uncovered parts stay transparent and the background shows.
-    const bool blurred = config.background == FrameBackground::blurred;
-    const QString fill = blurred ? QStringLiteral("black@0") : QStringLiteral("black");
     QStringList filters;
-    if (blurred) filters << QStringLiteral("format=yuva420p");
-    if (config.rotationDegrees != 0.0) {
-        filters << QStringLiteral("rotate=") + radians(config.rotationDegrees) + QStringLiteral(":ow=") +
-                       QString::number(std::max<qint64>(p.rotatedWidth, 1)) + QStringLiteral(":oh=") +
-                       QString::number(std::max<qint64>(p.rotatedHeight, 1)) + QStringLiteral(":c=") + fill;
+    const QString rotate = config.rotationDegrees == 0.0
+                               ? QString()
+                               : QStringLiteral("rotate=") + radians(config.rotationDegrees) + QStringLiteral(":ow=") +
+                                     QString::number(std::max<qint64>(p.rotatedWidth, 1)) + QStringLiteral(":oh=") +
+                                     QString::number(std::max<qint64>(p.rotatedHeight, 1)) + QStringLiteral(":c=");
+    if (config.background == FrameBackground::blurred) {
+        // The picture is laid straight onto the background where the frame shows it; only a
+        // turned picture needs transparent corners.
+        if (!rotate.isEmpty()) filters << QStringLiteral("format=yuva420p") << rotate + QStringLiteral("black@0");
+        filters << QStringLiteral("scale=%1:%2").arg(x.scaled).arg(y.scaled);
+        return FrameFilterPlan{QStringLiteral("split[vbg][vfg];[vbg]") + blurredBackground(frame) +
+                               QStringLiteral("[vblur];[vfg]") + filters.join(u',') +
+                               QStringLiteral("[vpic];[vblur][vpic]overlay=%1:%2").arg(x.pad - x.crop).arg(y.pad - y.crop)};
     }
+    if (!rotate.isEmpty()) filters << rotate + QStringLiteral("black");
     filters << QStringLiteral("scale=%1:%2").arg(x.scaled).arg(y.scaled);
-    filters << QStringLiteral("pad=%1:%2:%3:%4:color=").arg(x.padded).arg(y.padded).arg(x.pad).arg(y.pad) + fill;
+    filters << QStringLiteral("pad=%1:%2:%3:%4:color=black").arg(x.padded).arg(y.padded).arg(x.pad).arg(y.pad);
     filters << QStringLiteral("crop=%1:%2:%3:%4").arg(frame.width()).arg(frame.height()).arg(x.crop).arg(y.crop);
-    if (!blurred) return FrameFilterPlan{filters.join(u',')};
-    return FrameFilterPlan{QStringLiteral("split[vbg][vfg];[vbg]") + blurredBackground(frame) +
-                           QStringLiteral("[vblur];[vfg]") + filters.join(u',') +
-                           QStringLiteral("[vpic];[vblur][vpic]overlay=0:0")};
+    return FrameFilterPlan{filters.join(u',')};
 }
 
 QString FrameFilterBuilder::blurredBackground(QSize frame)
@@ -91,7 +94,7 @@ QString FrameFilterBuilder::blurredBackground(QSize frame)
     const qint64 h = std::max<qint64>(8, ceilEven(std::llround(frame.height() / double(kBackgroundShrink))));
     const double sigma = double(std::min(w, h)) / 12.0;
     return QStringLiteral("scale=%1:%2:force_original_aspect_ratio=increase,crop=%1:%2,gblur=sigma=%3,"
-                          "lutyuv=y=val*%4,scale=%5:%6,setsar=1")
+                          "lutyuv=y=val*%4,scale=%5:%6:flags=bilinear,setsar=1")
         .arg(w)
         .arg(h)
         .arg(QString::number(sigma, 'f', 2))

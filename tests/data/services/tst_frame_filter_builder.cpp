@@ -33,19 +33,24 @@ private slots:
         QTest::newRow("reel, centred") << reel(0.5, 0.5, 1.0, 0)
                                        << QStringLiteral(
                                               "scale=1080:608,pad=1080:1920:0:656:color=black,crop=1080:1920:0:0");
-        // Over a blurred background the bars are transparent and the background is drawn first.
+        // Over a blurred background the picture is laid where the frame shows it; a turned
+        // picture keeps transparent corners.
         QTest::newRow("reel, centred, blurred")
             << reel(0.5, 0.5, 1.0, 0).copyWith({.background = FrameBackground::blurred})
             << QStringLiteral("split[vbg][vfg];[vbg]scale=136:240:force_original_aspect_ratio=increase,crop=136:240,"
-                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920,setsar=1[vblur];[vfg]format=yuva420p,"
-                              "scale=1080:608,pad=1080:1920:0:656:color=black@0,crop=1080:1920:0:0[vpic];"
-                              "[vblur][vpic]overlay=0:0");
+                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920:flags=bilinear,setsar=1[vblur];"
+                              "[vfg]scale=1080:608[vpic];[vblur][vpic]overlay=0:656");
+        QTest::newRow("zoomed over the left edge, blurred")
+            << reel(0.1, 0.5, 3.0, 0).copyWith({.background = FrameBackground::blurred})
+            << QStringLiteral("split[vbg][vfg];[vbg]scale=136:240:force_original_aspect_ratio=increase,crop=136:240,"
+                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920:flags=bilinear,setsar=1[vblur];"
+                              "[vfg]scale=3240:1823[vpic];[vblur][vpic]overlay=-1512:49");
         QTest::newRow("turned, blurred")
             << reel(0.5, 0.5, 1.0, 90).copyWith({.background = FrameBackground::blurred})
             << QStringLiteral("split[vbg][vfg];[vbg]scale=136:240:force_original_aspect_ratio=increase,crop=136:240,"
-                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920,setsar=1[vblur];[vfg]format=yuva420p,"
-                              "rotate=1.570796:ow=1080:oh=1920:c=black@0,scale=1080:1920,"
-                              "pad=1080:1920:0:0:color=black@0,crop=1080:1920:0:0[vpic];[vblur][vpic]overlay=0:0");
+                              "gblur=sigma=11.33,lutyuv=y=val*0.70,scale=1080:1920:flags=bilinear,setsar=1[vblur];"
+                              "[vfg]format=yuva420p,rotate=1.570796:ow=1080:oh=1920:c=black@0,scale=1080:1920[vpic];"
+                              "[vblur][vpic]overlay=0:0");
         QTest::newRow("reel, 90 degrees")
             << reel(0.5, 0.5, 1.0, 90)
             << QStringLiteral("rotate=1.570796:ow=1080:oh=1920:c=black,scale=1080:1920,pad=1080:1920:0:0:color=black,"

@@ -119,6 +119,21 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    // An intent-level edit reads the record as the controller holds it at that moment.
+    void updatesEditTheCurrentRecord()
+    {
+        Rig rig;
+        rig.cubit.setWatermarkConfig(WatermarkConfig{}.copyWith({.text = QStringLiteral("first")}));
+        rig.cubit.updateWatermark([](const WatermarkConfig &w) { return w.copyWith({.enabled = true}); });
+        QCOMPARE(rig.cubit.state().watermarkConfig,
+                 WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("first")}));
+        rig.cubit.updateFrame([](const FrameConfig &f) { return f.copyWith({.scale = 2.0}); });
+        rig.cubit.updateFrame([](const FrameConfig &f) { return f.copyWith({.rotationDegrees = 90}); });
+        QCOMPARE(rig.cubit.state().frameConfig, FrameConfig{}.copyWith({.scale = 2.0, .rotationDegrees = 90}));
+        rig.cubit.updatePartLabel([](const PartLabelConfig &l) { return l.copyWith({.outline = true}); });
+        QVERIFY(rig.cubit.state().partLabelConfig.outline);
+    }
+
     void latestSelectionWins_data()
     {
         QTest::addColumn<bool>("firstAnswersLast");
