@@ -398,8 +398,9 @@ private slots:
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("first.mp4"));
         const QString second = dir.filePath(QString(245, QLatin1Char('n')) + QStringLiteral(".mp4"));
-        QVERIFY(TestMedia::generate(first, {.seconds = 1.0}));
-        QVERIFY(TestMedia::generate(second, {.seconds = 1.0}));
+        // The same six-second shape the wizard steps of this test expect.
+        QVERIFY(TestMedia::generate(first, {.seconds = 6.0}));
+        QVERIFY(TestMedia::generate(second, {.seconds = 6.0}));
         const QString out = dir.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
 
