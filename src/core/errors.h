@@ -32,6 +32,13 @@ public:
     }
 };
 
+// The probe read the file, but it is not something the clips can be cut from; the message says
+// why in the user's words and is shown as it is.
+class UnsupportedMediaException : public FFprobeException {
+public:
+    explicit UnsupportedMediaException(QString message) : FFprobeException(std::move(message)) {}
+};
+
 class StorageException : public UserFacingException {
 public:
     explicit StorageException(QString message)

@@ -11,6 +11,22 @@ const QStringList &SupportedMedia::extensions()
     return list;
 }
 
+bool SupportedMedia::holdsOwnMedia(const QString &formatName)
+{
+    // The one list of demuxers whose files are cut; each entry is the probe's whole format name.
+    static const QStringList accepted = {
+        QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2"), QStringLiteral("matroska,webm"), QStringLiteral("avi"),
+        QStringLiteral("mp3"),  QStringLiteral("wav"),  QStringLiteral("w64"),    QStringLiteral("aac"),
+        QStringLiteral("flac"), QStringLiteral("ogg"),  QStringLiteral("mpegts"), QStringLiteral("mpeg"),
+        QStringLiteral("asf"),  QStringLiteral("flv"),  QStringLiteral("aiff"),   QStringLiteral("caf")};
+    return accepted.contains(formatName);
+}
+
+QString SupportedMedia::notCuttableMessage()
+{
+    return QStringLiteral("This file is not a media file Vorlane can cut.");
+}
+
 QString SupportedMedia::extensionList()
 {
     return extensions().join(QStringLiteral(", "));

@@ -31,6 +31,13 @@ public:
     // Text after the last "\" or "/".
     static QString fileNameOf(const QString &path);
 
+    // Whether the probe's format name (its demuxer, such as "mov,mp4,m4a,3gp,3g2,mj2") is one that
+    // holds its own media. Playlists and lists of other files (hls, concat, dash, ...) are not:
+    // cutting one would read whatever files it points to.
+    static bool holdsOwnMedia(const QString &formatName);
+    // What the user is told about a file whose format is refused.
+    static QString notCuttableMessage();
+
     static Intake sort(const QStringList &paths);
     // "Skipped unsupported file(s): a.txt, b.doc. Supported: mp4, ..., flac."; none without rejections.
     static std::optional<QString> rejectionMessage(const QStringList &rejectedNames);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,15 @@ struct VideoSpec {
     bool withVideo = true;
     QString color = QStringLiteral("white"); // a flat colour source; "testsrc" for a test pattern
     int fps = 25;
+    // Shapes that cameras, phones and recorders write.
+    QString pixelFormat = QStringLiteral("yuv420p"); // "yuv420p10le", "yuv444p", ...
+    int rotation = 0;                                // stored as a display rotation (mp4/mov)
+    QString sampleAspect;                            // "64/45": non-square pixels
+    int audioTracks = 1;                             // further tracks get other tones
+    bool subtitles = false;                          // one text subtitle track
+    bool coverArt = false;                           // an embedded picture beside the sound
+    bool unknownDuration = false;                    // written to a pipe: no length in the header
+    bool hdr = false;                                // tagged PQ / BT.2020
 };
 
 QString ffmpegProgram();
@@ -32,6 +42,27 @@ bool generate(const QString &path, const VideoSpec &media = {});
 
 // A still image (png/jpg/webp by extension) of a flat colour.
 bool generateImage(const QString &path, int width, int height, const QString &color);
+
+// An HLS playlist that points at another media file, saved under path.
+bool generatePlaylist(const QString &path, const QString &target);
+
+struct StreamInfo {
+    QString type;
+    QString codec;
+    bool attachedPicture = false;
+};
+// Every stream of a file, in order.
+QList<StreamInfo> streams(const QString &path);
+// First video stream's sample aspect ratio ("1:1"), pixel format and display rotation.
+QString sampleAspect(const QString &path);
+QString pixelFormat(const QString &path);
+// Frames the first video stream decodes to and the decoder's error lines; frames is -1 if it cannot be read.
+struct Decoded {
+    int videoFrames = -1;
+    qint64 audioFrames = 0;
+    QString errors;
+};
+Decoded decode(const QString &path);
 
 // Container duration in seconds, or -1.
 double durationSeconds(const QString &path);

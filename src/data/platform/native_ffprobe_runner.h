@@ -10,11 +10,15 @@ public:
     explicit NativeFFprobeRunner(const FFmpegBinaryLocator &locator);
 
     QFuture<QString> probeJson(const QString &path) override;
+    QFuture<QString> probeLastPackets(const QString &path) override;
     void cancel() override;
 
     static QStringList arguments(const QString &path);
+    static QStringList lastPacketArguments(const QString &path);
 
 private:
+    QFuture<QString> run(const QStringList &arguments);
+
     const FFmpegBinaryLocator &m_locator;
     ProcessRunner m_processes;
 };

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 using std::chrono::microseconds;
 
 namespace {
@@ -38,6 +40,14 @@ QStringList codecArguments(const QString &outputPath, const QString &videoEncode
     return args;
 }
 
+QStringList mapsOf(const QList<qint64> &indexes)
+{
+    QStringList args;
+    for (const qint64 index : indexes)
+        args << QStringLiteral("-map") << QStringLiteral("0:") + QString::number(index);
+    return args;
+}
+
 } // namespace
 
 QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r) const
@@ -46,15 +56,24 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
                      QStringLiteral("-progress"),
                      QStringLiteral("pipe:1"),
                      QStringLiteral("-ss"),
-                     formatTimestamp(r.start),
-                     QStringLiteral("-i"),
-                     r.inputPath};
+                     formatTimestamp(r.start)};
+    if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
+    args << QStringLiteral("-i") << r.inputPath;
     if (r.watermark) args << r.watermark->extraInputs;
     args << QStringLiteral("-t") << formatTimestamp(r.duration);
 
     if (!r.watermark && !r.framePlan && !r.partLabelFilter) {
-        args << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-avoid_negative_ts")
-             << QStringLiteral("make_zero") << r.outputPath;
+        if (r.streams) {
+            QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
+            std::sort(all.begin(), all.end());
+            args << mapsOf(all);
+        }
+        args << QStringLiteral("-c") << QStringLiteral("copy");
+        // A copied FLAC stream keeps the source's STREAMINFO, so players would show the whole
+        // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
+        if (lowerSuffix(r.outputPath) == QStringLiteral("flac")) args << QStringLiteral("-c:a") << QStringLiteral("flac");
+        if (r.shiftTimestampsToZero) args << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
+        args << r.outputPath;
         return args;
     }
 
@@ -73,15 +92,27 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
                     QStringLiteral("0:a?")};
         }
         args << QStringLiteral("-filter_complex") << graph << maps;
+        // The graph's maps already take every audio stream; subtitles are copied beside them.
+        if (r.streams) args << mapsOf(r.streams->subtitles);
     } else {
         QStringList chain;
         if (r.framePlan) chain << r.framePlan->filter;
         if (r.watermark && r.watermark->videoFilter) chain << *r.watermark->videoFilter;
         if (r.partLabelFilter) chain << *r.partLabelFilter;
+        if (r.streams) {
+            // The filter chain applies to the one picture; every sound and subtitle stream goes along.
+            args << mapsOf(r.streams->video.mid(0, 1)) << mapsOf(r.streams->audio) << mapsOf(r.streams->subtitles);
+        }
         args << QStringLiteral("-vf") << chain.join(u',');
     }
 
     args << codecArguments(r.outputPath, r.videoEncoder);
+    if (r.streams && !r.streams->subtitles.isEmpty()) args << QStringLiteral("-c:s") << QStringLiteral("copy");
+    if (r.pixelFormat) args << QStringLiteral("-pix_fmt") << *r.pixelFormat;
+    if (r.tagAsBt709) {
+        args << QStringLiteral("-color_primaries") << QStringLiteral("bt709") << QStringLiteral("-color_trc")
+             << QStringLiteral("bt709") << QStringLiteral("-colorspace") << QStringLiteral("bt709");
+    }
     args << r.outputPath;
     return args;
 }

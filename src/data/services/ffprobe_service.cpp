@@ -1,6 +1,7 @@
 #include "data/services/ffprobe_service.h"
 
 #include "core/errors.h"
+#include "core/supported_media.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -61,6 +63,85 @@ std::optional<QString> optionalText(const QJsonValue &value, const QString &name
     return value.toString();
 }
 
+bool isAttachedPicture(const QJsonObject &stream)
+{
+    return stream.value(QStringLiteral("disposition")).toObject().value(QStringLiteral("attached_pic")).toInt() == 1;
+}
+
+// A length outside what a recording can have (negative, or longer than a month) is a damaged
+// header, not a length: it is treated as unknown.
+std::chrono::microseconds plausibleDuration(std::chrono::microseconds d)
+{
+    constexpr std::chrono::microseconds longest = std::chrono::hours(24 * 31);
+    return d.count() > 0 && d < longest ? d : std::chrono::microseconds(0);
+}
+
+// "HH:MM:SS.fraction", as Matroska writes its per-track DURATION tag.
+std::chrono::microseconds parseClockText(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(u':');
+    if (parts.size() != 3) return std::chrono::microseconds(0);
+    bool okH = false, okM = false, okS = false;
+    const double hours = parts[0].toDouble(&okH);
+    const double minutes = parts[1].toDouble(&okM);
+    const double seconds = parts[2].toDouble(&okS);
+    if (!okH || !okM || !okS) return std::chrono::microseconds(0);
+    const double micros = ((hours * 60.0 + minutes) * 60.0 + seconds) * 1'000'000.0;
+    if (!std::isfinite(micros) || micros >= 9.2e18) return std::chrono::microseconds(0);
+    return std::chrono::microseconds(std::llround(micros));
+}
+
+std::chrono::microseconds longestStreamDuration(const QJsonArray &streams)
+{
+    std::chrono::microseconds longest{0};
+    for (const QJsonValue &value : streams) {
+        const QJsonObject stream = value.toObject();
+        if (isAttachedPicture(stream)) continue;
+        std::chrono::microseconds d = plausibleDuration(parseSeconds(stream.value(QStringLiteral("duration"))));
+        if (d.count() <= 0) {
+            const QJsonObject tags = stream.value(QStringLiteral("tags")).toObject();
+            d = plausibleDuration(parseClockText(tags.value(QStringLiteral("DURATION")).toString()));
+        }
+        longest = std::max(longest, d);
+    }
+    return longest;
+}
+
+qint64 quarterTurns(double degrees)
+{
+    const qint64 turned = std::llround(degrees / 90.0) % 4;
+    return (turned + 4) % 4 * 90;
+}
+
+// The clockwise turn players give the picture. The display matrix counts counter-clockwise;
+// files from older writers carry a "rotate" tag that counts clockwise.
+qint64 rotationOf(const QJsonObject &video)
+{
+    for (const QJsonValue &entry : video.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonValue rotation = entry.toObject().value(QStringLiteral("rotation"));
+        if (rotation.isDouble() && std::isfinite(rotation.toDouble())) return quarterTurns(-rotation.toDouble());
+    }
+    bool ok = false;
+    const double tag =
+        textForm(video.value(QStringLiteral("tags")).toObject().value(QStringLiteral("rotate"))).toDouble(&ok);
+    return ok && std::isfinite(tag) ? quarterTurns(tag) : 0;
+}
+
+std::pair<qint64, qint64> sampleAspectOf(const QJsonObject &video)
+{
+    const QStringList parts = video.value(QStringLiteral("sample_aspect_ratio")).toString().split(u':');
+    if (parts.size() != 2) return {1, 1};
+    bool okNum = false, okDen = false;
+    const qint64 num = parts[0].toLongLong(&okNum);
+    const qint64 den = parts[1].toLongLong(&okDen);
+    // 0:1 means unknown; ratios beyond 100:1 are damage, not pixels.
+    if (!okNum || !okDen || num <= 0 || den <= 0 || num > 100 * den || den > 100 * num) return {1, 1};
+    // Within half a percent of square is a rounded fitted size (1216:1215 for 1080 x 608), not a
+    // stretched picture: stretching it would only cost a pixel.
+    if (std::abs(double(num) / double(den) - 1.0) < 0.005) return {1, 1};
+    return {num, den};
+}
+
 } // namespace
 
 FFprobeService::FFprobeService(FFprobeRunner &runner) : m_runner(&runner) {}
@@ -72,7 +153,42 @@ void FFprobeService::cancel()
 
 QFuture<MediaFile> FFprobeService::analyze(const QString &path)
 {
-    return m_runner->probeJson(path).then([path](const QString &json) { return parseProbeJson(path, json); });
+    FFprobeRunner *runner = m_runner;
+    return m_runner->probeJson(path)
+        .then([path](const QString &json) { return parseProbeJson(path, json); })
+        .then([runner, path](const MediaFile &media) {
+            if (media.duration.count() > 0 || (!media.hasVideo() && !media.audioCodec))
+                return QtFuture::makeReadyFuture(media);
+            // No length in the header or the streams: read it from the file's last timestamps.
+            return runner->probeLastPackets(path).then([media](const QString &packets) {
+                MediaFile found = media;
+                found.duration = durationFromPackets(packets);
+                if (found.duration.count() <= 0) throw UnsupportedMediaException(noLengthMessage());
+                return found;
+            });
+        })
+        .unwrap();
+}
+
+QString FFprobeService::noLengthMessage()
+{
+    return QStringLiteral("The length of this file cannot be found, so it cannot be split into clips.");
+}
+
+std::chrono::microseconds FFprobeService::durationFromPackets(const QString &packets)
+{
+    // Packets arrive in file order, not time order (B-frames, interleaving): the end is the latest.
+    double end = 0.0;
+    for (const QString &line : packets.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.trimmed().split(u',');
+        bool okPts = false;
+        const double pts = fields.value(0).toDouble(&okPts);
+        if (!okPts || !std::isfinite(pts)) continue;
+        bool okDuration = false;
+        const double duration = fields.value(1).toDouble(&okDuration);
+        end = std::max(end, pts + (okDuration && std::isfinite(duration) && duration > 0 ? duration : 0.0));
+    }
+    return plausibleDuration(parseSeconds(QJsonValue(QString::number(end, 'f', 6))));
 }
 
 MediaFile FFprobeService::parseProbeJson(const QString &path, const QString &json)
@@ -99,6 +215,11 @@ MediaFile FFprobeService::parseProbeJson(const QString &path, const QString &jso
         streams = streamsValue.toArray();
     }
 
+    // Refused before anything else: a playlist or a list of other files would cut those files.
+    const QString formatName = textForm(format.value(QStringLiteral("format_name")));
+    if (!formatName.isEmpty() && !SupportedMedia::holdsOwnMedia(formatName))
+        throw UnsupportedMediaException(SupportedMedia::notCuttableMessage());
+
     const std::optional<QJsonObject> video = firstOfType(streams, QStringLiteral("video"));
     const std::optional<QJsonObject> audio = firstOfType(streams, QStringLiteral("audio"));
 
@@ -107,17 +228,46 @@ MediaFile FFprobeService::parseProbeJson(const QString &path, const QString &jso
     media.path = path;
     media.fileName = path.split(separators).constLast();
     media.sizeBytes = parseInteger(format.value(QStringLiteral("size")));
-    media.duration = parseSeconds(format.value(QStringLiteral("duration")));
+    media.duration = plausibleDuration(parseSeconds(format.value(QStringLiteral("duration"))));
     media.bitRate = parseInteger(format.value(QStringLiteral("bit_rate")));
     if (video) {
-        media.width = truncatedNumber(video->value(QStringLiteral("width")), QStringLiteral("\"width\""));
-        media.height = truncatedNumber(video->value(QStringLiteral("height")), QStringLiteral("\"height\""));
+        const qint64 storedWidth = truncatedNumber(video->value(QStringLiteral("width")), QStringLiteral("\"width\""));
+        const qint64 storedHeight =
+            truncatedNumber(video->value(QStringLiteral("height")), QStringLiteral("\"height\""));
         media.videoCodec = optionalText(video->value(QStringLiteral("codec_name")), QStringLiteral("\"codec_name\""));
         media.frameRate = parseFrameRate(
             optionalText(video->value(QStringLiteral("r_frame_rate")), QStringLiteral("\"r_frame_rate\"")));
+        media.videoStreamIndex = video->value(QStringLiteral("index")).toInteger(-1);
+        media.rotation = rotationOf(*video);
+        const auto [num, den] = sampleAspectOf(*video);
+        media.sampleAspectNum = num;
+        media.sampleAspectDen = den;
+        media.pixelFormat = video->value(QStringLiteral("pix_fmt")).toString();
+        media.colorTransfer = video->value(QStringLiteral("color_transfer")).toString();
+
+        // The picture players show: pixels stretched by the aspect ratio, then turned upright.
+        qint64 shownWidth = storedWidth;
+        if (num != den && num > 0 && den > 0)
+            shownWidth = std::llround(static_cast<double>(storedWidth) * double(num) / double(den));
+        const bool quarterTurn = media.rotation == 90 || media.rotation == 270;
+        media.width = quarterTurn ? storedHeight : shownWidth;
+        media.height = quarterTurn ? shownWidth : storedHeight;
     }
     if (audio)
         media.audioCodec = optionalText(audio->value(QStringLiteral("codec_name")), QStringLiteral("\"codec_name\""));
+
+    for (const QJsonValue &value : streams) {
+        const QJsonObject stream = value.toObject();
+        MediaStream entry;
+        entry.index = stream.value(QStringLiteral("index")).toInteger(-1);
+        entry.type = stream.value(QStringLiteral("codec_type")).toString();
+        entry.codec = stream.value(QStringLiteral("codec_name")).toString();
+        entry.attachedPicture = isAttachedPicture(stream);
+        if (entry.index >= 0) media.streams.append(entry);
+    }
+
+    // Recordings that were never finished carry no length in the header; the streams may.
+    if (media.duration.count() <= 0) media.duration = longestStreamDuration(streams);
     return media;
 }
 
@@ -126,7 +276,9 @@ std::optional<QJsonObject> FFprobeService::firstOfType(const QJsonArray &streams
     for (const QJsonValue &stream : streams) {
         if (!stream.isObject()) wrongKind(QStringLiteral("a stream"));
         const QJsonObject object = stream.toObject();
-        if (object.value(QStringLiteral("codec_type")) == QJsonValue(type)) return object;
+        // A cover picture is stored as a one-frame video stream; it does not make the file a video.
+        if (object.value(QStringLiteral("codec_type")) == QJsonValue(type) && !isAttachedPicture(object))
+            return object;
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // Turns a media path into a MediaFile by reading the probe's JSON report.
@@ -20,7 +21,12 @@ public:
     virtual QFuture<MediaFile> analyze(const QString &path);
     // Ends the probes that are running; their futures fail with ProcessException (cancelled).
     virtual void cancel();
+    // When the report holds no usable length, the media's duration is zero; analyze then reads it
+    // from the last packets, or fails with UnsupportedMediaException.
     static MediaFile parseProbeJson(const QString &path, const QString &json);
+    // The end of the latest packet in the probe's "pts_time,duration_time" lines; zero when none.
+    static std::chrono::microseconds durationFromPackets(const QString &packets);
+    static QString noLengthMessage();
 
 protected:
     FFprobeService() = default; // for stand-ins in tests

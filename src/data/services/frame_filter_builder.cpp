@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -44,7 +45,99 @@ Axis reconciled(Axis a, qint64 frame)
     return a;
 }
 
+// Pictures up to this size pass whole through the frame chain (4096 x 4096).
+constexpr double kIntermediatePixels = 4096.0 * 4096.0;
+
+// Cuts from the rotated source only what the frame shows, scales that and puts it in place.
+// Offsets are kept even for the 4:2:0 chroma grid; the crop reaches up to two source pixels past
+// the visible edge, and the pad and crop at the end trim that overhang exactly.
+QStringList visiblePartChain(const FramePlacement &p, const FrameConfig &config, QSize frame, const QString &fill)
+{
+    const double k = p.effectiveScale;
+    const double frameW = frame.width();
+    const double frameH = frame.height();
+    const qint64 boxW = std::max<qint64>(p.rotatedWidth, 1);
+    const qint64 boxH = std::max<qint64>(p.rotatedHeight, 1);
+    const double left = frameW * config.offsetXPercent - double(boxW) * k / 2.0;
+    const double top = frameH * config.offsetYPercent - double(boxH) * k / 2.0;
+
+    struct Span {
+        qint64 start;
+        qint64 length;
+        bool visible;
+    };
+    const auto span = [k](double origin, double frameSide, qint64 box) {
+        const double v0 = std::max(0.0, origin);
+        const double v1 = std::min(frameSide, origin + double(box) * k);
+        if (!(v1 > v0) || k <= 0.0) return Span{0, 0, false};
+        qint64 s0 = std::clamp<qint64>(qint64(std::floor((v0 - origin) / k)), 0, box);
+        qint64 s1 = std::clamp<qint64>(qint64(std::ceil((v1 - origin) / k)), 0, box);
+        s0 = floorEven(s0);
+        qint64 length = ceilEven(std::max<qint64>(s1 - s0, 2));
+        if (s0 + length > box) {
+            length = std::max<qint64>(2, floorEven(box - s0));
+            if (s0 + length > box) s0 = std::max<qint64>(0, box - length);
+        }
+        return Span{s0, length, true};
+    };
+    const Span sx = span(left, frameW, boxW);
+    const Span sy = span(top, frameH, boxH);
+
+    QStringList filters;
+    if (!sx.visible || !sy.visible || boxW < 2 || boxH < 2) {
+        // Nothing of the picture is in the frame: a black frame, the picture parked outside it.
+        filters << QStringLiteral("scale=2:2");
+        filters << QStringLiteral("pad=%1:%2:%3:0:color=").arg(frame.width() + 2).arg(frame.height()).arg(frame.width()) +
+                       fill;
+        filters << QStringLiteral("crop=%1:%2:0:0").arg(frame.width()).arg(frame.height());
+        return filters;
+    }
+    const qint64 scaledW = std::max<qint64>(1, std::llround(double(sx.length) * k));
+    const qint64 scaledH = std::max<qint64>(1, std::llround(double(sy.length) * k));
+    const qint64 posX = std::llround(left + double(sx.start) * k);
+    const qint64 posY = std::llround(top + double(sy.start) * k);
+    const auto axis = [](qint64 pos, qint64 scaled, qint64 side) {
+        const qint64 overhang = std::min<qint64>(0, pos);
+        const qint64 padded = std::max(side, pos + scaled) - overhang;
+        return reconciled({scaled, padded, pos - overhang, -overhang}, side);
+    };
+    const Axis x = axis(posX, scaledW, frame.width());
+    const Axis y = axis(posY, scaledH, frame.height());
+    filters << QStringLiteral("crop=%1:%2:%3:%4").arg(sx.length).arg(sy.length).arg(sx.start).arg(sy.start);
+    filters << QStringLiteral("scale=%1:%2").arg(x.scaled).arg(y.scaled);
+    filters << QStringLiteral("pad=%1:%2:%3:%4:color=").arg(x.padded).arg(y.padded).arg(x.pad).arg(y.pad) + fill;
+    filters << QStringLiteral("crop=%1:%2:%3:%4").arg(frame.width()).arg(frame.height()).arg(x.crop).arg(y.crop);
+    return filters;
+}
+
+QSize evenSize(qint64 width, qint64 height)
+{
+    return {int(ceilEven(std::clamp<qint64>(width, 1, kMaxSide))), int(ceilEven(std::clamp<qint64>(height, 1, kMaxSide)))};
+}
+
 } // namespace
+
+std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &config, const MediaFile &source) const
+{
+    std::optional<FrameFilterPlan> plan = build(config, source.height, source.width);
+    if (!plan || source.hasSquarePixels()) return plan;
+    // Players stretch the stored pixels; the frame is fitted to that stretched picture, so it is
+    // made first (a turn of the picture must happen in square pixels), and the clip keeps square pixels.
+    const QSize shown = evenSize(source.width, source.height);
+    plan->filter = QStringLiteral("scale=%1:%2,setsar=1,").arg(shown.width()).arg(shown.height()) + plan->filter +
+                   QStringLiteral(",setsar=1");
+    return plan;
+}
+
+std::optional<FrameFilterPlan> FrameFilterBuilder::evenSquarePicture(const MediaFile &source)
+{
+    if (!source.hasVideo() || source.width <= 0 || source.height <= 0) return std::nullopt;
+    const QSize even = evenSize(source.width, source.height);
+    if (!source.hasSquarePixels())
+        return FrameFilterPlan{QStringLiteral("scale=%1:%2,setsar=1").arg(even.width()).arg(even.height())};
+    if (even.width() == source.width && even.height() == source.height) return std::nullopt;
+    return FrameFilterPlan{QStringLiteral("pad=%1:%2:0:0:color=black").arg(even.width()).arg(even.height())};
+}
 
 std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &config, qint64 sourceHeight,
                                                          qint64 sourceWidth) const
@@ -80,6 +173,15 @@ std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &conf
                                QStringLiteral("[vpic];[vblur][vpic]overlay=%1:%2").arg(x.pad - x.crop).arg(y.pad - y.crop)};
     }
     if (!rotate.isEmpty()) filters << rotate + QStringLiteral("black");
+    // A strong zoom would make the whole zoomed picture first (64000 x 36000 for an 8000-pixel frame
+    // at zoom 8); then only the part the frame shows is cut from the source and scaled.
+    const double canvasPixels = double(x.padded) * double(y.padded);
+    const double scaledPixels = double(x.scaled) * double(y.scaled);
+    const double budget = std::max(kIntermediatePixels, 1.5 * double(frame.width()) * double(frame.height()));
+    if (canvasPixels > budget || scaledPixels > budget) {
+        filters << visiblePartChain(p, config, frame, QStringLiteral("black"));
+        return FrameFilterPlan{filters.join(u',')};
+    }
     filters << QStringLiteral("scale=%1:%2").arg(x.scaled).arg(y.scaled);
     filters << QStringLiteral("pad=%1:%2:%3:%4:color=black").arg(x.padded).arg(y.padded).arg(x.pad).arg(y.pad);
     filters << QStringLiteral("crop=%1:%2:%3:%4").arg(frame.width()).arg(frame.height()).arg(x.crop).arg(y.crop);

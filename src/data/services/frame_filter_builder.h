@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/frame_config.h"
+#include "domain/models/media_file.h"
 
 #include <QSize>
 #include <QString>
@@ -17,6 +18,14 @@ class FrameFilterBuilder {
 public:
     // The plan for re-framing, or none for the original frame (or a frame that cannot be built).
     std::optional<FrameFilterPlan> build(const FrameConfig &config, qint64 sourceHeight, qint64 sourceWidth) const;
+    // The same for a probed source: its picture as players show it (upright, square pixels) is
+    // what gets framed, and a source with other than square pixels gets square ones.
+    std::optional<FrameFilterPlan> build(const FrameConfig &config, const MediaFile &source) const;
+
+    // Without re-framing, what a re-encode needs so the clip has square pixels and even sides
+    // (H.264 and VP9 in 4:2:0 need them); none when the picture already has both. An odd side
+    // is padded by one black line at the right or bottom, nothing of the picture is cut off.
+    static std::optional<FrameFilterPlan> evenSquarePicture(const MediaFile &source);
 
     // The frame the user asked for: 1080 x 1920 for the reel, the manual size, none for the original.
     static std::optional<QSize> targetFrameSize(const FrameConfig &config);

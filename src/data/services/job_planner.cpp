@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir)
 {
     Pieces pieces;
@@ -21,9 +23,12 @@ JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QStrin
     const MediaFile &media = job.mediaFile;
     if (!media.hasVideo()) return pieces;
 
-    pieces.frame = FrameFilterBuilder().build(job.frameConfig, media.height, media.width);
-    // The picture the overlays land on: the encoded output frame when reframing, the source otherwise.
-    QSize frame(int(media.width), int(media.height));
+    // The source's picture as players show it (upright, square pixels) is what gets framed.
+    pieces.frame = FrameFilterBuilder().build(job.frameConfig, media);
+    // The picture the overlays land on: the encoded output frame when reframing, the source's
+    // shown picture with even sides otherwise.
+    QSize frame = FrameFilterBuilder::encodedFrameSize(
+        QSize(int(std::clamp<qint64>(media.width, 0, 16384)), int(std::clamp<qint64>(media.height, 0, 16384))));
     if (pieces.frame) {
         if (const std::optional<QSize> target = FrameFilterBuilder::targetFrameSize(job.frameConfig))
             frame = FrameFilterBuilder::encodedFrameSize(*target);
@@ -33,7 +38,96 @@ JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QStrin
     pieces.watermark = WatermarkFilterBuilder(fontPath).build(watermark, pieces.watermarkTextFile, frame.width());
     pieces.partLabelFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(), frame.width(),
                                                                     pieces.partLabelTextFile);
+    // Drawing on the source's own picture re-encodes it: odd sides and stretched pixels are fixed then.
+    if (!pieces.frame && (pieces.watermark || pieces.partLabelFilter))
+        pieces.frame = FrameFilterBuilder::evenSquarePicture(media);
+
+    const bool reencode = pieces.needsVideoEncoder();
+    pieces.streams = selectStreams(media, reencode, &pieces.notes);
+    // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse.
+    static const QStringList playable{QStringLiteral("yuv420p"), QStringLiteral("yuvj420p")};
+    if (reencode && !media.pixelFormat.isEmpty() && !playable.contains(media.pixelFormat))
+        pieces.pixelFormat = QStringLiteral("yuv420p");
+    // HDR (PQ or HLG) shown as SDR looks washed out: tone-map it to BT.709 first, before any drawing.
+    static const QStringList hdr{QStringLiteral("smpte2084"), QStringLiteral("arib-std-b67")};
+    if (reencode && hdr.contains(media.colorTransfer)) {
+        const QString toneMap = QStringLiteral("zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
+                                               "tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,"
+                                               "format=yuv420p");
+        pieces.frame = FrameFilterPlan{pieces.frame ? toneMap + u',' + pieces.frame->filter : toneMap};
+        pieces.pixelFormat = QStringLiteral("yuv420p");
+        pieces.toneMapped = true;
+    }
     return pieces;
+}
+
+namespace {
+
+QString describeStream(const MediaStream &stream)
+{
+    const QString kind = stream.attachedPicture ? QStringLiteral("cover picture") : stream.type;
+    return kind + QStringLiteral(" stream ") + QString::number(stream.index) +
+           (stream.codec.isEmpty() ? QString() : QStringLiteral(" (") + stream.codec + u')');
+}
+
+} // namespace
+
+std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media, bool reencode, QStringList *notes)
+{
+    qsizetype videos = 0, audios = 0, others = 0;
+    for (const MediaStream &stream : media.streams) {
+        if (stream.type == QStringLiteral("video")) ++videos;
+        else if (stream.type == QStringLiteral("audio")) ++audios;
+        else ++others;
+    }
+    // One picture and one sound at most: the encoder's own choice already keeps everything.
+    if (media.streams.isEmpty() || (videos <= 1 && audios <= 1 && others == 0)) return std::nullopt;
+
+    const QString extension = SplitService::extensionOf(media.fileName).toLower();
+    const bool mp4Family = extension == QStringLiteral("mp4") || extension == QStringLiteral("mov") ||
+                           extension == QStringLiteral("m4a");
+    const bool matroska = extension == QStringLiteral("mkv");
+    const bool webm = extension == QStringLiteral("webm");
+    // These hold exactly one sound stream (and mp3 and flac a cover picture).
+    const bool singleSound = extension == QStringLiteral("mp3") || extension == QStringLiteral("wav") ||
+                             extension == QStringLiteral("aac") || extension == QStringLiteral("flac");
+    const bool coverAllowed = mp4Family || matroska || extension == QStringLiteral("mp3") ||
+                              extension == QStringLiteral("flac");
+
+    StreamSelection selection;
+    QStringList dropped;
+    for (const MediaStream &stream : media.streams) {
+        bool kept = false;
+        if (stream.type == QStringLiteral("video")) {
+            if (stream.attachedPicture) {
+                kept = coverAllowed && !reencode;
+            } else if (reencode) {
+                kept = stream.index == media.videoStreamIndex;
+            } else {
+                kept = !singleSound;
+            }
+            if (kept) selection.video.append(stream.index);
+        } else if (stream.type == QStringLiteral("audio")) {
+            kept = !singleSound || selection.audio.isEmpty();
+            if (kept) selection.audio.append(stream.index);
+        } else if (stream.type == QStringLiteral("subtitle")) {
+            if (matroska) kept = true;
+            else if (mp4Family) kept = stream.codec == QStringLiteral("mov_text");
+            else if (webm) kept = stream.codec == QStringLiteral("webvtt");
+            if (kept) selection.subtitles.append(stream.index);
+        } else if (stream.type == QStringLiteral("attachment")) {
+            kept = matroska && !reencode;
+            if (kept) selection.attachments.append(stream.index);
+        }
+        if (!kept) dropped.append(describeStream(stream));
+    }
+    if (!dropped.isEmpty() && notes) {
+        notes->append(QStringLiteral("Not kept in the clips (a .") + extension +
+                      QStringLiteral(" clip cannot hold them here): ") + dropped.join(QStringLiteral(", ")) + u'.');
+    }
+    // The picture itself must always be there when the clip is re-encoded.
+    if (reencode && selection.video.isEmpty() && media.videoStreamIndex >= 0) selection.video.append(media.videoStreamIndex);
+    return selection;
 }
 
 QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
@@ -48,6 +142,14 @@ QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &piec
     request.watermark = pieces.watermark;
     request.partLabelFilter = pieces.partLabelFilter;
     request.videoEncoder = videoEncoder;
+    request.restrictSourceProtocols = true;
+    request.streams = pieces.streams;
+    request.pixelFormat = pieces.pixelFormat;
+    request.tagAsBt709 = pieces.toneMapped;
+    // A cover picture keeps its own timestamp; shifting to zero would push the sound back instead.
+    for (const MediaStream &stream : job.mediaFile.streams) {
+        if (stream.attachedPicture) request.shiftTimestampsToZero = false;
+    }
     return FFmpegCommandBuilder().buildSplitCommand(request);
 }
 

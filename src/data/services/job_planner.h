@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/ffmpeg_command_builder.h"
 #include "data/services/frame_filter_builder.h"
 #include "data/services/watermark_filter_builder.h"
 #include "domain/models/clip_spec.h"
@@ -30,6 +31,14 @@ public:
         // The picture the watermark and the part label are drawn on; none for a source without video.
         std::optional<QSize> labelFrame;
         std::optional<QString> partLabelFilter;
+        // Which source streams the clips keep; none when the encoder's default choice keeps them all.
+        std::optional<StreamSelection> streams;
+        // The re-encoded picture's pixel format when the source's would not play everywhere.
+        std::optional<QString> pixelFormat;
+        // An HDR source whose re-encoded picture is tone-mapped to SDR BT.709.
+        bool toneMapped = false;
+        // Source streams the clips cannot keep, in words for the job's result.
+        QStringList notes;
 
         // Without any filter piece the clips are cut by stream copy and no encoder is chosen.
         bool needsVideoEncoder() const { return watermark || frame || partLabelFilter; }
@@ -44,6 +53,9 @@ public:
     // Every clip's argument list, in plan order; empty when the plan is empty.
     static QList<QStringList> planCommands(const ProcessingJob &job, const QString &videoEncoder,
                                            const QString &fontPath, const QString &tempDir);
+
+    // The streams a clip of this source keeps in its own container, and the words for those it cannot.
+    static std::optional<StreamSelection> selectStreams(const MediaFile &media, bool reencode, QStringList *notes);
 
     static QString clipOutputPath(const ProcessingJob &job, const ClipSpec &clip);
     // The text the part label shows on a clip: "Part" and the clip's number, no blank.

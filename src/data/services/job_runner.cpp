@@ -3,6 +3,7 @@
 #include "core/await_future.h"
 #include "core/error_text.h"
 #include "core/platform/font_locator.h"
+#include "data/services/clip_verifier.h"
 #include "data/services/job_planner.h"
 
 #include <QTimer>
@@ -115,6 +116,8 @@ private:
     QString m_outputPath;
     double m_lastSpeed = 0.0;
     QStringList m_tail;
+    ClipVerifier m_clipCheck;
+    JobPlanner::Pieces m_pieces;
 };
 
 void JobRunner::Run::begin()
@@ -226,6 +229,8 @@ void JobRunner::Run::prepareTemporaryFiles()
     m_framePlan = pieces.frame;
     m_watermarkPlan = pieces.watermark;
     m_partLabelFilter = pieces.partLabelFilter;
+    m_pieces = pieces;
+    m_latest = m_latest.copyWith({.notes = pieces.notes});
 
     // Without a picture there is no watermark plan, so the text is not needed either.
     if (pieces.watermarkText && m_watermarkPlan) {
@@ -257,11 +262,7 @@ void JobRunner::Run::startNextClip()
         if (m_partLabelFilter)
             m_owner->m_storage->writeTextFile(m_partLabelTextPath, JobPlanner::partLabelText(clip));
 
-        JobPlanner::Pieces pieces;
-        pieces.frame = m_framePlan;
-        pieces.watermark = m_watermarkPlan;
-        pieces.partLabelFilter = m_partLabelFilter;
-        m_process = m_owner->m_runner->start(JobPlanner::clipCommand(m_job, pieces, clip, m_encoder));
+        m_process = m_owner->m_runner->start(JobPlanner::clipCommand(m_job, m_pieces, clip, m_encoder));
     } catch (const std::exception &e) {
         failJob(ErrorText::forUser(e));
         return;
@@ -272,6 +273,7 @@ void JobRunner::Run::startNextClip()
     }
 
     m_tail.clear();
+    m_clipCheck.reset();
     FFmpegProcess *process = m_process.get();
     connect(process, &FFmpegProcess::lineReceived, this, &Run::lineReceived);
     connect(process, &FFmpegProcess::exited, this, &Run::clipExited);
@@ -284,6 +286,7 @@ void JobRunner::Run::lineReceived(const QString &line)
 {
     m_tail.append(line);
     if (m_tail.size() > kTailLines) m_tail.removeFirst();
+    m_clipCheck.lineSeen(line);
 
     if (const auto speed = JobRunner::parseSpeedField(line)) {
         // A copy runs at disk speed: a factor like 1450x tells the user nothing.
@@ -369,7 +372,11 @@ void JobRunner::Run::removeFolderIfEmpty()
 
 std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
 {
-    if (exitCode != 0) return JobRunner::describeFailure(exitCode, m_tail);
+    // A clip counts as written only when it is complete and holds something to play: ffmpeg can
+    // exit 0 after failing to write its trailer, or without a single packet written.
+    const ClipVerifier::Verdict verdict =
+        m_clipCheck.judge(exitCode, m_outputPath, JobRunner::describeFailure(exitCode, m_tail));
+    if (!verdict.written) return verdict.reason;
     return std::nullopt;
 }
 

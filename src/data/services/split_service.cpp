@@ -1,5 +1,6 @@
 #include "data/services/split_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -21,14 +22,16 @@ QList<ClipSpec> SplitService::planByDuration(const MediaFile &file, const SplitC
         return {};
     const qint64 total = file.duration.count();
     const QString extension = extensionOf(file.fileName);
-    const auto count = static_cast<qint64>(std::ceil(static_cast<double>(total) / static_cast<double>(length)));
+    auto count = static_cast<qint64>(std::ceil(static_cast<double>(total) / static_cast<double>(length)));
+    // A last remainder too short to play would be a broken file: the clip before takes it.
+    if (count > 1 && total - (count - 1) * length < shortestClip(file).count()) --count;
 
     QList<ClipSpec> clips;
     clips.reserve(count);
     for (qint64 i = 0; i < count; ++i) {
         const qint64 start = i * length;
-        clips.append({i + 1, microseconds(start), microseconds(std::min(length, total - start)),
-                      fileName(i + 1, extension)});
+        const qint64 clipLength = i == count - 1 ? total - start : std::min(length, total - start);
+        clips.append({i + 1, microseconds(start), microseconds(clipLength), fileName(i + 1, extension)});
     }
     return clips;
 }
@@ -37,10 +40,14 @@ QList<ClipSpec> SplitService::planByParts(const MediaFile &file, const SplitConf
 {
     if (!config.partCount)
         throw std::logic_error("byParts split without a part count");
-    const qint64 parts = *config.partCount;
+    qint64 parts = *config.partCount;
     if (parts < 1)
         return {};
     const qint64 total = file.duration.count();
+    // Parts too short to hold a frame or a few sound packets would be broken files: make fewer.
+    const qint64 shortest = shortestClip(file).count();
+    if (total / parts < shortest)
+        parts = std::max<qint64>(1, total / shortest);
     const qint64 base = total / parts;
     const qint64 rem = total - base * parts;
     const QString extension = extensionOf(file.fileName);
@@ -52,6 +59,17 @@ QList<ClipSpec> SplitService::planByParts(const MediaFile &file, const SplitConf
         clips.append({i + 1, microseconds(i * base), microseconds(length), fileName(i + 1, extension)});
     }
     return clips;
+}
+
+microseconds SplitService::shortestClip(const MediaFile &file)
+{
+    qint64 shortest = 1;
+    if (file.hasVideo()) {
+        const double rate = file.frameRate > 0.0 ? file.frameRate : 25.0;
+        shortest = std::max<qint64>(shortest, static_cast<qint64>(std::ceil(1'000'000.0 / rate)));
+    }
+    if (file.audioCodec) shortest = std::max<qint64>(shortest, 100'000);
+    return microseconds(shortest);
 }
 
 QString SplitService::extensionOf(const QString &fileName)

@@ -11,9 +11,14 @@ class SplitService {
 public:
     QList<ClipSpec> planClips(const SplitConfig &config, const MediaFile &file) const;
 
+    // The shortest clip that still holds something to play: one video frame, or for sound a few
+    // packets (a lone packet after a cut often decodes to nothing). Shorter remainders are merged.
+    static std::chrono::microseconds shortestClip(const MediaFile &file);
+    // The extension of a file name without its dot, in its own letter case; empty without a dot.
+    static QString extensionOf(const QString &fileName);
+
 private:
     static QList<ClipSpec> planByDuration(const MediaFile &file, const SplitConfig &config);
     static QList<ClipSpec> planByParts(const MediaFile &file, const SplitConfig &config);
-    static QString extensionOf(const QString &fileName);
     static QString fileName(qint64 index, const QString &extension);
 };

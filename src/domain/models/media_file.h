@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/hashing.h"
+#include "domain/models/media_stream.h"
 
+#include <QList>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
-// One probed source file.
+// One probed source file. width and height are the picture as players show it: upright (the
+// stored rotation applied) and in square pixels (the sample aspect ratio applied).
 struct MediaFile {
     QString path;
     QString fileName;
@@ -19,8 +22,25 @@ struct MediaFile {
     std::optional<QString> audioCodec;
     double frameRate = 0.0;
     qint64 bitRate = 0;
+    // Clockwise turn that players give the stored picture: 0, 90, 180 or 270.
+    qint64 rotation = 0;
+    // Sample aspect ratio of the stored picture (1:1 for square pixels).
+    qint64 sampleAspectNum = 1;
+    qint64 sampleAspectDen = 1;
+    // Pixel format of the video stream as the decoder delivers it ("yuv420p10le"); empty when unknown.
+    QString pixelFormat;
+    // "smpte2084" (PQ) or "arib-std-b67" (HLG) for HDR sources; empty when unknown.
+    QString colorTransfer;
+    // Every stream of the source; empty when the probe did not list them.
+    QList<MediaStream> streams;
+    // Index of the stream that is the video; -1 without one.
+    qint64 videoStreamIndex = -1;
 
     bool hasVideo() const { return videoCodec.has_value(); }
+    bool hasSquarePixels() const
+    {
+        return sampleAspectNum <= 0 || sampleAspectDen <= 0 || sampleAspectNum == sampleAspectDen;
+    }
 
     bool operator==(const MediaFile &) const = default;
 };
@@ -28,5 +48,6 @@ struct MediaFile {
 inline size_t qHash(const MediaFile &m, size_t seed = 0)
 {
     return Hashing::combine(seed, m.path, m.fileName, m.sizeBytes, m.duration, m.width, m.height, m.videoCodec,
-                            m.audioCodec, m.frameRate, m.bitRate);
+                            m.audioCodec, m.frameRate, m.bitRate, m.rotation, m.sampleAspectNum, m.sampleAspectDen,
+                            m.pixelFormat, m.colorTransfer, m.streams, m.videoStreamIndex);
 }

@@ -61,6 +61,8 @@ struct ProcessingJob {
     QList<ClipFailure> failedFiles;
     // Why a failed job failed, as a sentence for the user; empty otherwise.
     QString failureReason;
+    // What the job tells the user beside its clips, such as source streams the clips leave out.
+    QList<QString> notes;
 
     struct Changes {
         std::optional<JobStatus> status;
@@ -68,6 +70,7 @@ struct ProcessingJob {
         std::optional<QList<QString>> completedFiles;
         std::optional<QList<ClipFailure>> failedFiles;
         std::optional<QString> failureReason;
+        std::optional<QList<QString>> notes;
     };
 
     // Only the live fields change; id, media, folder and settings are fixed at creation.
@@ -79,6 +82,7 @@ struct ProcessingJob {
         if (c.completedFiles) r.completedFiles = *c.completedFiles;
         if (c.failedFiles) r.failedFiles = *c.failedFiles;
         if (c.failureReason) r.failureReason = *c.failureReason;
+        if (c.notes) r.notes = *c.notes;
         return r;
     }
 
@@ -88,7 +92,8 @@ struct ProcessingJob {
 inline size_t qHash(const ProcessingJob &j, size_t seed = 0)
 {
     return Hashing::combine(seed, j.id, j.mediaFile, j.outputFolder, j.splitConfig, j.watermarkConfig, j.frameConfig,
-                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.failedFiles, j.failureReason);
+                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.failedFiles, j.failureReason,
+                            j.notes);
 }
 
 Q_DECLARE_METATYPE(ProcessingJob)

@@ -184,6 +184,8 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
         for (const ClipFailure &f : job.failedFiles)
             writeLine(m_out, QStringLiteral("    failed ") + SupportedMedia::fileNameOf(f.outputPath) +
                                  QStringLiteral(": ") + f.reason);
+        for (const QString &note : job.notes)
+            writeLine(m_out, QStringLiteral("    note: ") + note);
         if (o.error) writeLine(m_out, QStringLiteral("    reason: ") + *o.error);
     }
     for (const QString &path : skippedFiles)

@@ -1,5 +1,7 @@
 #include "presentation/split_config/split_config_screen.h"
 
+#include "data/services/split_service.h"
+
 #include "presentation/shared/icons.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
@@ -71,13 +73,18 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
 std::optional<qint64> SplitConfigScreen::expectedClipCount(const WizardState &state)
 {
     const SplitConfig &split = state.splitConfig;
-    if (split.method == SplitMethod::byParts) return split.partCount;
+    if (split.method == SplitMethod::byParts) {
+        if (!split.partCount) return std::nullopt;
+        // The planner may make fewer parts than asked when they would be too short to play.
+        if (state.mediaFile && state.mediaFile->duration.count() > 0 && *split.partCount > 0)
+            return SplitService().planClips(split, *state.mediaFile).size();
+        return split.partCount;
+    }
     if (!state.mediaFile) return std::nullopt;
     if (!split.segmentDuration) return std::nullopt;
-    const qint64 s = duration_cast<seconds>(*split.segmentDuration).count();
-    if (s == 0) return std::nullopt;
-    const qint64 d = duration_cast<seconds>(state.mediaFile->duration).count();
-    return static_cast<qint64>(std::ceil(static_cast<double>(d) / static_cast<double>(s)));
+    if (duration_cast<seconds>(*split.segmentDuration).count() == 0) return std::nullopt;
+    // The count the job will really cut, remainder merging included.
+    return SplitService().planClips(split, *state.mediaFile).size();
 }
 
 void SplitConfigScreen::render(const WizardState &state)

@@ -117,7 +117,9 @@ std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std
     } catch (const FFprobeException &e) {
         if (m_state.selectedFilePath != path) return nullptr;
         writeDiagnostic(QStringLiteral("FFprobe analysis failed for ") + path + QStringLiteral(": ") + e.toString());
-        publish(m_state.copyWith({.mediaAnalysisError = kUnreadableMedia}));
+        // A file that was read but cannot be cut says why; anything else is simply unreadable.
+        const bool explained = dynamic_cast<const UnsupportedMediaException *>(&e) != nullptr;
+        publish(m_state.copyWith({.mediaAnalysisError = explained ? e.message() : kUnreadableMedia}));
         return nullptr;
     } catch (...) {
         return std::current_exception();

@@ -83,7 +83,8 @@ private slots:
         const QStringList arguments = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(arguments, (QStringList{QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-print_format"),
                                          QStringLiteral("json"), QStringLiteral("-show_format"),
-                                         QStringLiteral("-show_streams"), media}));
+                                         QStringLiteral("-show_streams"), QStringLiteral("-protocol_whitelist"),
+                                         QStringLiteral("file"), media}));
     }
 
     void returnsStandardOutputUnchanged()

@@ -215,6 +215,102 @@ private slots:
         QVERIFY(typeError);
     }
 
+    // Phone, camera and recorder reports: the picture as players show it, cover art, lost lengths.
+    void readsFootageShapes_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<qint64>("rotation");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<Micros>("duration");
+
+        QTest::newRow("display matrix turned a quarter")
+            << u8(R"({"format":{"duration":"2"},"streams":[{"index":0,"codec_type":"video","codec_name":"h264",
+                   "width":1920,"height":1080,"side_data_list":[{"side_data_type":"Display Matrix","rotation":-90}]}]})")
+            << qint64(1080) << qint64(1920) << qint64(90) << true << Micros(2'000'000);
+        QTest::newRow("upside down") << u8(R"({"format":{"duration":"2"},"streams":[{"index":0,"codec_type":"video",
+                   "codec_name":"h264","width":1920,"height":1080,"side_data_list":[{"rotation":180}]}]})")
+                                     << qint64(1920) << qint64(1080) << qint64(180) << true << Micros(2'000'000);
+        QTest::newRow("older rotate tag") << u8(R"({"format":{"duration":"2"},"streams":[{"index":0,"codec_type":"video",
+                   "codec_name":"h264","width":1920,"height":1080,"tags":{"rotate":"270"}}]})")
+                                          << qint64(1080) << qint64(1920) << qint64(270) << true << Micros(2'000'000);
+        QTest::newRow("anamorphic PAL") << u8(R"({"format":{"duration":"2"},"streams":[{"index":0,"codec_type":"video",
+                   "codec_name":"mpeg2video","width":720,"height":576,"sample_aspect_ratio":"64:45"}]})")
+                                        << qint64(1024) << qint64(576) << qint64(0) << true << Micros(2'000'000);
+        QTest::newRow("unknown aspect is square") << u8(R"({"format":{"duration":"2"},"streams":[{"index":0,
+                   "codec_type":"video","codec_name":"h264","width":640,"height":480,"sample_aspect_ratio":"0:1"}]})")
+                                                  << qint64(640) << qint64(480) << qint64(0) << true << Micros(2'000'000);
+        QTest::newRow("a fitted size's rounding is square") << u8(R"({"format":{"duration":"2"},"streams":[{"index":0,
+                   "codec_type":"video","codec_name":"h264","width":1080,"height":1920,"sample_aspect_ratio":"1216:1215"}]})")
+                                                            << qint64(1080) << qint64(1920) << qint64(0) << true
+                                                            << Micros(2'000'000);
+        QTest::newRow("cover art is not video") << u8(R"({"format":{"duration":"3","format_name":"mp3"},"streams":[
+                   {"index":0,"codec_type":"audio","codec_name":"mp3"},
+                   {"index":1,"codec_type":"video","codec_name":"mjpeg","width":600,"height":600,"r_frame_rate":"90000/1",
+                    "disposition":{"attached_pic":1}}]})")
+                                                << qint64(0) << qint64(0) << qint64(0) << false << Micros(3'000'000);
+        QTest::newRow("length from the streams") << u8(R"({"format":{"duration":"N/A"},"streams":[
+                   {"index":0,"codec_type":"video","codec_name":"h264","width":16,"height":16,"duration":"4.5"},
+                   {"index":1,"codec_type":"audio","codec_name":"aac","tags":{"DURATION":"00:00:05.250000000"}}]})")
+                                                 << qint64(16) << qint64(16) << qint64(0) << true << Micros(5'250'000);
+        QTest::newRow("negative length is unknown") << u8(R"({"format":{"duration":"-3"},"streams":[
+                   {"index":0,"codec_type":"audio","codec_name":"aac"}]})")
+                                                    << qint64(0) << qint64(0) << qint64(0) << false << Micros(0);
+        QTest::newRow("absurd length is unknown") << u8(R"({"format":{"duration":"9000000000"},"streams":[
+                   {"index":0,"codec_type":"audio","codec_name":"aac","duration":"7.5"}]})")
+                                                  << qint64(0) << qint64(0) << qint64(0) << false << Micros(7'500'000);
+    }
+    void readsFootageShapes()
+    {
+        QFETCH(QString, json);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(qint64, rotation);
+        QFETCH(bool, video);
+        QFETCH(Micros, duration);
+        const MediaFile m = FFprobeService::parseProbeJson(QStringLiteral("/m/f.mp4"), json);
+        QCOMPARE(m.width, width);
+        QCOMPARE(m.height, height);
+        QCOMPARE(m.rotation, rotation);
+        QCOMPARE(m.hasVideo(), video);
+        QCOMPARE(m.duration.count(), duration);
+        if (!video) QCOMPARE(m.frameRate, 0.0);
+    }
+
+    void refusesFilesThatPointElsewhere_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("hls") << QStringLiteral("hls") << true;
+        QTest::newRow("concat") << QStringLiteral("concat") << true;
+        QTest::newRow("dash") << QStringLiteral("dash") << true;
+        QTest::newRow("mp4") << QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2") << false;
+        QTest::newRow("matroska") << QStringLiteral("matroska,webm") << false;
+    }
+    void refusesFilesThatPointElsewhere()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, refused);
+        const QString json = u8(R"({"format":{"duration":"2","format_name":")") + format + u8(R"("},"streams":[]})");
+        QString message;
+        try {
+            FFprobeService::parseProbeJson(QStringLiteral("/m/list.mp4"), json);
+        } catch (const UnsupportedMediaException &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, refused ? QStringLiteral("This file is not a media file Vorlane can cut.") : QString());
+    }
+
+    void lengthFromTheLastPackets()
+    {
+        QCOMPARE(FFprobeService::durationFromPackets(u8("2.960000,0.040000\n3.018000,0.023000\n2.995000,0.023000\n"))
+                     .count(),
+                 Micros(3'041'000));
+        QCOMPARE(FFprobeService::durationFromPackets(u8("N/A,N/A\n")).count(), Micros(0));
+        QCOMPARE(FFprobeService::durationFromPackets(QString()).count(), Micros(0));
+    }
+
     void analyzePassesThePathAndTheRunnersError()
     {
         CannedRunner failing(QStringLiteral("ffprobe exited with code 1"), true);

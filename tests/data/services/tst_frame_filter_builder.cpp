@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(FrameConfig)
 
 namespace {
@@ -114,6 +116,82 @@ private slots:
         QFETCH(FrameConfig, config);
         QFETCH(qint64, sourceWidth);
         QCOMPARE(FrameFilterBuilder().build(config, 1080, sourceWidth), std::nullopt);
+    }
+
+    // A strong zoom cuts the visible part first: no step of the chain is much larger than the frame.
+    void strongZoomStaysSmall_data()
+    {
+        QTest::addColumn<int>("frameWidth");
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<double>("offsetX");
+        QTest::addColumn<QString>("exact"); // empty: only the sizes are checked
+        QTest::newRow("reel at zoom 8") << 1080 << 1920 << 8.0 << 0.0 << 0.5
+                                        << QStringLiteral("crop=240:428:840:326,scale=1080:1926,"
+                                                          "pad=1080:1926:0:0:color=black,crop=1080:1920:0:3");
+        QTest::newRow("8000 square at zoom 8") << 8000 << 8000 << 8.0 << 0.0 << 0.5 << QString();
+        QTest::newRow("8000 square at zoom 8, turned 30") << 8000 << 8000 << 8.0 << 30.0 << 0.5 << QString();
+        QTest::newRow("16384 wide at zoom 2, off to the left") << 16384 << 2000 << 2.0 << 0.0 << -0.4 << QString();
+        QTest::newRow("picture outside the frame") << 4000 << 4000 << 8.0 << 0.0 << -5.0
+                                                   << QStringLiteral("scale=2:2,pad=4002:4000:4000:0:color=black,"
+                                                                     "crop=4000:4000:0:0");
+    }
+    void strongZoomStaysSmall()
+    {
+        QFETCH(int, frameWidth);
+        QFETCH(int, frameHeight);
+        QFETCH(double, zoom);
+        QFETCH(double, rotation);
+        QFETCH(double, offsetX);
+        QFETCH(QString, exact);
+        FrameConfig config;
+        config.mode = FrameSizeMode::manual;
+        config.manualWidth = frameWidth;
+        config.manualHeight = frameHeight;
+        config.scale = zoom;
+        config.rotationDegrees = rotation;
+        config.offsetXPercent = offsetX;
+        if (frameWidth == 1080 && frameHeight == 1920) config.mode = FrameSizeMode::instagramReel;
+        const auto plan = FrameFilterBuilder().build(config, 1080, 1920);
+        QVERIFY(plan);
+        if (!exact.isEmpty()) QCOMPARE(plan->filter, exact);
+        const double budget = std::max(4096.0 * 4096.0, 1.5 * frameWidth * frameHeight);
+        for (const QString &step : plan->filter.split(u',')) {
+            if (!step.startsWith(QStringLiteral("scale=")) && !step.startsWith(QStringLiteral("pad="))) continue;
+            const QStringList numbers = step.section(u'=', 1).split(u':');
+            QVERIFY2(numbers.at(0).toDouble() * numbers.at(1).toDouble() <= budget, qPrintable(step));
+        }
+        QVERIFY(plan->filter.section(u',', -1).startsWith(QStringLiteral("crop=%1:%2:").arg(frameWidth).arg(frameHeight)));
+    }
+
+    // Stretched pixels are made square before framing, and the clip keeps them square.
+    void anamorphicSourceGetsSquarePixels()
+    {
+        MediaFile pal;
+        pal.videoCodec = QStringLiteral("mpeg2video");
+        pal.width = 1024;
+        pal.height = 576;
+        pal.sampleAspectNum = 64;
+        pal.sampleAspectDen = 45;
+        FrameConfig reel;
+        reel.mode = FrameSizeMode::instagramReel;
+        QCOMPARE(FrameFilterBuilder().build(reel, pal)->filter,
+                 QStringLiteral("scale=1024:576,setsar=1,scale=1080:608,pad=1080:1920:0:656:color=black,"
+                                "crop=1080:1920:0:0,setsar=1"));
+        QCOMPARE(FrameFilterBuilder::evenSquarePicture(pal)->filter, QStringLiteral("scale=1024:576,setsar=1"));
+
+        MediaFile odd;
+        odd.videoCodec = QStringLiteral("h264");
+        odd.width = 853;
+        odd.height = 481;
+        QCOMPARE(FrameFilterBuilder::evenSquarePicture(odd)->filter, QStringLiteral("pad=854:482:0:0:color=black"));
+        odd.width = 854;
+        odd.height = 480;
+        QVERIFY(!FrameFilterBuilder::evenSquarePicture(odd));
+        // A plain source keeps the worked chain exactly.
+        QCOMPARE(FrameFilterBuilder().build(reel, odd)->filter,
+                 FrameFilterBuilder().build(reel, 480, 854)->filter);
     }
 
     void frameSizes()

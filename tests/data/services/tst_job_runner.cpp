@@ -487,6 +487,57 @@ private slots:
         QCOMPARE(rec->updates.last().failedFiles[0].reason, reason);
     }
 
+    // ffmpeg can exit 0 without a usable clip; such a clip is a failure with its reason, and is removed.
+    void clipsThatAreNotRealClipsFail_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("writesOutput");
+        QTest::addColumn<QString>("reasonStart");
+        const QString end = QStringLiteral("progress=end");
+        QTest::newRow("trailer not written on a full disk")
+            << QStringList{end, QStringLiteral("Error writing trailer of Part-1.mp4: No space left on device")} << 0
+            << true << QStringLiteral("The clip could not be written completely: Error writing trailer");
+        QTest::newRow("file not closed on a full disk")
+            << QStringList{end, QStringLiteral("Error closing file Part-1.mp4: No space left on device")} << 0 << true
+            << QStringLiteral("The clip could not be written completely: Error closing file");
+        QTest::newRow("never finished") << QStringList{QStringLiteral("frame=3")} << 0 << true
+                                        << QStringLiteral("ffmpeg ended before it reported the clip as finished.");
+        QTest::newRow("nothing encoded")
+            << QStringList{QStringLiteral("Output file is empty, nothing was encoded"), end} << 0 << true
+            << QStringLiteral("The clip holds nothing that can be played");
+        QTest::newRow("no file") << QStringList{end} << 0 << false
+                                 << QStringLiteral("ffmpeg reported success but the clip file does not exist.");
+        QTest::newRow("container refuses a copied stream")
+            << QStringList{QStringLiteral("[mp4 @ 0x5] Could not find tag for codec subrip in stream #2, codec not "
+                                          "currently supported in container"),
+                           QStringLiteral("Could not write header for output file #0")}
+            << 1 << true << QStringLiteral("A .mp4 file cannot hold one of the source's streams as it is ([mp4 @ 0x5]");
+    }
+    void clipsThatAreNotRealClipsFail()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, exitCode);
+        QFETCH(bool, writesOutput);
+        QFETCH(QString, reasonStart);
+        Rig rig;
+        rig.ffmpeg.scripter = [=](int, const QStringList &) {
+            ClipScript s;
+            s.lines = lines;
+            s.exitCode = exitCode;
+            s.writesOutput = writesOutput;
+            return s;
+        };
+        auto rec = rig.start(rig.job(1s, 1s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QVERIFY(last.completedFiles.isEmpty());
+        QCOMPARE(last.failedFiles.size(), 1);
+        QVERIFY2(last.failedFiles[0].reason.startsWith(reasonStart), qPrintable(last.failedFiles[0].reason));
+        QVERIFY(rig.clipFiles().isEmpty());
+    }
+
     void listenerThatDeletesTheStreamStopsTheRun()
     {
         Rig rig;

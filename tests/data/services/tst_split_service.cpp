@@ -41,8 +41,9 @@ private slots:
             << SplitConfig::byParts(4) << Micros(10'000'003) << QList<Micros>{0, 2'500'000, 5'000'000, 7'500'000}
             << QList<Micros>{2'500'000, 2'500'000, 2'500'000, 2'500'003};
         QTest::newRow("one part") << SplitConfig::byParts(1) << 42 * s << QList<Micros>{0} << QList<Micros>{42 * s};
+        // Empty parts are never planned: fewer parts, each at least as long as the shortest playable clip.
         QTest::newRow("more parts than microseconds")
-            << SplitConfig::byParts(3) << Micros(2) << QList<Micros>{0, 0, 0} << QList<Micros>{0, 0, 2};
+            << SplitConfig::byParts(3) << Micros(2) << QList<Micros>{0, 1} << QList<Micros>{1, 1};
         QTest::newRow("zero duration, by length") << SplitConfig::byDuration(seconds(20)) << Micros(0)
                                                   << QList<Micros>{} << QList<Micros>{};
         QTest::newRow("zero duration, by parts") << SplitConfig::byParts(3) << Micros(0) << QList<Micros>{}
@@ -111,6 +112,50 @@ private slots:
         const auto clips = SplitService().planClips(SplitConfig::byParts(12), media(12'000'000, source));
         QCOMPARE(clips.first().fileName, first);
         QVERIFY(clips.last().fileName.startsWith(QStringLiteral("Part-12.")));
+    }
+
+    // A remainder too short to hold a frame or a few sound packets goes into the clip before it.
+    void shortRemaindersMerge_data()
+    {
+        QTest::addColumn<SplitConfig>("config");
+        QTest::addColumn<Micros>("duration");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<QList<Micros>>("lengths");
+        const Micros s = 1'000'000;
+        QTest::newRow("mp3, 40.05 s every 20 s") << SplitConfig::byDuration(seconds(20)) << Micros(40'050'000) << false
+                                                 << true << QList<Micros>{20 * s, 20'050'000};
+        QTest::newRow("mp3, 40.2 s every 20 s keeps its remainder")
+            << SplitConfig::byDuration(seconds(20)) << Micros(40'200'000) << false << true
+            << QList<Micros>{20 * s, 20 * s, 200'000};
+        QTest::newRow("video, remainder under one frame") << SplitConfig::byDuration(seconds(1)) << Micros(2'030'000)
+                                                          << true << false << QList<Micros>{s, 1'030'000};
+        QTest::newRow("video, remainder of one frame") << SplitConfig::byDuration(seconds(1)) << Micros(2'040'000)
+                                                       << true << false << QList<Micros>{s, s, 40'000};
+        QTest::newRow("one frame in five parts") << SplitConfig::byParts(5) << Micros(40'000) << true << false
+                                                 << QList<Micros>{40'000};
+        QTest::newRow("three frames in five parts") << SplitConfig::byParts(5) << Micros(120'000) << true << false
+                                                    << QList<Micros>{40'000, 40'000, 40'000};
+    }
+    void shortRemaindersMerge()
+    {
+        QFETCH(SplitConfig, config);
+        QFETCH(Micros, duration);
+        QFETCH(bool, video);
+        QFETCH(bool, audio);
+        QFETCH(QList<Micros>, lengths);
+        MediaFile m = media(duration);
+        if (video) {
+            m.videoCodec = QStringLiteral("h264");
+            m.frameRate = 25.0;
+        }
+        if (audio) m.audioCodec = QStringLiteral("mp3");
+        const QList<ClipSpec> clips = SplitService().planClips(config, m);
+        QList<Micros> got;
+        for (const ClipSpec &clip : clips)
+            got << clip.duration.count();
+        QCOMPARE(got, lengths);
+        QCOMPARE((clips.last().start + clips.last().duration).count(), duration);
     }
 
     void missingFieldIsAProgrammingError()

@@ -129,6 +129,7 @@ private slots:
             request.watermark = watermarkPlan;
             request.partLabelFilter = labelFilter;
             request.videoEncoder = QStringLiteral("libx264");
+            request.restrictSourceProtocols = true;
             const QJsonObject &line = lines.at(i);
             QCOMPARE(line.value(QStringLiteral("job")).toInt(), 1);
             QCOMPARE(line.value(QStringLiteral("clip")).toInteger(), clips.at(i).index);

@@ -293,18 +293,19 @@ private slots:
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(12));
     }
 
-    void previewWorksInWholeSeconds_data()
+    // The preview shows the count the job will really cut, as the clip planner makes it.
+    void previewMatchesThePlan_data()
     {
         QTest::addColumn<qint64>("sourceMicros");
         QTest::addColumn<qint64>("segmentSeconds");
         QTest::addColumn<qint64>("clips");
-        QTest::newRow("120.5 s every 60 s") << qint64(120'500'000) << qint64(60) << qint64(2);
-        QTest::newRow("shorter than a second") << qint64(700'000) << qint64(5) << qint64(0);
+        QTest::newRow("120.5 s every 60 s") << qint64(120'500'000) << qint64(60) << qint64(3);
+        QTest::newRow("shorter than a second") << qint64(700'000) << qint64(5) << qint64(1);
         QTest::newRow("exact multiple") << qint64(120'000'000) << qint64(60) << qint64(2);
         QTest::newRow("one clip") << qint64(10'000'000) << qint64(60) << qint64(1);
     }
 
-    void previewWorksInWholeSeconds()
+    void previewMatchesThePlan()
     {
         QFETCH(qint64, sourceMicros);
         QFETCH(qint64, segmentSeconds);

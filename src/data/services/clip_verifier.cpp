@@ -1,0 +1,85 @@
+#include "data/services/clip_verifier.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+bool containsAny(const QString &line, const QStringList &needles)
+{
+    for (const QString &needle : needles) {
+        if (line.contains(needle, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+// What ffmpeg prints when the muxer could not write (a full disk, a removed drive, a quota).
+const QStringList &writeErrorMarks()
+{
+    static const QStringList marks{QStringLiteral("Error writing trailer"),
+                                   QStringLiteral("av_interleaved_write_frame()"),
+                                   QStringLiteral("Error muxing a packet"),
+                                   QStringLiteral("Error submitting a packet to the muxer"),
+                                   QStringLiteral("Error closing file"),
+                                   QStringLiteral("No space left on device"),
+                                   QStringLiteral("Disk quota exceeded")};
+    return marks;
+}
+
+// What ffmpeg prints when the output container cannot hold a stream as it is.
+const QStringList &containerRefusalMarks()
+{
+    static const QStringList marks{QStringLiteral("Could not find tag for codec"),
+                                   QStringLiteral("not currently supported in container"),
+                                   QStringLiteral("incompatible with output codec id"),
+                                   QStringLiteral("are supported for WebM"),
+                                   QStringLiteral("codec not supported by"),
+                                   QStringLiteral("Subtitle codec")};
+    return marks;
+}
+
+} // namespace
+
+void ClipVerifier::lineSeen(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed == QStringLiteral("progress=end")) m_progressEnded = true;
+    if (trimmed.startsWith(QStringLiteral("Output file is empty"))) m_nothingWritten = true;
+    if (m_writeError.isEmpty() && containsAny(trimmed, writeErrorMarks())) m_writeError = trimmed;
+    if (m_containerRefusal.isEmpty() && containsAny(trimmed, containerRefusalMarks())) m_containerRefusal = trimmed;
+}
+
+void ClipVerifier::reset()
+{
+    *this = ClipVerifier();
+}
+
+ClipVerifier::Verdict ClipVerifier::judge(int exitCode, const QString &outputPath, const QString &encoderReport) const
+{
+    const QString extension = QFileInfo(outputPath).suffix().toLower();
+    if (exitCode != 0) {
+        if (!m_containerRefusal.isEmpty()) {
+            return {false, QStringLiteral("A .") + extension +
+                               QStringLiteral(" file cannot hold one of the source's streams as it is (") +
+                               m_containerRefusal + QStringLiteral("). ") + encoderReport};
+        }
+        if (!m_writeError.isEmpty())
+            return {false, QStringLiteral("The clip could not be written (") + m_writeError + QStringLiteral("). ") +
+                               encoderReport};
+        return {false, encoderReport};
+    }
+    if (!m_writeError.isEmpty()) {
+        return {false,
+                QStringLiteral("The clip could not be written completely: ") + m_writeError};
+    }
+    if (!m_progressEnded)
+        return {false, QStringLiteral("ffmpeg ended before it reported the clip as finished.")};
+    if (m_nothingWritten) {
+        return {false, QStringLiteral("The clip holds nothing that can be played: no frame or sound falls in its "
+                                      "time range.")};
+    }
+    const QFileInfo file(outputPath);
+    if (!file.isFile()) return {false, QStringLiteral("ffmpeg reported success but the clip file does not exist.")};
+    if (file.size() == 0) return {false, QStringLiteral("ffmpeg reported success but the clip file is empty.")};
+    return {true, {}};
+}
