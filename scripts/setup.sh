@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
-          ffmpeg fonts-dejavu-core zip unzip xvfb xauth ccache appstream)
+          ffmpeg fonts-dejavu-core zip unzip xvfb xauth ccache appstream g++-mingw-w64-x86-64-posix)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== AppStream metadata"
 appstreamcli validate --no-net packaging/*.metainfo.xml
 
+echo "== Windows syntax (MinGW-w64, code behind Q_OS_WIN)"
+bash scripts/windows_syntax.sh
+
 echo "== Build (warnings as errors)"
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/ci -j "$jobs"
