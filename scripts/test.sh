@@ -7,9 +7,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
+  # CMakeLists.txt sets ccache up so that every clone of the project shares the cache.
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # Relative paths in the cache keys, so that every clone of the project shares the cache.
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 fi
 
 export QT_QPA_PLATFORM=offscreen

@@ -8,10 +8,10 @@
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
 #include "data/services/zip_service.h"
-#include "presentation/cli/cli_options.h"
-#include "presentation/cli/cli_progress_printer.h"
-#include "presentation/cli/cli_runner.h"
-#include "presentation/cli/cli_signal_watcher.h"
+#include "cli/cli_options.h"
+#include "cli/cli_progress_printer.h"
+#include "cli/cli_runner.h"
+#include "cli/cli_signal_watcher.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -8,8 +8,8 @@
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_context.h"
-#include "presentation/wizard/fake_wizard_services.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/fake_wizard_services.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

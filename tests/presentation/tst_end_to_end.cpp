@@ -17,7 +17,7 @@
 #include "presentation/split_config/split_config_screen.h"
 #include "presentation/split_config/split_method_card.h"
 #include "presentation/watermark_config/watermark_config_screen.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -4,7 +4,7 @@
 #include "presentation/media_details/media_info_row.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
 #include "presentation/shared/wizard_scaffold.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QFutureWatcher>
 #include <QHideEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/processing_job.h"
-#include "presentation/wizard/wizard_state.h"
+#include "wizard/wizard_state.h"
 #include "presentation/processing/page_frame.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "presentation/processing/close_while_running_guard.h"
 
 #include "presentation/shared/native_dialogs.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QCloseEvent>
 #include <QTimer>

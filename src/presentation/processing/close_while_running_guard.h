@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/wizard/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 #include <QObject>
 #include <QPointer>

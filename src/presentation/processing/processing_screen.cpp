@@ -9,7 +9,7 @@
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QPushButton>
 #include <QStackedLayout>

@@ -12,7 +12,7 @@
 #include "presentation/results/results_scaffold.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QDir>
 #include <QFileInfo>

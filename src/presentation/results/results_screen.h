@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
-#include "presentation/wizard/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 #include <QDateTime>
 #include <QFuture>

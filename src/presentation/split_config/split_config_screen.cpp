@@ -8,7 +8,7 @@
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_method_card.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -11,7 +11,7 @@
 #include "presentation/watermark_config/frame_canvas_editor.h"
 #include "presentation/watermark_config/setting_slider.h"
 #include "presentation/watermark_config/watermark_position_grid.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "presentation/shared/wizard_scaffold.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
 #include "presentation/watermark_config/watermark_position_grid.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/job_runner.h"
 #include "domain/repositories/storage_accessor.h"
-#include "presentation/wizard/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 #include <QDateTime>
 #include <QFuture>

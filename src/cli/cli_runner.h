@@ -5,8 +5,8 @@
 #include "data/services/job_runner.h"
 #include "data/services/zip_service.h"
 #include "domain/repositories/storage_accessor.h"
-#include "presentation/cli/cli_options.h"
-#include "presentation/cli/cli_progress_printer.h"
+#include "cli/cli_options.h"
+#include "cli/cli_progress_printer.h"
 
 #include <QHash>
 #include <QObject>

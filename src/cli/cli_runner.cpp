@@ -1,4 +1,4 @@
-#include "presentation/cli/cli_runner.h"
+#include "cli/cli_runner.h"
 
 #include "core/await_future.h"
 #include "core/error_text.h"
@@ -7,7 +7,7 @@
 #include "core/platform/font_locator.h"
 #include "core/supported_media.h"
 #include "data/services/job_planner.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "presentation/cli/cli_signal_watcher.h"
+#include "cli/cli_signal_watcher.h"
 
 #include <QMetaObject>
 #include <QPointer>

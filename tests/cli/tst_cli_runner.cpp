@@ -8,7 +8,7 @@
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
 #include "data/services/zip_service.h"
-#include "presentation/cli/cli_runner.h"
+#include "cli/cli_runner.h"
 #include "support/test_media.h"
 
 #include <QSignalSpy>

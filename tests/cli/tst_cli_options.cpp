@@ -1,4 +1,4 @@
-#include "presentation/cli/cli_options.h"
+#include "cli/cli_options.h"
 
 #include "cli_test_run.h"
 #include "support/test_media.h"

@@ -1,4 +1,4 @@
-#include "presentation/wizard/wizard_state.h"
+#include "wizard/wizard_state.h"
 
 #include <QTest>
 

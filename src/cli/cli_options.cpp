@@ -1,4 +1,4 @@
-#include "presentation/cli/cli_options.h"
+#include "cli/cli_options.h"
 
 #include "core/supported_media.h"
 

@@ -1,5 +1,5 @@
-#include "presentation/wizard/fake_wizard_services.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/fake_wizard_services.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "presentation/wizard/wizard_cubit.h"
+#include "wizard/wizard_cubit.h"
 
 #include "core/await_future.h"
 #include "core/error_text.h"

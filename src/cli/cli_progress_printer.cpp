@@ -1,4 +1,4 @@
-#include "presentation/cli/cli_progress_printer.h"
+#include "cli/cli_progress_printer.h"
 
 #include "core/format_utils.h"
 #include "core/supported_media.h"
