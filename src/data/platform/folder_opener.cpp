@@ -1,6 +1,7 @@
 #include "data/platform/folder_opener.h"
 
-#include <QDir>
+#include "data/platform/windows_commands.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -24,7 +25,7 @@ QString FolderOpener::program()
 QStringList FolderOpener::arguments(const QString &path)
 {
 #ifdef Q_OS_WIN
-    return {QDir::toNativeSeparators(path)};
+    return WindowsCommands::explorerArguments(path);
 #else
     // Absolute, so a folder name that starts with "-" is never read as an option.
     return {QFileInfo(path).absoluteFilePath()};

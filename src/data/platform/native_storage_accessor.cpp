@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #ifdef Q_OS_WIN
-#include <QRegularExpression>
+#include "data/platform/windows_commands.h"
+
+#include <optional>
 #else
 #include <QStorageInfo>
 
@@ -84,47 +86,21 @@ void NativeStorageAccessor::cancel()
     m_processes.cancel();
 }
 
-QString NativeStorageAccessor::driveLetters(const QString &path)
-{
-    // The root as Windows defines it: "D:\" for a drive path, "\\server\share" for a network
-    // path, nothing for a relative one; then only its letters.
-    const QString p = QDir::toNativeSeparators(path);
-    QString root;
-    if (p.size() >= 2 && p.at(1) == u':' && p.at(0).isLetter()) {
-        root = p.left(p.size() >= 3 && p.at(2) == u'\\' ? 3 : 2);
-    } else if (p.startsWith(QStringLiteral("\\\\"))) {
-        const qsizetype serverEnd = p.indexOf(u'\\', 2);
-        if (serverEnd < 0) {
-            root = p;
-        } else {
-            const qsizetype shareEnd = p.indexOf(u'\\', serverEnd + 1);
-            root = shareEnd < 0 ? p : p.left(shareEnd);
-        }
-    } else if (p.startsWith(u'\\')) {
-        root = QStringLiteral("\\");
-    }
-    static const QRegularExpression notLetter(QStringLiteral("[^A-Za-z]"));
-    return root.remove(notLetter);
-}
-
 QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &path)
 {
-    const QString letters = driveLetters(path);
+    const QString letters = WindowsCommands::driveLetters(path);
     if (letters.isEmpty()) {
         return QtFuture::makeExceptionalFuture<qint64>(
             std::make_exception_ptr(StorageException(QStringLiteral("Could not determine drive letter for ") + path)));
     }
 
-    const QStringList arguments{
-        QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-        QStringLiteral("(New-Object System.IO.DriveInfo('") + letters + QStringLiteral("')).AvailableFreeSpace")};
+    const QStringList arguments = WindowsCommands::freeSpaceArguments(letters);
     return m_processes.run(QStringLiteral("powershell"), arguments).then([path](const ProcessResult &result) {
         if (!result.succeeded())
             throw StorageException(QStringLiteral("Unable to determine free disk space for ") + path);
-        bool ok = false;
-        const qint64 bytes = QString::fromUtf8(result.standardOutput).trimmed().toLongLong(&ok, 10);
-        if (!ok) throw StorageException(QStringLiteral("Unexpected disk-space output for ") + path);
-        return bytes;
+        const std::optional<qint64> bytes = WindowsCommands::parseFreeSpace(result.standardOutput);
+        if (!bytes) throw StorageException(QStringLiteral("Unexpected disk-space output for ") + path);
+        return *bytes;
     });
 }
 

@@ -20,8 +20,6 @@ public:
 
 #ifdef Q_OS_WIN
 private:
-    static QString driveLetters(const QString &path);
-
     // The free-space query asks powershell.
     ProcessRunner m_processes;
 #endif
