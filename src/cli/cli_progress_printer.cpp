@@ -1,7 +1,7 @@
 #include "cli/cli_progress_printer.h"
 
 #include "core/format_utils.h"
-#include "core/supported_media.h"
+#include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -121,7 +121,7 @@ QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNu
     if (jobCount > 1)
         line += QLatin1Char('[') + QString::number(jobNumber) + QLatin1Char('/') + QString::number(jobCount) +
                 QStringLiteral("] ");
-    line += SupportedMedia::fileNameOf(job.mediaFile.path) + QStringLiteral(": ") + jobStatusName(job.status);
+    line += Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + jobStatusName(job.status);
     if (p.totalClips > 0) {
         line += QStringLiteral(", clip ") + QString::number(p.currentClip) + QLatin1Char('/') +
                 QString::number(p.totalClips) + QStringLiteral(", ") + fixed(p.percent, 0) + QLatin1Char('%');
@@ -172,7 +172,7 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
     writeLine(m_out, QStringLiteral("Summary:"));
     for (const JobOutcome &o : jobs) {
         const ProcessingJob &job = o.job;
-        QString line = QStringLiteral("  ") + SupportedMedia::fileNameOf(job.mediaFile.path) + QStringLiteral(" -> ") +
+        QString line = QStringLiteral("  ") + Paths::fileName(job.mediaFile.path) + QStringLiteral(" -> ") +
                        job.outputFolder + QStringLiteral(": ") + countText(job.completedFiles.size(), Count::written);
         if (!job.failedFiles.isEmpty())
             line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
@@ -182,7 +182,7 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
             line += QStringLiteral(", ") + jobStatusName(job.status);
         writeLine(m_out, line);
         for (const ClipFailure &f : job.failedFiles)
-            writeLine(m_out, QStringLiteral("    failed ") + SupportedMedia::fileNameOf(f.outputPath) +
+            writeLine(m_out, QStringLiteral("    failed ") + Paths::fileName(f.outputPath) +
                                  QStringLiteral(": ") + f.reason);
         for (const QString &note : job.notes)
             writeLine(m_out, QStringLiteral("    note: ") + note);

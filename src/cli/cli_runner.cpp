@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/errors.h"
 #include "core/format_utils.h"
+#include "core/paths.h"
 #include "core/platform/font_locator.h"
 #include "core/supported_media.h"
 #include "data/services/job_planner.h"
@@ -347,7 +348,7 @@ void CliRunner::zipAndFinish()
             finishRun(std::nullopt, false);
             return;
         }
-        const QString zipPath = JobPlanner::joinPath(
+        const QString zipPath = Paths::join(
             job.outputFolder, FormatUtils::stripExtension(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
         zipped = m_services.zip.zipFiles(job.completedFiles, zipPath);
     } else {
@@ -355,16 +356,16 @@ void CliRunner::zipAndFinish()
         // name so that no entry hides another one when the archive is unpacked.
         QList<ZipService::Entry> entries;
         for (const ProcessingJob &job : jobs) {
-            const QString folderName = SupportedMedia::fileNameOf(job.outputFolder);
+            const QString folderName = Paths::fileName(job.outputFolder);
             for (const QString &clip : job.completedFiles)
-                entries.append({clip, folderName + QLatin1Char('/') + SupportedMedia::fileNameOf(clip)});
+                entries.append({clip, folderName + QLatin1Char('/') + Paths::fileName(clip)});
         }
         if (entries.isEmpty()) {
             m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
             finishRun(std::nullopt, false);
             return;
         }
-        const QString zipPath = JobPlanner::joinPath(
+        const QString zipPath = Paths::join(
             m_options.outputFolder, QStringLiteral("Vorlane_Clips_") +
                                         FormatUtils::isoDate(QDateTime::currentDateTime()) + QStringLiteral(".zip"));
         zipped = m_services.zip.zipEntries(entries, zipPath);

@@ -1,6 +1,6 @@
 #include "core/supported_media.h"
 
-#include <algorithm>
+#include "core/paths.h"
 
 const QStringList &SupportedMedia::extensions()
 {
@@ -56,12 +56,6 @@ bool SupportedMedia::isSupported(const QString &path)
     return extensions().contains(extensionOf(path));
 }
 
-QString SupportedMedia::fileNameOf(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
-}
-
 SupportedMedia::Intake SupportedMedia::sort(const QStringList &paths)
 {
     Intake intake;
@@ -69,7 +63,7 @@ SupportedMedia::Intake SupportedMedia::sort(const QStringList &paths)
         if (isSupported(path))
             intake.accepted.append(path);
         else
-            intake.rejectedNames.append(fileNameOf(path));
+            intake.rejectedNames.append(Paths::fileName(path));
     }
     return intake;
 }

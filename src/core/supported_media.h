@@ -28,8 +28,6 @@ public:
     // Text after the last "." anywhere in the path (the whole path without one), lower case.
     static QString extensionOf(const QString &path);
     static bool isSupported(const QString &path);
-    // Text after the last "\" or "/".
-    static QString fileNameOf(const QString &path);
 
     // Whether the probe's format name (its demuxer, such as "mov,mp4,m4a,3gp,3g2,mj2") is one that
     // holds its own media. Playlists and lists of other files (hls, concat, dash, ...) are not:

@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/errors.h"
 #include "core/format_utils.h"
+#include "core/paths.h"
 
 #include <QPromise>
 #include <QtDebug>
@@ -25,19 +26,6 @@ bool isCancel(const std::exception_ptr &error)
     } catch (...) {
         return false;
     }
-}
-
-// Job folders sit next to each other in the chosen folder. On Windows a folder that already
-// ends with either separator is not given a second one.
-QString joinPath(const QString &folder, const QString &name)
-{
-#ifdef Q_OS_WIN
-    if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))) return folder + name;
-    return folder + QLatin1Char('\\') + name;
-#else
-    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
-    return folder + QLatin1Char('/') + name;
-#endif
 }
 
 } // namespace
@@ -351,8 +339,8 @@ void WizardCubit::launch(const StartRunPtr &run)
 
 QString WizardCubit::resolveJobFolder(const QString &outputFolder, const MediaFile &media, QSet<QString> &taken)
 {
-    const QString base = joinPath(outputFolder, FormatUtils::stripExtension(media.fileName) + QLatin1Char('_') +
-                                                    FormatUtils::isoDate(m_clock()));
+    const QString base =
+        Paths::join(outputFolder, Paths::stem(media.fileName) + QLatin1Char('_') + FormatUtils::isoDate(m_clock()));
     QString candidate = base;
     // The names given out in this start are asked first; the disk only for the others.
     for (qint64 n = 2; taken.contains(candidate) || m_storage.pathExists(candidate); ++n)

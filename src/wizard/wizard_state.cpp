@@ -1,5 +1,7 @@
 #include "wizard/wizard_state.h"
 
+#include "core/paths.h"
+
 WizardState WizardState::copyWith(const Changes &c) const
 {
     WizardState r = *this;
@@ -35,9 +37,7 @@ std::optional<QString> WizardState::selectedFileName() const
 {
     if (!selectedFilePath)
         return std::nullopt;
-    const QString &path = *selectedFilePath;
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
+    return Paths::fileName(*selectedFilePath);
 }
 
 qsizetype WizardState::totalFileCount() const

@@ -1,10 +1,9 @@
 #include "data/services/job_planner.h"
 
+#include "core/paths.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/part_label_filter_builder.h"
 #include "data/services/split_service.h"
-
-#include <QDir>
 
 #include <algorithm>
 
@@ -166,7 +165,7 @@ QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QStr
 
 QString JobPlanner::clipOutputPath(const ProcessingJob &job, const ClipSpec &clip)
 {
-    return joinPath(job.outputFolder, clip.fileName);
+    return Paths::join(job.outputFolder, clip.fileName);
 }
 
 QString JobPlanner::partLabelText(const ClipSpec &clip)
@@ -176,17 +175,10 @@ QString JobPlanner::partLabelText(const ClipSpec &clip)
 
 QString JobPlanner::watermarkTextFilePath(const QString &tempDir, const QString &jobId)
 {
-    return joinPath(tempDir, QStringLiteral("vorlane_watermark_") + jobId + QStringLiteral(".txt"));
+    return Paths::join(tempDir, QStringLiteral("vorlane_watermark_") + jobId + QStringLiteral(".txt"));
 }
 
 QString JobPlanner::partLabelTextFilePath(const QString &tempDir, const QString &jobId)
 {
-    return joinPath(tempDir, QStringLiteral("vorlane_partlabel_") + jobId + QStringLiteral(".txt"));
-}
-
-QString JobPlanner::joinPath(const QString &folder, const QString &name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QDir::separator() + name;
+    return Paths::join(tempDir, QStringLiteral("vorlane_partlabel_") + jobId + QStringLiteral(".txt"));
 }

@@ -62,6 +62,4 @@ public:
     static QString partLabelText(const ClipSpec &clip);
     static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
-    // Joins a folder and a name without doubling a separator the folder already ends with.
-    static QString joinPath(const QString &folder, const QString &name);
 };

@@ -1,8 +1,7 @@
 #include "presentation/output_config/output_config_screen.h"
 
-#include "core/format_utils.h"
+#include "core/paths.h"
 #include "presentation/output_config/config_summary.h"
-#include "presentation/output_config/path_join.h"
 #include "presentation/processing/busy_spinner.h"
 #include "presentation/processing/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
@@ -115,10 +114,10 @@ QString OutputConfigScreen::exampleLine(const WizardState &state)
     const std::optional<QString> name = state.selectedFileName();
     if (!state.outputFolder || !name) return {};
     const QString &folder = *state.outputFolder;
-    const QChar separator = PathJoin::separatorFor(folder);
+    const QChar separator = Paths::separatorAfter(folder);
     // "<date>" stays literal: the real date is only known when the job starts.
     return QStringLiteral("Files will be created in a dedicated subfolder for this job, e.g. ") +
-           PathJoin::join(folder, FormatUtils::stripExtension(*name)) + QStringLiteral("_<date>") + separator;
+           Paths::join(folder, Paths::stem(*name)) + QStringLiteral("_<date>") + separator;
 }
 
 QString OutputConfigScreen::summaryFileText(const WizardState &state)

@@ -1,6 +1,7 @@
 #include "presentation/processing/job_progress_view.h"
 
 #include "core/format_utils.h"
+#include "core/paths.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/processing/progress_stat.h"
 #include "presentation/shared/theme.h"
@@ -118,7 +119,7 @@ void JobProgressView::setJob(const ProcessingJob &job)
         delete item;
     }
     for (const ClipFailure &failure : job.failedFiles) {
-        auto *line = new QLabel(fileNameOf(failure.outputPath) + QStringLiteral(": ") + failure.reason, m_failures);
+        auto *line = new QLabel(Paths::fileName(failure.outputPath) + QStringLiteral(": ") + failure.reason, m_failures);
         line->setWordWrap(true);
         QFont small = line->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -140,12 +141,6 @@ QString JobProgressView::speedText(double speed)
     if (!(speed > 0.0)) return QStringLiteral("—");
     // One decimal with halves away from zero: 1.25 reads 1.3x, which printf would make 1.2x.
     return QString::number(std::round(speed * 10.0) / 10.0, 'f', 1) + QLatin1Char('x');
-}
-
-QString JobProgressView::fileNameOf(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
 }
 
 void JobProgressView::resizeEvent(QResizeEvent *event)

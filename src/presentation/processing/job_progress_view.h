@@ -22,7 +22,6 @@ public:
     // Whole percent, halves up, as the bar's caption and the batch rows show it.
     static QString percentText(double percent);
     static QString speedText(double speed);
-    static QString fileNameOf(const QString &path);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/format_utils.h"
+#include "core/paths.h"
 #include "data/platform/folder_opener.h"
 #include "data/services/split_service.h"
 #include "data/services/zip_service.h"
-#include "presentation/output_config/path_join.h"
 #include "presentation/processing/elided_label.h"
 #include "presentation/processing/job_progress_view.h"
 #include "presentation/processing/job_status_label.h"
@@ -32,7 +32,7 @@ QString folderName(const QString &folder)
     QString trimmed = folder;
     while (trimmed.size() > 1 && (trimmed.endsWith(QLatin1Char('/')) || trimmed.endsWith(QLatin1Char('\\'))))
         trimmed.chop(1);
-    return JobProgressView::fileNameOf(trimmed);
+    return Paths::fileName(trimmed);
 }
 
 } // namespace
@@ -101,17 +101,17 @@ QString ResultsScreen::batchSummary(const WizardState &state)
 
 QString ResultsScreen::singleZipPath(const ProcessingJob &job)
 {
-    return PathJoin::join(job.outputFolder,
-                          FormatUtils::stripExtension(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
+    return Paths::join(job.outputFolder,
+                          Paths::stem(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
 }
 
 QString ResultsScreen::batchZipPath(const QString &outputFolder, const QDateTime &now)
 {
     const QString stem = QStringLiteral("Vorlane_Clips_") + FormatUtils::isoDate(now);
-    QString path = PathJoin::join(outputFolder, stem + QStringLiteral(".zip"));
+    QString path = Paths::join(outputFolder, stem + QStringLiteral(".zip"));
     // A later batch of the same day keeps the earlier ZIP instead of overwriting it.
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = PathJoin::join(outputFolder, stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").zip"));
+        path = Paths::join(outputFolder, stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").zip"));
     return path;
 }
 
@@ -151,7 +151,7 @@ void ResultsScreen::renderBatch(const WizardState &state)
         // Every job names its clips Part-1, Part-2, ...: the job folder keeps them apart in the ZIP.
         const QString prefix = folderName(job.outputFolder) + QLatin1Char('/');
         for (const QString &clip : job.completedFiles)
-            entries.append({clip, prefix + JobProgressView::fileNameOf(clip)});
+            entries.append({clip, prefix + Paths::fileName(clip)});
     }
     if (const std::optional<QString> &folder = state.outputFolder) {
         const QString outputFolder = *folder;

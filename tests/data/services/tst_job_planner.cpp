@@ -30,21 +30,6 @@ ProcessingJob job(bool withVideo)
 class TstJobPlanner : public QObject {
     Q_OBJECT
 private slots:
-    void joinPath_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << QStringLiteral("/out") << QStringLiteral("/out/Part-1.mp4");
-        QTest::newRow("slash") << QStringLiteral("/out/") << QStringLiteral("/out/Part-1.mp4");
-        QTest::newRow("backslash") << QStringLiteral("D:\\Out\\") << QStringLiteral("D:\\Out\\Part-1.mp4");
-    }
-    void joinPath()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, expected);
-        QCOMPARE(JobPlanner::joinPath(folder, QStringLiteral("Part-1.mp4")), expected);
-    }
-
     // Without a picture there is nothing to draw on: every clip is a stream copy.
     void audioOnlySourceIsCopied()
     {
