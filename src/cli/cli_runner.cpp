@@ -3,11 +3,10 @@
 #include "core/await_future.h"
 #include "core/error_text.h"
 #include "core/errors.h"
-#include "core/format_utils.h"
-#include "core/paths.h"
 #include "core/platform/font_locator.h"
 #include "core/supported_media.h"
 #include "data/services/job_planner.h"
+#include "data/services/zip_planner.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QDateTime>
@@ -340,36 +339,15 @@ void CliRunner::zipAndFinish()
     }
     const WizardState &state = m_cubit->state();
     const QList<ProcessingJob> jobs = currentJobs();
-    QFuture<QString> zipped;
-    if (!state.isBatchMode()) {
-        const ProcessingJob &job = jobs.first();
-        if (job.completedFiles.isEmpty()) {
-            m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
-            finishRun(std::nullopt, false);
-            return;
-        }
-        const QString zipPath = Paths::join(
-            job.outputFolder, FormatUtils::stripExtension(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
-        zipped = m_services.zip.zipFiles(job.completedFiles, zipPath);
-    } else {
-        // Every job names its clips Part-1, Part-2, ...: each clip goes under its job folder's
-        // name so that no entry hides another one when the archive is unpacked.
-        QList<ZipService::Entry> entries;
-        for (const ProcessingJob &job : jobs) {
-            const QString folderName = Paths::fileName(job.outputFolder);
-            for (const QString &clip : job.completedFiles)
-                entries.append({clip, folderName + QLatin1Char('/') + Paths::fileName(clip)});
-        }
-        if (entries.isEmpty()) {
-            m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
-            finishRun(std::nullopt, false);
-            return;
-        }
-        const QString zipPath = Paths::join(
-            m_options.outputFolder, QStringLiteral("Vorlane_Clips_") +
-                                        FormatUtils::isoDate(QDateTime::currentDateTime()) + QStringLiteral(".zip"));
-        zipped = m_services.zip.zipEntries(entries, zipPath);
+    const ZipPlanner::Plan plan = state.isBatchMode()
+                                      ? ZipPlanner::planBatch(jobs, m_options.outputFolder, QDateTime::currentDateTime())
+                                      : ZipPlanner::planSingle(jobs.first());
+    if (plan.entries.isEmpty()) {
+        m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
+        finishRun(std::nullopt, false);
+        return;
     }
+    const QFuture<QString> zipped = m_services.zip.zipEntries(plan.entries, plan.zipPath);
     m_zipping = zipped;
     awaitFuture(zipped, this, [this](FutureOutcome<QString> outcome) {
         m_zipping = {};

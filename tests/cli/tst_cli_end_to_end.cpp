@@ -146,6 +146,21 @@ private slots:
         const QByteArray batchBytes = batchZip.readAll();
         QVERIFY(batchBytes.contains((QStringLiteral("clip.one_") + today() + QStringLiteral("/Part-2.mp4")).toUtf8()));
         QVERIFY(batchBytes.contains((QStringLiteral("other_") + today() + QStringLiteral("/Part-1.mp4")).toUtf8()));
+        batchZip.close();
+
+        // A second batch into the same folder on the same day keeps the first ZIP.
+        r = CliTestRun::run({QStringLiteral("--zip"), QStringLiteral("--out"), batch, QStringLiteral("--parts"),
+                             QStringLiteral("2"), a, b});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        QVERIFY(batchZip.open(QIODevice::ReadOnly));
+        QCOMPARE(batchZip.readAll(), batchBytes);
+        const QString secondPath =
+            QDir(batch).filePath(QStringLiteral("Vorlane_Clips_") + today() + QStringLiteral(" (2).zip"));
+        QFile secondZip(secondPath);
+        QVERIFY(secondZip.open(QIODevice::ReadOnly));
+        QVERIFY(secondZip.readAll().contains(
+            (QStringLiteral("other_") + today() + QStringLiteral(" (2)/Part-1.mp4")).toUtf8()));
+        QVERIFY2(r.out.contains(QStringLiteral("ZIP created: ") + secondPath), qPrintable(r.out));
     }
 
     // Ctrl-C while a clip is being encoded: the clip in progress is removed, nothing is left in

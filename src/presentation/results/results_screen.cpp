@@ -5,9 +5,9 @@
 #include "core/paths.h"
 #include "data/platform/folder_opener.h"
 #include "data/services/split_service.h"
+#include "data/services/zip_planner.h"
 #include "data/services/zip_service.h"
 #include "presentation/processing/elided_label.h"
-#include "presentation/processing/job_progress_view.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_scaffold.h"
 #include "presentation/shared/page_stack.h"
@@ -15,25 +15,18 @@
 #include "wizard/wizard_cubit.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNameSlotWidth = 220;
-
-QString folderName(const QString &folder)
-{
-    QString trimmed = folder;
-    while (trimmed.size() > 1 && (trimmed.endsWith(QLatin1Char('/')) || trimmed.endsWith(QLatin1Char('\\'))))
-        trimmed.chop(1);
-    return Paths::fileName(trimmed);
-}
 
 } // namespace
 
@@ -99,22 +92,6 @@ QString ResultsScreen::batchSummary(const WizardState &state)
     return text;
 }
 
-QString ResultsScreen::singleZipPath(const ProcessingJob &job)
-{
-    return Paths::join(job.outputFolder,
-                          Paths::stem(job.mediaFile.fileName) + QStringLiteral("_Clips.zip"));
-}
-
-QString ResultsScreen::batchZipPath(const QString &outputFolder, const QDateTime &now)
-{
-    const QString stem = QStringLiteral("Vorlane_Clips_") + FormatUtils::isoDate(now);
-    QString path = Paths::join(outputFolder, stem + QStringLiteral(".zip"));
-    // A later batch of the same day keeps the earlier ZIP instead of overwriting it.
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = Paths::join(outputFolder, stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").zip"));
-    return path;
-}
-
 void ResultsScreen::render(const WizardState &state)
 {
     if (state.isBatchMode())
@@ -130,11 +107,10 @@ void ResultsScreen::renderSingle(const WizardState &state)
     if (const std::optional<ProcessingJob> &job = state.currentJob) {
         const QString folder = job->outputFolder;
         open = [this, folder] { openFolder(folder); };
-        if (!job->completedFiles.isEmpty() && !m_zipping) {
-            const QStringList files = job->completedFiles;
-            const QString zipPath = singleZipPath(*job);
-            zip = [this, files, zipPath] {
-                createZip([this, files, zipPath] { return m_context.zip->zipFiles(files, zipPath); });
+        const ZipPlanner::Plan plan = ZipPlanner::planSingle(*job);
+        if (!plan.entries.isEmpty() && !m_zipping) {
+            zip = [this, plan] {
+                createZip([this, plan] { return m_context.zip->zipEntries(plan.entries, plan.zipPath); });
             };
         }
     }
@@ -146,20 +122,17 @@ void ResultsScreen::renderBatch(const WizardState &state)
 {
     ResultsScaffold::Action open;
     ResultsScaffold::Action zip;
-    QList<ZipService::Entry> entries;
-    for (const ProcessingJob &job : state.batchJobs) {
-        // Every job names its clips Part-1, Part-2, ...: the job folder keeps them apart in the ZIP.
-        const QString prefix = folderName(job.outputFolder) + QLatin1Char('/');
-        for (const QString &clip : job.completedFiles)
-            entries.append({clip, prefix + Paths::fileName(clip)});
-    }
+    const bool anyClip = std::any_of(state.batchJobs.cbegin(), state.batchJobs.cend(),
+                                     [](const ProcessingJob &job) { return !job.completedFiles.isEmpty(); });
     if (const std::optional<QString> &folder = state.outputFolder) {
         const QString outputFolder = *folder;
         open = [this, outputFolder] { openFolder(outputFolder); };
-        if (!entries.isEmpty() && !m_zipping) {
-            zip = [this, entries, outputFolder] {
-                const QString zipPath = batchZipPath(outputFolder, m_clock());
-                createZip([this, entries, zipPath] { return m_context.zip->zipEntries(entries, zipPath); });
+        if (anyClip && !m_zipping) {
+            const QList<ProcessingJob> jobs = state.batchJobs;
+            zip = [this, jobs, outputFolder] {
+                // Named when pressed, so that a ZIP written since is not overwritten.
+                const ZipPlanner::Plan plan = ZipPlanner::planBatch(jobs, outputFolder, m_clock());
+                createZip([this, plan] { return m_context.zip->zipEntries(plan.entries, plan.zipPath); });
             };
         }
     }
@@ -201,7 +174,7 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
     for (const ClipSpec &clip : SplitService().planClips(job.splitConfig, job.mediaFile))
         lengths.insert(clip.fileName, clip.duration);
     for (const QString &path : job.completedFiles) {
-        const QString name = QFileInfo(path).fileName();
+        const QString name = Paths::fileName(path);
         const auto length = lengths.constFind(name);
         auto *line = new QLabel(length == lengths.cend()
                                     ? name
@@ -243,7 +216,7 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
         }
     }
     for (const SkippedFile &file : state.skippedFiles) {
-        auto *line = new QLabel(tr("Skipped: %1 — %2").arg(QFileInfo(file.path).fileName(), file.reason));
+        auto *line = new QLabel(tr("Skipped: %1 — %2").arg(Paths::fileName(file.path), file.reason));
         line->setObjectName(QStringLiteral("skippedFile"));
         line->setWordWrap(true);
         rows->addWidget(line);

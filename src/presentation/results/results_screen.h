@@ -27,9 +27,6 @@ public:
 
     static QString singleSummary(const WizardState &state);
     static QString batchSummary(const WizardState &state);
-    static QString singleZipPath(const ProcessingJob &job);
-    // The first of "Vorlane_Clips_<date>.zip", "… (2).zip", … that does not exist yet.
-    static QString batchZipPath(const QString &outputFolder, const QDateTime &now);
 
 private:
     void render(const WizardState &state);

@@ -1,3 +1,4 @@
+#include "data/services/zip_planner.h"
 #include "presentation/processing/elided_label.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_screen.h"
@@ -118,17 +119,6 @@ private slots:
         QVERIFY(!page.enabled(QStringLiteral("Create ZIP")));
         QVERIFY(!page.enabled(QStringLiteral("Open Output Folder")));
         QVERIFY(page.enabled(QStringLiteral("Start New Job")));
-    }
-
-    void zipNames()
-    {
-        ProcessingJob job;
-        job.outputFolder = QStringLiteral("D:\\Out\\interview.take2_2025-03-01");
-        job.mediaFile.fileName = QStringLiteral("interview.take2.mp4");
-        QCOMPARE(ResultsScreen::singleZipPath(job),
-                 QStringLiteral("D:\\Out\\interview.take2_2025-03-01\\interview.take2_Clips.zip"));
-        QCOMPARE(ResultsScreen::batchZipPath(QStringLiteral("D:\\Out"), QDateTime(QDate(2025, 3, 1), QTime(9, 0))),
-                 QStringLiteral("D:\\Out\\Vorlane_Clips_2025-03-01.zip"));
     }
 
     void singleZipLandsInTheJobFolder()
@@ -263,7 +253,7 @@ private slots:
         QCOMPARE(h.cubit.state(), WizardState{});
         QCOMPARE(h.stack->depth(), 1);
         QCOMPARE(QByteArray(h.stack->top()->metaObject()->className()), QByteArrayLiteral("HomeScreen"));
-        QTRY_VERIFY(QFile::exists(ResultsScreen::singleZipPath(job)));
+        QTRY_VERIFY(QFile::exists(ZipPlanner::planSingle(job).zipPath));
         QTRY_COMPARE(h.stack->findChildren<ResultsScreen *>().size(), 0);
     }
 };
