@@ -20,8 +20,9 @@ trap 'rm -rf "$zipdir"' EXIT
 ln -s /usr/include/zip.h /usr/include/zipconf.h "$zipdir/"
 
 flags=(-fsyntax-only -std=c++20 -Wall -Wextra -Werror -Wno-missing-field-initializers
-       -DQT_NO_CAST_FROM_ASCII -DQT_USE_QSTRINGBUILDER -DQT_NO_URL_CAST_FROM_STRING
-       -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT "-DVORLANE_VERSION=\"$version\""
+       -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_USE_QSTRINGBUILDER -DQT_NO_URL_CAST_FROM_STRING
+       -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT -DQT_DISABLE_DEPRECATED_UP_TO=0x060400
+       -DQT_DISABLE_DEPRECATED_BEFORE=0x060400 "-DVORLANE_VERSION=\"$version\""
        -Isrc -isystem "$zipdir" -isystem "$qt")
 for module in QtCore QtGui QtWidgets QtConcurrent; do
   flags+=(-isystem "$qt/$module")

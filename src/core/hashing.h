@@ -12,6 +12,12 @@
 // std types declared after Qt's headers, so the records fold their fields here.
 namespace Hashing {
 
+// The usual boost-style mix; Qt keeps its own in a private namespace.
+inline size_t mix(size_t seed, size_t hash)
+{
+    return seed ^ (hash + 0x9e3779b9u + (seed << 6) + (seed >> 2));
+}
+
 inline size_t of(const QString &v, size_t seed) { return qHash(v, seed); }
 inline size_t of(bool v, size_t seed) { return qHash(v, seed); }
 inline size_t of(qint64 v, size_t seed) { return qHash(v, seed); }
@@ -43,7 +49,7 @@ inline size_t of(const QList<T> &list, size_t seed)
 {
     size_t h = qHash(list.size(), seed);
     for (const T &item : list)
-        h = QtPrivate::QHashCombine()(h, of(item, seed));
+        h = mix(h, of(item, seed));
     return h;
 }
 
@@ -51,7 +57,7 @@ template <typename... Fields>
 inline size_t combine(size_t seed, const Fields &...fields)
 {
     size_t h = seed;
-    ((h = QtPrivate::QHashCombine()(h, of(fields, seed))), ...);
+    ((h = mix(h, of(fields, seed))), ...);
     return h;
 }
 
