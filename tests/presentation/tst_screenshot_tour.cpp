@@ -326,7 +326,7 @@ const QList<TourStop> &stops()
              const QString folder = QStringLiteral("D:\\Clips\\Holiday in Lisbon_2025-03-01");
              runSingle(h, JobStatus::completed, progressOf(5, 5, 2.1, seconds(118), seconds(0)), partsIn(folder, 4),
                        {{folder + QStringLiteral("\\Part-5.mp4"),
-                         QStringLiteral("ffmpeg exited with code 1: "
+                         QStringLiteral("ffmpeg could not make this clip. ffmpeg said: "
                                         "Invalid data found when processing input")}});
              return screen(h, ScreenId::processing);
          }},

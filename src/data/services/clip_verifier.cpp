@@ -1,5 +1,8 @@
 #include "data/services/clip_verifier.h"
 
+#include "core/error_text.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -59,27 +62,21 @@ ClipVerifier::Verdict ClipVerifier::judge(int exitCode, const QString &outputPat
     const QString extension = QFileInfo(outputPath).suffix().toLower();
     if (exitCode != 0) {
         if (!m_containerRefusal.isEmpty()) {
-            return {false, QStringLiteral("A .") + extension +
-                               QStringLiteral(" file cannot hold one of the source's streams as it is (") +
-                               m_containerRefusal + QStringLiteral("). ") + encoderReport};
+            return {false, ErrorText::withEncoderLine(
+                               tr("A .%1 file cannot hold one of the source's streams as it is.").arg(extension),
+                               {m_containerRefusal})};
         }
         if (!m_writeError.isEmpty())
-            return {false, QStringLiteral("The clip could not be written (") + m_writeError + QStringLiteral("). ") +
-                               encoderReport};
+            return {false, ErrorText::withEncoderLine(tr("The clip could not be written."), {m_writeError})};
         return {false, encoderReport};
     }
-    if (!m_writeError.isEmpty()) {
-        return {false,
-                QStringLiteral("The clip could not be written completely: ") + m_writeError};
-    }
-    if (!m_progressEnded)
-        return {false, QStringLiteral("ffmpeg ended before it reported the clip as finished.")};
-    if (m_nothingWritten) {
-        return {false, QStringLiteral("The clip holds nothing that can be played: no frame or sound falls in its "
-                                      "time range.")};
-    }
+    if (!m_writeError.isEmpty())
+        return {false, ErrorText::withEncoderLine(tr("The clip could not be written completely."), {m_writeError})};
+    if (!m_progressEnded) return {false, tr("ffmpeg ended before it reported the clip as finished.")};
+    if (m_nothingWritten)
+        return {false, tr("The clip holds nothing that can be played: no frame or sound falls in its time range.")};
     const QFileInfo file(outputPath);
-    if (!file.isFile()) return {false, QStringLiteral("ffmpeg reported success but the clip file does not exist.")};
-    if (file.size() == 0) return {false, QStringLiteral("ffmpeg reported success but the clip file is empty.")};
+    if (!file.isFile()) return {false, tr("ffmpeg reported success but the clip file does not exist.")};
+    if (file.size() == 0) return {false, tr("ffmpeg reported success but the clip file is empty.")};
     return {true, {}};
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Decides whether a clip the encoder has finished counts as written. ffmpeg can exit 0 after
 // failing to write its trailer (a full disk) or after writing no packet at all, so the exit
 // code alone is not enough: the verifier also reads the run's output lines and looks at the file.
 class ClipVerifier {
+    Q_DECLARE_TR_FUNCTIONS(ClipVerifier)
+
 public:
     struct Verdict {
         bool written = false;

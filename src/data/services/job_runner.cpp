@@ -18,7 +18,8 @@ using std::chrono::microseconds;
 
 namespace {
 
-constexpr qsizetype kTailLines = 20;
+// What the encoder printed beside its progress: enough for the diagnostic output and the reason.
+constexpr qsizetype kTailLines = 200;
 // Elapsed time on screen moves on once a second even when the encoder is quiet.
 constexpr std::chrono::milliseconds kTickInterval{1000};
 
@@ -284,9 +285,11 @@ void JobRunner::Run::startNextClip()
 
 void JobRunner::Run::lineReceived(const QString &line)
 {
-    m_tail.append(line);
-    if (m_tail.size() > kTailLines) m_tail.removeFirst();
     m_clipCheck.lineSeen(line);
+    if (!ErrorText::isEncoderProgress(line)) {
+        m_tail.append(line);
+        if (m_tail.size() > kTailLines) m_tail.removeFirst();
+    }
 
     if (const auto speed = JobRunner::parseSpeedField(line)) {
         // A copy runs at disk speed: a factor like 1450x tells the user nothing.
@@ -374,10 +377,12 @@ std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
 {
     // A clip counts as written only when it is complete and holds something to play: ffmpeg can
     // exit 0 after failing to write its trailer, or without a single packet written.
-    const ClipVerifier::Verdict verdict =
-        m_clipCheck.judge(exitCode, m_outputPath, JobRunner::describeFailure(exitCode, m_tail));
-    if (!verdict.written) return verdict.reason;
-    return std::nullopt;
+    const ClipVerifier::Verdict verdict = m_clipCheck.judge(exitCode, m_outputPath, JobRunner::describeFailure(m_tail));
+    if (verdict.written) return std::nullopt;
+    // The person sees one sentence; everything the encoder said goes to the diagnostic output.
+    qWarning().noquote() << "JobRunner:" << m_outputPath << "not written, ffmpeg exit code" << exitCode << '\n'
+                         << m_tail.join(QLatin1Char('\n'));
+    return verdict.reason;
 }
 
 void JobRunner::Run::clipExited(int exitCode)
@@ -551,14 +556,7 @@ std::optional<microseconds> JobRunner::estimateEta(microseconds elapsed, qint64 
     return microseconds(std::llround(eta));
 }
 
-QString JobRunner::describeFailure(int exitCode, const QStringList &tail)
+QString JobRunner::describeFailure(const QStringList &tail)
 {
-    QStringList kept;
-    for (const QString &line : tail) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty()) kept.append(trimmed);
-    }
-    const QString head = QStringLiteral("ffmpeg exited with code ") + QString::number(exitCode);
-    if (kept.isEmpty()) return head;
-    return head + QStringLiteral(": ") + kept.join(QStringLiteral(" | "));
+    return ErrorText::withEncoderLine(tr("ffmpeg could not make this clip."), tail);
 }

@@ -47,7 +47,8 @@ protected:
     static double percentThroughClip(qint64 done, qint64 total);
     static std::optional<std::chrono::microseconds> estimateEta(std::chrono::microseconds elapsed, qint64 done,
                                                                 qint64 total);
-    static QString describeFailure(int exitCode, const QStringList &tail);
+    // One sentence, with the encoder's last error line where it has one.
+    static QString describeFailure(const QStringList &tail);
     // The encoder's position in the clip being made, from a `-progress` record line.
     static std::optional<std::chrono::microseconds> parseOutTime(const QString &line);
 

@@ -198,24 +198,47 @@ private slots:
         QCOMPARE(TestJobRunner::percentThroughClip(-1, 3), 0.0);
     }
 
+    // One plain sentence; the encoder's own last error line follows where it has one, never its
+    // banner, its progress records, object addresses or control characters.
     void describesFailure_data()
     {
-        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no output") << 1 << QStringList() << QStringLiteral("ffmpeg exited with code 1");
-        QTest::newRow("only blanks") << 183 << QStringList{QStringLiteral("  "), QString(), QStringLiteral("\t")}
-                                     << QStringLiteral("ffmpeg exited with code 183");
-        QTest::newRow("trimmed and joined")
-            << -1 << QStringList{QStringLiteral("  a: No such file "), QString(), QStringLiteral("Conversion failed!")}
-            << QStringLiteral("ffmpeg exited with code -1: a: No such file | Conversion failed!");
+        const QString sentence = QStringLiteral("ffmpeg could not make this clip.");
+        QTest::newRow("no output") << QStringList() << sentence;
+        QTest::newRow("only blanks") << QStringList{QStringLiteral("  "), QString(), QStringLiteral("\t")} << sentence;
+        QTest::newRow("last error line, not the closing words")
+            << QStringList{QStringLiteral("  a: No such file "), QString(), QStringLiteral("Conversion failed!")}
+            << sentence;
+        QTest::newRow("error line before the closing words")
+            << QStringList{QStringLiteral("ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers"),
+                           QStringLiteral("  configuration: --prefix=/usr --enable-gpl --disable-error-resilience"),
+                           QStringLiteral("[libx264 @ 0x55d0c3a1e2c0] width not divisible by 2 (101x100): invalid"),
+                           QStringLiteral("Error initializing output stream 0:0 -- Error while opening encoder"),
+                           QStringLiteral("Conversion failed!")}
+            << sentence + QStringLiteral(" ffmpeg said: Error initializing output stream 0:0 -- Error while opening encoder");
+        QTest::newRow("address dropped")
+            << QStringList{QStringLiteral("[mov,mp4,m4a @ 0x7f00aa] moov atom not found: invalid data")}
+            << sentence + QStringLiteral(" ffmpeg said: [mov,mp4,m4a] moov atom not found: invalid data");
+        QTest::newRow("only the banner")
+            << QStringList{QStringLiteral("ffmpeg version 5.1.6 Copyright (c) 2000-2024 the FFmpeg developers"),
+                           QStringLiteral("  built with gcc 12 (Debian 12.2.0-14) --enable-libzimg --disable-error"),
+                           QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error.mp4':"),
+                           QStringLiteral("frame=   25 fps=0.0 q=-1.0 Lsize=N/A time=00:00:01.00 bitrate=N/A error")}
+            << sentence;
+        QTest::newRow("progress records skipped")
+            << QStringList{QStringLiteral("Invalid argument"), QStringLiteral("progress=end"),
+                           QStringLiteral("bitrate=N/A")}
+            << sentence + QStringLiteral(" ffmpeg said: Invalid argument");
+        QTest::newRow("unprintable characters removed")
+            << QStringList{QStringLiteral("Error \x1b[31mopening\x07 file\r")}
+            << sentence + QStringLiteral(" ffmpeg said: Error [31mopening file");
     }
     void describesFailure()
     {
-        QFETCH(int, exitCode);
         QFETCH(QStringList, tail);
         QFETCH(QString, reason);
-        QCOMPARE(TestJobRunner::describeFailure(exitCode, tail), reason);
+        QCOMPARE(TestJobRunner::describeFailure(tail), reason);
     }
 
     void threeClipsReportEachClipAsItStartsAndEnds()
@@ -446,31 +469,30 @@ private slots:
         QCOMPARE(last.failedFiles.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(last.failedFiles[i].outputPath, rig.clipPath(i + 1));
-            QCOMPARE(last.failedFiles[i].reason,
-                     QStringLiteral("ffmpeg exited with code 1: Output file is empty | Conversion failed!"));
+            QCOMPARE(last.failedFiles[i].reason, QStringLiteral("ffmpeg could not make this clip."));
         }
         QVERIFY(rig.clipFiles().isEmpty());
         QCOMPARE(afterClips(rec->updates)[1].failedFiles.size(), 1); // emitted values never change afterwards
     }
 
-    void reasonKeepsTheLastTwentyLines_data()
+    // The reason names the last error the encoder printed, however much came after it.
+    void reasonNamesTheLastErrorLine_data()
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("reason");
-        QStringList twenty;
-        for (int i = 6; i <= 25; ++i)
-            twenty << QStringLiteral("line %1").arg(i);
-        QTest::newRow("25 lines") << numberedLines(25)
-                                  << QStringLiteral("ffmpeg exited with code 1: ") + twenty.join(QStringLiteral(" | "));
-        // Blank lines are dropped from the text but still take their places among the twenty.
-        QStringList withBlanks = numberedLines(20);
-        withBlanks << QString() << QStringLiteral("   ") << QString() << QString() << QString();
-        QTest::newRow("blanks at the end")
-            << withBlanks
-            << QStringLiteral("ffmpeg exited with code 1: ") + twenty.mid(0, 15).join(QStringLiteral(" | "));
-        QTest::newRow("silent") << QStringList() << QStringLiteral("ffmpeg exited with code 1");
+        const QString sentence = QStringLiteral("ffmpeg could not make this clip.");
+        QStringList chatty = numberedLines(25);
+        chatty.insert(3, QStringLiteral("Error while decoding stream #0:0: Invalid data found when processing input"));
+        for (int i = 0; i < 400; ++i)
+            chatty << QStringLiteral("out_time_us=%1").arg(i) << QStringLiteral("progress=continue");
+        QTest::newRow("error among many lines")
+            << chatty
+            << sentence + QStringLiteral(" ffmpeg said: Error while decoding stream #0:0: Invalid data found when "
+                                         "processing input");
+        QTest::newRow("no error line") << numberedLines(25) << sentence;
+        QTest::newRow("silent") << QStringList() << sentence;
     }
-    void reasonKeepsTheLastTwentyLines()
+    void reasonNamesTheLastErrorLine()
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, reason);
@@ -497,10 +519,10 @@ private slots:
         const QString end = QStringLiteral("progress=end");
         QTest::newRow("trailer not written on a full disk")
             << QStringList{end, QStringLiteral("Error writing trailer of Part-1.mp4: No space left on device")} << 0
-            << true << QStringLiteral("The clip could not be written completely: Error writing trailer");
+            << true << QStringLiteral("The clip could not be written completely. ffmpeg said: Error writing trailer");
         QTest::newRow("file not closed on a full disk")
             << QStringList{end, QStringLiteral("Error closing file Part-1.mp4: No space left on device")} << 0 << true
-            << QStringLiteral("The clip could not be written completely: Error closing file");
+            << QStringLiteral("The clip could not be written completely. ffmpeg said: Error closing file");
         QTest::newRow("never finished") << QStringList{QStringLiteral("frame=3")} << 0 << true
                                         << QStringLiteral("ffmpeg ended before it reported the clip as finished.");
         QTest::newRow("nothing encoded")
@@ -512,7 +534,9 @@ private slots:
             << QStringList{QStringLiteral("[mp4 @ 0x5] Could not find tag for codec subrip in stream #2, codec not "
                                           "currently supported in container"),
                            QStringLiteral("Could not write header for output file #0")}
-            << 1 << true << QStringLiteral("A .mp4 file cannot hold one of the source's streams as it is ([mp4 @ 0x5]");
+            << 1 << true
+            << QStringLiteral("A .mp4 file cannot hold one of the source's streams as it is. ffmpeg said: [mp4] Could "
+                              "not find tag for codec subrip");
     }
     void clipsThatAreNotRealClipsFail()
     {

@@ -192,7 +192,8 @@ private slots:
         QVERIFY(last.completedFiles.isEmpty());
         QCOMPARE(last.failedFiles.size(), 2);
         for (const ClipFailure &failure : last.failedFiles)
-            QVERIFY2(failure.reason.startsWith(QStringLiteral("ffmpeg exited with code ")), qPrintable(failure.reason));
+            QVERIFY2(failure.reason.startsWith(QStringLiteral("ffmpeg could not make this clip. ffmpeg said: ")),
+                     qPrintable(failure.reason));
         QVERIFY(filesIn(folder).isEmpty());
     }
 
