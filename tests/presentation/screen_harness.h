@@ -46,9 +46,11 @@ public:
     bool openFolder(const QString &path) override
     {
         opened.append(path);
-        return true;
+        return answer;
     }
     QStringList opened;
+    // What the desktop answers: false when no file manager took the request.
+    bool answer = true;
 };
 
 struct ScreenHarness {

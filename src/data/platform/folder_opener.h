@@ -1,17 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// Shows a folder in the system's file manager.
+// Shows a folder in the system's file manager. The desktop's own way lives with the screens,
+// which link the GUI; tests answer in its place.
 class FolderOpener {
 public:
     virtual ~FolderOpener();
 
-    // Starts the file manager and returns at once; false when it could not be started.
-    virtual bool openFolder(const QString &path);
-
-    // The file manager program and its arguments for the folder.
-    static QString program();
-    static QStringList arguments(const QString &path);
+    // Asks the desktop to show the folder and returns at once; false when nothing answered.
+    virtual bool openFolder(const QString &path) = 0;
 };

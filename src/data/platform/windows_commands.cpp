@@ -46,8 +46,3 @@ std::optional<qint64> WindowsCommands::parseFreeSpace(const QByteArray &output)
     if (!ok || bytes < 0) return std::nullopt;
     return bytes;
 }
-
-QStringList WindowsCommands::explorerArguments(const QString &folder)
-{
-    return {backslashed(folder)};
-}

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// What the Windows adapters hand to and read from explorer and powershell, as pure functions
+// What the Windows adapters hand to and read from powershell, as pure functions
 // that every platform compiles, so the tests check them on any machine.
 class WindowsCommands {
 public:
@@ -20,7 +20,4 @@ public:
     static QStringList freeSpaceArguments(const QString &letters);
     // The byte count powershell printed; nothing when the answer is not a count.
     static std::optional<qint64> parseFreeSpace(const QByteArray &output);
-
-    // explorer's arguments that open the folder.
-    static QStringList explorerArguments(const QString &folder);
 };

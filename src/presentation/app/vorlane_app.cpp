@@ -11,6 +11,7 @@
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
 #include "data/services/zip_service.h"
+#include "presentation/shared/desktop_folder_opener.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
@@ -53,7 +54,7 @@ VorlaneApp::VorlaneApp(const ScreenContext &injected, QWidget *parent) : QMainWi
         m_context.zip = m_ownZip.get();
     }
     if (!m_context.folderOpener) {
-        m_ownFolderOpener = std::make_unique<FolderOpener>();
+        m_ownFolderOpener = std::make_unique<DesktopFolderOpener>();
         m_context.folderOpener = m_ownFolderOpener.get();
     }
     if (!m_context.locator) {

@@ -152,6 +152,18 @@ QLabel *folderLine(const QString &folder)
     return line;
 }
 
+// Said when no file manager took the request, so that the user still finds the clips.
+QLabel *unopenedLine(const QString &folder)
+{
+    auto *line = new QLabel(ResultsScreen::tr("The folder could not be opened here. Open it yourself: %1")
+                                .arg(QDir::toNativeSeparators(folder)));
+    line->setObjectName(QStringLiteral("folderNotOpened"));
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->setProperty("role", QStringLiteral("error"));
+    return line;
+}
+
 } // namespace
 
 QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
@@ -162,6 +174,7 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     rows->addWidget(folderLine(job.outputFolder));
+    if (m_unopenedFolder) rows->addWidget(unopenedLine(*m_unopenedFolder));
     if (job.status == JobStatus::failed && !job.failureReason.isEmpty()) {
         auto *reason = new QLabel(job.failureReason);
         reason->setObjectName(QStringLiteral("failureReason"));
@@ -194,6 +207,7 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     if (state.outputFolder) rows->addWidget(folderLine(*state.outputFolder));
+    if (m_unopenedFolder) rows->addWidget(unopenedLine(*m_unopenedFolder));
     for (const ProcessingJob &job : state.batchJobs) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 4, 0, 4);
@@ -226,8 +240,12 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
 
 void ResultsScreen::openFolder(const QString &folder)
 {
-    if (!m_context.folderOpener || !m_context.folderOpener->openFolder(folder))
-        qWarning().noquote() << "The file manager could not be started for" << folder;
+    const bool opened = m_context.folderOpener && m_context.folderOpener->openFolder(folder);
+    if (!opened) qWarning().noquote() << "No file manager opened" << folder;
+    const std::optional<QString> unopened = opened ? std::nullopt : std::optional<QString>(folder);
+    if (unopened == m_unopenedFolder) return;
+    m_unopenedFolder = unopened;
+    render(m_context.controller()->state());
 }
 
 void ResultsScreen::createZip(const std::function<QFuture<QString>()> &write)

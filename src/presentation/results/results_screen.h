@@ -45,4 +45,6 @@ private:
     Clock m_clock;
     bool m_zipping = false;
     std::optional<QString> m_lastZipPath;
+    // The folder that the desktop did not open, shown with its path until an open succeeds.
+    std::optional<QString> m_unopenedFolder;
 };

@@ -56,22 +56,6 @@ private slots:
         QCOMPARE(parsed.has_value(), valid);
         if (valid) QCOMPARE(*parsed, bytes);
     }
-
-    void explorerArguments_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("native") << QStringLiteral("D:\\Clips\\talk") << QStringList{QStringLiteral("D:\\Clips\\talk")};
-        QTest::newRow("forward slashes") << QStringLiteral("D:/Clips/talk") << QStringList{QStringLiteral("D:\\Clips\\talk")};
-        QTest::newRow("spaces and comma stay one argument")
-            << QStringLiteral("D:/My Clips/a,b") << QStringList{QStringLiteral("D:\\My Clips\\a,b")};
-    }
-    void explorerArguments()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QStringList, arguments);
-        QCOMPARE(WindowsCommands::explorerArguments(folder), arguments);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestWindowsCommands)

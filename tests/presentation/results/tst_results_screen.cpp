@@ -111,6 +111,42 @@ private slots:
         QCOMPARE(h.opener.opened, QStringList{job.outputFolder});
     }
 
+    // When no file manager takes the request, the user is told and gets the path to copy; a
+    // later open that works takes the message away.
+    void folderThatDoesNotOpenShowsItsPath_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("single job") << false;
+        QTest::newRow("batch") << true;
+    }
+    void folderThatDoesNotOpenShowsItsPath()
+    {
+        QFETCH(bool, batch);
+        ScreenHarness h;
+        if (batch)
+            h.startBatch({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4")}, QStringLiteral("/out"));
+        else
+            h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        const QString folder = batch ? QStringLiteral("/out") : h.cubit.state().currentJob->outputFolder;
+        Shown page(h);
+        QCOMPARE(label(page.screen, "folderNotOpened"), QString());
+
+        h.opener.answer = false;
+        page.press(QStringLiteral("Open Output Folder"));
+        QCOMPARE(h.opener.opened, QStringList{folder});
+        // New rows are shown from the event loop.
+        QTRY_VERIFY(!label(page.screen, "folderNotOpened").isEmpty());
+        auto *line = page.screen->findChild<QLabel *>(QStringLiteral("folderNotOpened"));
+        QCOMPARE(line->text(), QStringLiteral("The folder could not be opened here. Open it yourself: ") +
+                                   QDir::toNativeSeparators(folder));
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(page.enabled(QStringLiteral("Open Output Folder")));
+
+        h.opener.answer = true;
+        page.press(QStringLiteral("Open Output Folder"));
+        QTRY_COMPARE(label(page.screen, "folderNotOpened"), QString());
+    }
+
     void noJobYet()
     {
         ScreenHarness h;
