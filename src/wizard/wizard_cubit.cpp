@@ -17,6 +17,15 @@ namespace {
 
 const QString kUnreadableMedia = QStringLiteral("Unable to read this media file.");
 
+// A second start of the same selection finds the files it skipped before already named.
+void noteSkipped(QList<SkippedFile> &skipped, const SkippedFile &file)
+{
+    for (const SkippedFile &known : skipped) {
+        if (known.path == file.path) return;
+    }
+    skipped.append(file);
+}
+
 bool isCancel(const std::exception_ptr &error)
 {
     try {
@@ -70,12 +79,14 @@ bool WizardCubit::publish(const WizardState &next)
     return true;
 }
 
-QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths)
+QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths,
+                                      const QList<SkippedFile> &skipped)
 {
     // After close only a late call during shutdown can come here: nothing is started then.
     if (!publish(m_state.copyWith({.selectedFilePath = path,
                                    .selectedFileSizeBytes = sizeBytes,
                                    .additionalFilePaths = additionalPaths,
+                                   .skippedFiles = skipped,
                                    .clearMediaFile = true,
                                    .clearMediaAnalysisError = true})))
         return QtFuture::makeReadyFuture();
@@ -186,6 +197,8 @@ QFuture<bool> WizardCubit::startProcessing()
     run->media = {*m_state.mediaFile};
     run->pendingPaths = m_state.additionalFilePaths;
     run->batch = m_state.isBatchMode();
+    // Files left out when they were picked stay named beside those the probe turns away.
+    run->skipped = m_state.skippedFiles;
     QFuture<bool> result = run->promise.future();
     m_pendingStart = run;
     if (run->batch)
@@ -224,7 +237,7 @@ void WizardCubit::probeNextBatchFile(const StartRunPtr &run)
             } catch (const FFprobeException &e) {
                 writeDiagnostic(QStringLiteral("Skipping unreadable batch file ") + path + QStringLiteral(": ") +
                                 e.toString());
-                run->skipped.append({path, tr("not a readable media file")});
+                noteSkipped(run->skipped, {path, tr("not a readable media file")});
             } catch (const ProcessException &e) {
                 if (e.kind() == ProcessException::Kind::cancelled) {
                     settleStart(run, false);
@@ -233,7 +246,7 @@ void WizardCubit::probeNextBatchFile(const StartRunPtr &run)
                 // A probe that hangs on one file should not stop the others.
                 writeDiagnostic(QStringLiteral("Skipping unreadable batch file ") + path + QStringLiteral(": ") +
                                 ErrorText::forDiagnostics(outcome.error));
-                run->skipped.append({path, e.message()});
+                noteSkipped(run->skipped, {path, e.message()});
             } catch (...) {
                 failStart(run, std::current_exception());
                 return;

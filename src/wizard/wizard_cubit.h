@@ -34,7 +34,9 @@ public:
     bool isClosed() const { return m_closed; }
 
     // Completes once the probe of the first file has been handled.
-    QFuture<void> selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths = {});
+    // skipped: the files that were picked but cannot be used, named on the following screens.
+    QFuture<void> selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths = {},
+                             const QList<SkippedFile> &skipped = {});
     void setSplitMethod(SplitMethod method);
     void setSplitParts(qint64 count);
     void setSplitDuration(std::chrono::microseconds length);

@@ -158,7 +158,11 @@ void HomeScreen::acceptFiles(const QStringList &paths)
 
     // Not awaited: the probe runs while the next screen is already shown. The handler holds no
     // object, so it may run even after the controller is gone at shutdown.
-    cubit->selectFile(first, info.size(), intake.accepted.mid(1)).onFailed([first] {
+    // The note on this screen is hidden by the next one at once: the skipped files travel on.
+    QList<SkippedFile> skipped;
+    for (const QString &name : intake.rejectedNames)
+        skipped.append({name, tr("not a supported media file")});
+    cubit->selectFile(first, info.size(), intake.accepted.mid(1), skipped).onFailed([first] {
         qWarning().noquote() << "Vorlane: the probe of" << first << "ended with an unexpected error";
     });
     if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::mediaDetails, m_context));

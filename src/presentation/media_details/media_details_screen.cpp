@@ -1,6 +1,7 @@
 #include "presentation/media_details/media_details_screen.h"
 
 #include "core/format_utils.h"
+#include "core/paths.h"
 #include "presentation/media_details/media_info_row.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
@@ -45,6 +46,14 @@ MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *pa
     m_batchGap->setFixedHeight(16);
     column->addWidget(m_batchGap);
 
+    m_skipped = new QLabel(body());
+    m_skipped->setObjectName(QStringLiteral("skippedFiles"));
+    m_skipped->setProperty("role", QStringLiteral("error"));
+    m_skipped->setWordWrap(true);
+    m_skipped->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_skipped->setContentsMargins(0, 0, 0, 16);
+    column->addWidget(m_skipped);
+
     auto *info = card(body(), false);
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(20, 14, 20, 14);
@@ -77,9 +86,16 @@ void MediaDetailsScreen::render(const WizardState &state)
     const bool batch = state.isBatchMode();
     m_batchNote->setVisible(batch);
     m_batchGap->setVisible(batch);
-    m_batchText->setText(QString::number(state.totalFileCount()) +
-                         QStringLiteral(" files selected — the same split and watermark settings will apply to all "
-                                        "of them. Details below are for the first file only."));
+    // Shown only for a batch, so always two files or more.
+    m_batchText->setText(tr("%n files selected — the same split and watermark settings will apply to all of them. "
+                            "Details below are for the first file only.",
+                            nullptr, int(state.totalFileCount())));
+
+    QStringList skipped;
+    for (const SkippedFile &file : state.skippedFiles)
+        skipped << tr("Skipped: %1 — %2").arg(Paths::fileName(file.path), file.reason);
+    m_skipped->setText(skipped.join(QLatin1Char('\n')));
+    m_skipped->setVisible(!skipped.isEmpty());
 
     const std::optional<MediaFile> &media = state.mediaFile;
     const bool video = media && media->hasVideo();
@@ -120,6 +136,11 @@ QString MediaDetailsScreen::rowValue(const QString &label) const
 QString MediaDetailsScreen::batchNote() const
 {
     return m_batchNote->isHidden() ? QString() : m_batchText->text();
+}
+
+QString MediaDetailsScreen::skippedText() const
+{
+    return m_skipped->isHidden() ? QString() : m_skipped->text();
 }
 
 QString MediaDetailsScreen::errorText() const

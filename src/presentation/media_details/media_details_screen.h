@@ -22,6 +22,8 @@ public:
     QString batchNote() const;
     // The probe error under the rows; empty when it is hidden.
     QString errorText() const;
+    // The files left out when they were picked, one per line; empty when there are none.
+    QString skippedText() const;
 
 private:
     void render(const WizardState &state);
@@ -32,4 +34,5 @@ private:
     QWidget *m_batchGap = nullptr;
     QList<MediaInfoRow *> m_rows;
     QLabel *m_error = nullptr;
+    QLabel *m_skipped = nullptr;
 };

@@ -276,6 +276,27 @@ private slots:
         QCOMPARE(h->stack->depth(), 1);
     }
 
+    // The note on Home is covered by the next screen at once; the next screen names the files.
+    void skippedFilesAreNamedOnTheNextScreen()
+    {
+        drop({file(QStringLiteral("notes.txt")), file(QStringLiteral("a.mp4")), file(QStringLiteral("b.mov")),
+              file(QStringLiteral("photo.jpeg"))});
+        auto *details = qobject_cast<MediaDetailsScreen *>(h->stack->top());
+        QVERIFY(details);
+        QCOMPARE(details->skippedText(), QStringLiteral("Skipped: notes.txt — not a supported media file\n"
+                                                        "Skipped: photo.jpeg — not a supported media file"));
+        QVERIFY(details->findChild<QLabel *>(QStringLiteral("skippedFiles"))->isVisible());
+        QCOMPARE(h->cubit.state().skippedFiles.size(), 2);
+
+        // A later drop without rejected files names none.
+        QTest::mouseClick(details->backButton(), Qt::LeftButton);
+        drop({file(QStringLiteral("a.mp4"))});
+        details = qobject_cast<MediaDetailsScreen *>(h->stack->top());
+        QVERIFY(details);
+        QCOMPARE(details->skippedText(), QString());
+        QVERIFY(h->cubit.state().skippedFiles.isEmpty());
+    }
+
     void messageIsStillThereAfterComingBack()
     {
         drop({file(QStringLiteral("notes.txt")), file(QStringLiteral("a.mp4"))});
