@@ -98,12 +98,14 @@ void DurationInput::emitDuration()
 void DurationInput::showCap(bool over)
 {
     m_cap->setVisible(over);
+    if (m_valid == !over) return;
+    m_valid = !over;
     for (QLineEdit *edit : {m_hours, m_minutes, m_seconds}) {
-        if (edit->property("invalid").toBool() == over) continue;
         edit->setProperty("invalid", over);
         edit->style()->unpolish(edit);
         edit->style()->polish(edit);
     }
+    emit validityChanged(m_valid);
 }
 
 QString DurationInput::capMessage() const

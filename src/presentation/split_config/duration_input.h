@@ -15,7 +15,7 @@ class DurationInput : public QWidget {
 public:
     using Callback = std::function<void(std::chrono::microseconds)>;
 
-    // Longer clip lengths are refused with a message; the last accepted length stays in force.
+    // Longer clip lengths are refused with a message and reported as invalid.
     static constexpr std::chrono::hours kMaximum{99};
 
     DurationInput(std::chrono::microseconds initial, Callback onChanged, QWidget *parent = nullptr);
@@ -25,6 +25,12 @@ public:
     QLineEdit *secondsField() const { return m_seconds; }
     // The cap's message; empty when hidden.
     QString capMessage() const;
+
+    // False while the field shows a value above the cap: nothing was passed on for it.
+    bool isValid() const { return m_valid; }
+
+signals:
+    void validityChanged(bool valid);
 
 private:
     QLineEdit *field(const QString &label);
@@ -37,4 +43,5 @@ private:
     QLineEdit *m_minutes = nullptr;
     QLineEdit *m_seconds = nullptr;
     QLabel *m_cap = nullptr;
+    bool m_valid = true;
 };

@@ -44,10 +44,12 @@ void PartsCountField::onEdited()
 void PartsCountField::showCap(bool over)
 {
     m_cap->setVisible(over);
-    if (m_field->property("invalid").toBool() == over) return;
+    if (m_valid == !over) return;
+    m_valid = !over;
     m_field->setProperty("invalid", over);
     m_field->style()->unpolish(m_field);
     m_field->style()->polish(m_field);
+    emit validityChanged(m_valid);
 }
 
 QString PartsCountField::capMessage() const

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 using namespace std::chrono;
 
@@ -70,6 +71,14 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     render(cubit ? cubit->state() : WizardState{});
 }
 
+QString SplitConfigScreen::expectedOutputText(qint64 count)
+{
+    // A count beyond int is far above the parts cap; it is shown plainly rather than wrapped.
+    if (count > std::numeric_limits<int>::max()) return tr("Expected output: %1 clips").arg(count);
+    const int n = int(count);
+    return n == 1 ? tr("Expected output: %n clip", nullptr, n) : tr("Expected output: %n clips", nullptr, n);
+}
+
 std::optional<qint64> SplitConfigScreen::expectedClipCount(const WizardState &state)
 {
     const SplitConfig &split = state.splitConfig;
@@ -87,6 +96,11 @@ std::optional<qint64> SplitConfigScreen::expectedClipCount(const WizardState &st
     return SplitService().planClips(split, *state.mediaFile).size();
 }
 
+void SplitConfigScreen::rerender()
+{
+    render(m_context.cubit ? m_context.cubit->state() : WizardState{});
+}
+
 void SplitConfigScreen::render(const WizardState &state)
 {
     const SplitConfig &split = state.splitConfig;
@@ -95,13 +109,18 @@ void SplitConfigScreen::render(const WizardState &state)
     m_partsCard->setSelected(!byDuration);
     replaceEditor(state);
 
+    // A value above the cap is shown in the field but not stored: no count and no way on for it.
+    const bool editorValid = m_durationInput ? m_durationInput->isValid() : m_partsField->isValid();
     const std::optional<qint64> count = expectedClipCount(state);
-    m_preview->setText(count ? tr("Expected output: ") + QString::number(*count) + tr(" clips")
-                             : tr("Expected output count will be shown once media analysis (Phase 4) is available."));
+    if (!editorValid)
+        m_preview->setText(tr("Expected output: —"));
+    else
+        m_preview->setText(count ? expectedOutputText(*count)
+                                 : tr("Expected output count will be shown once media analysis (Phase 4) is available."));
 
     const bool ready = byDuration ? split.segmentDuration && duration_cast<seconds>(*split.segmentDuration).count() > 0
                                   : split.partCount && *split.partCount > 0;
-    if (ready) {
+    if (ready && editorValid) {
         setContinueAction(tr("Continue"), [this] {
             if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::watermarkConfig, m_context));
         });
@@ -136,6 +155,7 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
             },
             body());
         editor = m_durationInput;
+        connect(m_durationInput, &DurationInput::validityChanged, this, [this] { rerender(); });
     } else {
         m_editorHeading->setText(tr("Number of parts"));
         m_partsField = new PartsCountField(
@@ -145,6 +165,7 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
             },
             body());
         editor = m_partsField;
+        connect(m_partsField, &PartsCountField::validityChanged, this, [this] { rerender(); });
     }
     m_editorSlot->addWidget(editor);
     // Keep the reading order of the Tab chain: cards, then the editor's fields, then the bottom bar.

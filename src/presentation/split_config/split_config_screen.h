@@ -22,6 +22,7 @@ public:
     explicit SplitConfigScreen(const ScreenContext &context, QWidget *parent = nullptr);
 
     static std::optional<qint64> expectedClipCount(const WizardState &state);
+    static QString expectedOutputText(qint64 count);
 
     SplitMethodCard *durationCard() const { return m_durationCard; }
     SplitMethodCard *partsCard() const { return m_partsCard; }
@@ -31,6 +32,7 @@ public:
     QString previewText() const;
 
 private:
+    void rerender();
     void render(const WizardState &state);
     void replaceEditor(const WizardState &state);
 

@@ -20,7 +20,7 @@ const QString kPhase4 =
 
 QString expected(qint64 n)
 {
-    return QStringLiteral("Expected output: ") + QString::number(n) + QStringLiteral(" clips");
+    return QStringLiteral("Expected output: ") + QString::number(n) + (n == 1 ? QStringLiteral(" clip") : QStringLiteral(" clips"));
 }
 
 // Replaces the field's text the way a user does: select all, delete, type.
@@ -219,12 +219,17 @@ private slots:
         auto *cap = in->findChild<QLabel *>(QStringLiteral("durationCap"));
         cap->ensurePolished();
         QCOMPARE(cap->palette().color(QPalette::WindowText), Theme::colors(false).error);
-        // The state keeps the last length that was accepted.
+        // Nothing above the cap is stored, and the stored length cannot be used while the field
+        // shows another: no count, no way on.
         const std::optional<microseconds> kept = stateDuration();
         QVERIFY(kept && *kept <= hours(99));
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->previewText(), QStringLiteral("Expected output: —"));
         retype(f, QStringLiteral("1"));
         QCOMPARE(in->capMessage(), QString());
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        QCOMPARE(stateDuration(), std::optional<microseconds>(
+                                      QList<microseconds>{hours(1) + seconds(45), minutes(1) + seconds(45), seconds(1)}[field]));
     }
 
     void switchingMethodsAndBackShowsTheDefaultAgain()
@@ -283,14 +288,21 @@ private slots:
         QCOMPARE(parts->text(), QStringLiteral("100001"));
         QCOMPARE(m_screen->partsField()->capMessage(), QStringLiteral("At most 10,000 parts."));
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->previewText(), QStringLiteral("Expected output: —"));
         QTest::keyClicks(parts, QStringLiteral("23456789012345678901234567890")); // past 64 bits
         QCOMPARE(m_screen->partsField()->capMessage(), QStringLiteral("At most 10,000 parts."));
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
-        QCOMPARE(m_screen->previewText(), expected(10000));
+        QVERIFY(!m_screen->continueButton()->isEnabled());
+        // Enter goes nowhere either while the field is invalid.
+        QWidget *before = h->stack->top();
+        QTest::keyClick(parts, Qt::Key_Return);
+        QCOMPARE(h->stack->top(), before);
         retype(parts, QStringLiteral("12"));
         QCOMPARE(m_screen->partsField()->capMessage(), QString());
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(12));
+        QVERIFY(m_screen->continueButton()->isEnabled());
+        QCOMPARE(m_screen->previewText(), expected(12));
     }
 
     // The preview shows the count the job will really cut, as the clip planner makes it.
