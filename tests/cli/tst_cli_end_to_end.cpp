@@ -208,6 +208,45 @@ private slots:
         QVERIFY(output.contains(QStringLiteral("\"status\":\"cancelled\"")));
     }
 
+    // Ctrl-C while the ZIP is being packed: the run ends as cancelled within seconds and leaves
+    // no ZIP, neither the finished name nor the archive's temporary file; the clips stay.
+    void interruptDuringZipPacking()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("noise.wav"));
+        // Random sound does not compress: tens of megabytes keep the packing busy for seconds.
+        QString generated;
+        QCOMPARE(TestMedia::run(TestMedia::ffmpegProgram(),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("anoisesrc=d=60:c=white:r=384000:a=1"), QStringLiteral("-c:a"),
+                                 QStringLiteral("pcm_s32le"), QStringLiteral("-y"), source},
+                                &generated),
+                 0);
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QDir job(QDir(out).filePath(QStringLiteral("noise_") + today()));
+        const QString zipName = QStringLiteral("noise_Clips.zip");
+        const auto zipFiles = [&job, &zipName] { return job.entryList({zipName + QLatin1Char('*')}, QDir::Files); };
+
+        QProcess cli;
+        cli.start(CliTestRun::program(), {QStringLiteral("--zip"), QStringLiteral("--out"), out,
+                                          QStringLiteral("--every"), QStringLiteral("20"), source});
+        QVERIFY(cli.waitForStarted());
+        // The archive is written under a temporary name beside the final one until it is complete.
+        QTRY_VERIFY_WITH_TIMEOUT(!zipFiles().isEmpty() || cli.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(cli.state() == QProcess::Running && !zipFiles().contains(zipName),
+                 "the ZIP was finished before it could be interrupted");
+        QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        const QString output = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+        QVERIFY2(cli.exitCode() == 130, qPrintable(output));
+        QVERIFY2(zipFiles().isEmpty(), qPrintable(zipFiles().join(QLatin1Char(' '))));
+        QVERIFY(!output.contains(QStringLiteral("ZIP created")));
+        QCOMPARE(job.entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Part-1.wav"), QStringLiteral("Part-2.wav"), QStringLiteral("Part-3.wav")}));
+    }
+
     // A job folder name longer than the file system allows: the job fails with its reason, the
     // run ends with 1 instead of waiting for ever, and no folder is left behind.
     void jobErrorEndsTheRunWithItsReason()

@@ -51,10 +51,10 @@ void BatchJobRow::setJob(const ProcessingJob &job)
     m_name->setFullText(job.mediaFile.fileName);
     m_status->setStatus(job.status);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
-    m_detail->setText(tr("%1 (%2 / %3 clips)")
+    const int total = int(p.totalClips);
+    m_detail->setText((total == 1 ? tr("%1 (%2 / %n clip)", nullptr, total) : tr("%1 (%2 / %n clips)", nullptr, total))
                           .arg(JobProgressView::percentText(p.percent))
-                          .arg(p.currentClip)
-                          .arg(p.totalClips));
+                          .arg(p.currentClip));
     // A failed job says why, in the row where the user looks for it.
     const bool failed = job.status == JobStatus::failed && !job.failureReason.isEmpty();
     m_reason->setVisible(failed);

@@ -74,6 +74,7 @@ void BatchProcessingView::setSkipped(const QList<SkippedFile> &skipped)
 QString BatchProcessingView::titleFor(const QList<ProcessingJob> &jobs)
 {
     const auto ended = std::count_if(jobs.begin(), jobs.end(), [](const ProcessingJob &j) { return !isActive(j); });
-    return QStringLiteral("Processing (") + QString::number(ended) + QStringLiteral(" / ") +
-           QString::number(jobs.size()) + QStringLiteral(" files)");
+    const int total = int(jobs.size());
+    return (total == 1 ? tr("Processing (%1 / %n file)", nullptr, total) : tr("Processing (%1 / %n files)", nullptr, total))
+        .arg(ended);
 }

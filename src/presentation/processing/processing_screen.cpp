@@ -97,7 +97,7 @@ void ProcessingScreen::requestCancel()
     // Several finished clips are worth one question; the clips already written stay either way.
     if (done > 1 && m_context.dialogs &&
         !m_context.dialogs->confirm(this, tr("Cancel processing?"),
-                                    tr("%1 clips are finished and will be kept. Stop the rest?").arg(done)))
+                                    tr("%n clips are finished and will be kept. Stop the rest?", nullptr, int(done))))
         return;
     cubit->cancelProcessing();
 }

@@ -253,6 +253,48 @@ private slots:
         QCOMPARE(h.batchRunner.batches.size(), 1);
     }
 
+    // Back while "PROCESS ALL" is still starting ends that start: no batch runs with nothing on
+    // screen, and the way forward again starts exactly one run however often it is pressed.
+    void backDuringAPendingStartCancelsIt()
+    {
+        ScreenHarness h;
+        const QString second = QStringLiteral("/m/b.mp4");
+        h.select(QStringLiteral("/m/a.mp4"), {second});
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        auto *below = new QWidget;
+        h.stack->push(below);
+        Page page(h);
+        h.stack->resize(1000, 720);
+        h.stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.stack.get()));
+        page.pressStart();
+        QTRY_COMPARE(h.probe.requestedPaths().count(second), 1);
+        QVERIFY(h.cubit.isStarting());
+
+        QPushButton *back = page.screen->findChild<WizardScaffold *>()->backButton();
+        QVERIFY(back && back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(h.stack->top(), below);
+        QCOMPARE(h.probe.cancels, 1);
+        QVERIFY(!h.cubit.isStarting());
+        // The probe that was cancelled can no longer answer; nothing starts late.
+        QVERIFY(!h.probe.succeed(second, ScreenHarness::media(second)));
+        QTest::qWait(20);
+        QVERIFY(h.batchRunner.batches.isEmpty());
+        QVERIFY(h.cubit.state().batchJobs.isEmpty());
+
+        // Forward again: two presses, one start, one batch.
+        Page again(h);
+        QTRY_VERIFY(again.start()->isEnabled());
+        again.pressStart();
+        again.start()->click();
+        QTRY_COMPARE(h.probe.requestedPaths().count(second), 2);
+        QVERIFY(h.probe.succeed(second, ScreenHarness::media(second)));
+        QTRY_VERIFY(qobject_cast<ProcessingScreen *>(h.stack->top()));
+        QCOMPARE(h.batchRunner.batches.size(), 1);
+        QCOMPARE(h.probe.requestedPaths().count(second), 2);
+    }
+
     void answerAfterPageClosedPushesNothing()
     {
         ScreenHarness h;

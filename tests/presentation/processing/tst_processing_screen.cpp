@@ -271,6 +271,43 @@ private slots:
         QVERIFY(qobject_cast<ResultsScreen *>(h.stack->top()));
     }
 
+    // Counts read as English does: one file, two files; the row's clip count likewise.
+    void countsUseSingularAndPlural_data()
+    {
+        QTest::addColumn<int>("jobCount");
+        QTest::addColumn<int>("clipCount");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("one of each") << 1 << 1 << QStringLiteral("Processing (1 / 1 file)")
+                                     << QStringLiteral("100% (1 / 1 clip)");
+        QTest::newRow("several") << 2 << 3 << QStringLiteral("Processing (2 / 2 files)")
+                                 << QStringLiteral("100% (3 / 3 clips)");
+    }
+    void countsUseSingularAndPlural()
+    {
+        QFETCH(int, jobCount);
+        QFETCH(int, clipCount);
+        QFETCH(QString, title);
+        QFETCH(QString, row);
+        QList<ProcessingJob> jobs;
+        for (int i = 0; i < jobCount; ++i) {
+            ProcessingJob job;
+            job.id = QString::number(i);
+            job.status = JobStatus::completed;
+            job.progress.currentClip = clipCount;
+            job.progress.totalClips = clipCount;
+            job.progress.percent = 100.0;
+            jobs << job;
+        }
+        BatchProcessingView view;
+        view.setJobs(jobs);
+        QCOMPARE(view.title(), title);
+        QStringList texts;
+        for (QLabel *l : view.findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains(row), qPrintable(texts.join(QStringLiteral(" | "))));
+    }
+
     void emptyBatchOffersResults()
     {
         BatchProcessingView view;
