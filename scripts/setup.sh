@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
-          ffmpeg fonts-dejavu-core zip unzip xvfb xauth ccache appstream g++-mingw-w64-x86-64-posix)
+          ffmpeg fonts-dejavu-core zip unzip xvfb xauth ccache appstream g++-mingw-w64-x86-64-posix
+          qt6-l10n-tools qt6-tools-dev)
 
 missing=()
 for p in "${packages[@]}"; do
