@@ -75,7 +75,7 @@ VorlaneApp::~VorlaneApp()
 
 void VorlaneApp::setUp()
 {
-    setWindowTitle(QStringLiteral("Vorlane"));
+    setWindowTitle(tr("Vorlane"));
     resize(1000, 720);
 
     auto *central = new QWidget(this);

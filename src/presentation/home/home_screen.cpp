@@ -27,9 +27,9 @@ HomeScreen::HomeScreen(const ScreenContext &context, QWidget *parent) : QWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *title = new QLabel(QStringLiteral("Vorlane"), this);
+    auto *title = new QLabel(tr("Vorlane"), this);
     title->setProperty("role", QStringLiteral("titleBar"));
-    title->setAccessibleName(QStringLiteral("Vorlane"));
+    title->setAccessibleName(tr("Vorlane"));
     layout->addWidget(title);
 
     auto *centre = new QVBoxLayout();

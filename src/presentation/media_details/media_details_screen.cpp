@@ -14,7 +14,6 @@
 namespace {
 
 const QString kDash = QStringLiteral("—");
-const QString kPending = QStringLiteral("Pending analysis");
 
 QFrame *card(QWidget *parent, bool highlighted)
 {
@@ -58,9 +57,8 @@ MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *pa
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(20, 14, 20, 14);
     infoLayout->setSpacing(0);
-    for (const QString &label : {QStringLiteral("File Name"), QStringLiteral("File Size"), QStringLiteral("Duration"),
-                                 QStringLiteral("Resolution"), QStringLiteral("Video Codec"),
-                                 QStringLiteral("Audio Codec"), QStringLiteral("Frame Rate")}) {
+    for (const QString &label : {tr("File Name"), tr("File Size"), tr("Duration"), tr("Resolution"), tr("Video Codec"),
+                                 tr("Audio Codec"), tr("Frame Rate")}) {
         auto *row = new MediaInfoRow(label, info);
         m_rows << row;
         infoLayout->addWidget(row);
@@ -97,18 +95,19 @@ void MediaDetailsScreen::render(const WizardState &state)
     m_skipped->setText(skipped.join(QLatin1Char('\n')));
     m_skipped->setVisible(!skipped.isEmpty());
 
+    const QString pending = tr("Pending analysis");
     const std::optional<MediaFile> &media = state.mediaFile;
     const bool video = media && media->hasVideo();
     const QStringList values{
         state.selectedFileName().value_or(kDash),
         state.selectedFileSizeBytes ? FormatUtils::bytes(*state.selectedFileSizeBytes) : kDash,
-        media ? FormatUtils::duration(media->duration) : kPending,
-        !media ? kPending
+        media ? FormatUtils::duration(media->duration) : pending,
+        !media ? pending
                : (video ? QString::number(media->width) + QStringLiteral(" × ") + QString::number(media->height)
-                        : QStringLiteral("Audio only")),
-        media && media->videoCodec ? *media->videoCodec : kPending,
-        media && media->audioCodec ? *media->audioCodec : kPending,
-        !media ? kPending : (video ? QString::number(media->frameRate, 'f', 2) + QStringLiteral(" FPS") : kDash),
+                        : tr("Audio only")),
+        media && media->videoCodec ? *media->videoCodec : pending,
+        media && media->audioCodec ? *media->audioCodec : pending,
+        !media ? pending : (video ? tr("%1 FPS").arg(QString::number(media->frameRate, 'f', 2)) : kDash),
     };
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         m_rows[i]->setValue(values[i]);

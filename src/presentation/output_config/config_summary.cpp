@@ -22,11 +22,11 @@ ConfigSummary::ConfigSummary(QWidget *parent) : QFrame(parent)
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
     grid->setColumnStretch(1, 1);
-    m_file = row(QStringLiteral("File"));
-    m_split = row(QStringLiteral("Split"));
-    m_frame = row(QStringLiteral("Frame Size"));
-    m_watermark = row(QStringLiteral("Watermark"));
-    m_partNumber = row(QStringLiteral("Part Number"));
+    m_file = row(tr("File"));
+    m_split = row(tr("Split"));
+    m_frame = row(tr("Frame Size"));
+    m_watermark = row(tr("Watermark"));
+    m_partNumber = row(tr("Part Number"));
     setValues(std::nullopt, {}, {}, {}, {});
 }
 
@@ -57,22 +57,22 @@ QString ConfigSummary::splitText(const SplitConfig &split)
         // Always whole seconds, however long: five minutes read "Every 300s".
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
             split.segmentDuration.value_or(std::chrono::microseconds(0)));
-        return QStringLiteral("Every ") + QString::number(seconds.count()) + QLatin1Char('s');
+        return tr("Every %1s").arg(seconds.count());
     }
-    return QString::number(split.partCount.value_or(0)) + QStringLiteral(" parts");
+    const int parts = int(split.partCount.value_or(0));
+    return parts == 1 ? tr("%n part", nullptr, parts) : tr("%n parts", nullptr, parts);
 }
 
 QString ConfigSummary::frameText(const FrameConfig &frame)
 {
     QString text;
     switch (frame.mode) {
-    case FrameSizeMode::original: return QStringLiteral("Original (no resize)");
-    case FrameSizeMode::instagramReel: text = QStringLiteral("Instagram Reel (1080 × 1920)"); break;
+    case FrameSizeMode::original: return tr("Original (no resize)");
+    case FrameSizeMode::instagramReel: text = tr("Instagram Reel (1080 × 1920)"); break;
     case FrameSizeMode::manual: {
         // The size the clips really get: encoders round odd sides up to even.
         const QSize size = FrameFilterBuilder::encodedFrameSize(QSize(int(frame.manualWidth), int(frame.manualHeight)));
-        text = QStringLiteral("Manual (") + QString::number(size.width()) + QStringLiteral(" × ") +
-               QString::number(size.height()) + QLatin1Char(')');
+        text = tr("Manual (%1 × %2)").arg(size.width()).arg(size.height());
         break;
     }
     }
@@ -82,16 +82,16 @@ QString ConfigSummary::frameText(const FrameConfig &frame)
 
 QString ConfigSummary::watermarkText(const WatermarkConfig &watermark)
 {
-    if (!watermark.enabled) return QStringLiteral("Disabled");
+    if (!watermark.enabled) return tr("Disabled");
     // std::llround rounds halves away from zero: 0.125 reads 13%.
-    return watermarkTypeName(watermark.type) + QStringLiteral(" watermark, ") +
-           watermarkPositionName(watermark.position) + QStringLiteral(", ") +
-           QString::number(std::llround(watermark.opacity * 100.0)) + QStringLiteral("% opacity");
+    return tr("%1 watermark, %2, %3% opacity")
+        .arg(watermarkTypeName(watermark.type), watermarkPositionName(watermark.position))
+        .arg(std::llround(watermark.opacity * 100.0));
 }
 
 QString ConfigSummary::partNumberText(const PartLabelConfig &partLabel)
 {
-    return partLabel.enabled ? QStringLiteral("Enabled (\"Part1\", \"Part2\", ...)") : QStringLiteral("Disabled");
+    return partLabel.enabled ? tr("Enabled (\"Part1\", \"Part2\", ...)") : tr("Disabled");
 }
 
 QLabel *ConfigSummary::row(const QString &label)

@@ -51,13 +51,13 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(heading(QStringLiteral("Output Folder")));
+    column->addWidget(heading(tr("Output Folder")));
     column->addSpacing(8);
     auto *folderRow = new QHBoxLayout;
     folderRow->setSpacing(12);
     m_folder = new ElidedLabel;
     m_folder->setObjectName(QStringLiteral("outputFolder"));
-    m_browse = new QPushButton(QStringLiteral("Browse"));
+    m_browse = new QPushButton(tr("Browse"));
     m_browse->setProperty("variant", QStringLiteral("outlined"));
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_browse);
@@ -82,12 +82,12 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->addWidget(m_warningBox);
 
     column->addSpacing(32);
-    column->addWidget(heading(QStringLiteral("Review")));
+    column->addWidget(heading(tr("Review")));
     column->addSpacing(8);
     m_summary = new ConfigSummary;
     column->addWidget(m_summary);
 
-    m_scaffold = new WizardScaffold(QStringLiteral("Output & Review"), body, this);
+    m_scaffold = new WizardScaffold(tr("Output & Review"), body, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
@@ -116,20 +116,20 @@ QString OutputConfigScreen::exampleLine(const WizardState &state)
     const QString &folder = *state.outputFolder;
     const QChar separator = Paths::separatorAfter(folder);
     // "<date>" stays literal: the real date is only known when the job starts.
-    return QStringLiteral("Files will be created in a dedicated subfolder for this job, e.g. ") +
-           Paths::join(folder, Paths::stem(*name)) + QStringLiteral("_<date>") + separator;
+    return tr("Files will be created in a dedicated subfolder for this job, e.g. %1")
+        .arg(Paths::join(folder, Paths::stem(*name)) + QStringLiteral("_<date>") + separator);
 }
 
 QString OutputConfigScreen::summaryFileText(const WizardState &state)
 {
     const std::optional<QString> name = state.selectedFileName();
     if (!name || !state.isBatchMode()) return name.value_or(QString());
-    return *name + QStringLiteral(" (+") + QString::number(state.additionalFilePaths.size()) + QStringLiteral(" more)");
+    return tr("%1 (+%2 more)").arg(*name).arg(state.additionalFilePaths.size());
 }
 
 void OutputConfigScreen::render(const WizardState &state)
 {
-    m_folder->setFullText(state.outputFolder.value_or(QStringLiteral("No folder selected")));
+    m_folder->setFullText(state.outputFolder.value_or(tr("No folder selected")));
 
     const QString example = exampleLine(state);
     m_example->setText(example);
@@ -142,7 +142,7 @@ void OutputConfigScreen::render(const WizardState &state)
     m_summary->setValues(name ? std::optional<QString>(summaryFileText(state)) : std::nullopt, state.splitConfig,
                          state.watermarkConfig, state.frameConfig, state.partLabelConfig);
 
-    const QString label = state.isBatchMode() ? QStringLiteral("PROCESS ALL") : QStringLiteral("START SPLITTING");
+    const QString label = state.isBatchMode() ? tr("PROCESS ALL") : tr("START SPLITTING");
     const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value();
     if (ready && !m_starting)
         m_scaffold->setContinueAction(label, [this] { start(); });

@@ -32,9 +32,9 @@ BatchProcessingView::BatchProcessingView(QWidget *parent) : PageFrame(titleFor({
     m_rowsLayout->addWidget(m_skipped);
     m_rowsLayout->addStretch(1);
 
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel = new QPushButton(tr("Cancel"));
     m_cancel->setProperty("variant", QStringLiteral("outlined"));
-    m_viewResults = new QPushButton(QStringLiteral("View Results"));
+    m_viewResults = new QPushButton(tr("View Results"));
     m_viewResults->setProperty("variant", QStringLiteral("filled"));
     addButton(m_cancel);
     addButton(m_viewResults);

@@ -51,9 +51,9 @@ bool CloseWhileRunningGuard::eventFilter(QObject *watched, QEvent *event)
     if (!isRunning(m_cubit->state())) return false;
     event->ignore();
     if (m_closing) return true;
-    const bool stop = m_dialogs && m_dialogs->confirm(m_window, QStringLiteral("Stop processing?"),
-                                                      QStringLiteral("A job is still running. Stop it and close "
-                                                                     "Vorlane? The clip being written is removed."));
+    const bool stop = m_dialogs && m_dialogs->confirm(m_window, tr("Stop processing?"),
+                                                      tr("A job is still running. Stop it and close Vorlane? The "
+                                                         "clip being written is removed."));
     if (!stop) return true;
     m_closing = true;
     m_fallback->start();

@@ -56,9 +56,9 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     m_statsGrid->setContentsMargins(0, 8, 0, 8);
     m_statsGrid->setHorizontalSpacing(32);
     m_statsGrid->setVerticalSpacing(12);
-    m_currentClip = new ProgressStat(QStringLiteral("Current Clip"), {}, stats);
-    m_speed = new ProgressStat(QStringLiteral("Speed"), {}, stats);
-    m_elapsed = new ProgressStat(QStringLiteral("Elapsed"), {}, stats);
+    m_currentClip = new ProgressStat(tr("Current Clip"), {}, stats);
+    m_speed = new ProgressStat(tr("Speed"), {}, stats);
+    m_elapsed = new ProgressStat(tr("Elapsed"), {}, stats);
     m_eta = new ProgressStat(QStringLiteral("ETA"), {}, stats);
 
     m_reason = new QLabel(content);

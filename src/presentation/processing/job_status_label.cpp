@@ -23,12 +23,12 @@ void JobStatusLabel::setStatus(JobStatus status)
 QString JobStatusLabel::textFor(JobStatus status)
 {
     switch (status) {
-    case JobStatus::queued: return QStringLiteral("Queued");
-    case JobStatus::running: return QStringLiteral("Running");
-    case JobStatus::paused: return QStringLiteral("Paused");
-    case JobStatus::completed: return QStringLiteral("Completed");
-    case JobStatus::failed: return QStringLiteral("Failed");
-    case JobStatus::cancelled: return QStringLiteral("Cancelled");
+    case JobStatus::queued: return tr("Queued");
+    case JobStatus::running: return tr("Running");
+    case JobStatus::paused: return tr("Paused");
+    case JobStatus::completed: return tr("Completed");
+    case JobStatus::failed: return tr("Failed");
+    case JobStatus::cancelled: return tr("Cancelled");
     }
     return {};
 }

@@ -28,12 +28,12 @@ ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent
     m_singleBody->addWidget(spinnerPage);
     m_singleBody->addWidget(m_progress);
 
-    m_single = new PageFrame(QStringLiteral("Processing"), m_singleBody);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_single = new PageFrame(tr("Processing"), m_singleBody);
+    m_cancel = new QPushButton(tr("Cancel"));
     m_cancel->setProperty("variant", QStringLiteral("outlined"));
-    m_back = new QPushButton(QStringLiteral("Back"));
+    m_back = new QPushButton(tr("Back"));
     m_back->setProperty("variant", QStringLiteral("outlined"));
-    m_viewResults = new QPushButton(QStringLiteral("View Results"));
+    m_viewResults = new QPushButton(tr("View Results"));
     m_viewResults->setProperty("variant", QStringLiteral("filled"));
     m_single->addButton(m_cancel);
     m_single->addButton(m_back);

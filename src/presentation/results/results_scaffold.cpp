@@ -74,11 +74,11 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     column->addSpacing(32);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_openFolder = new QPushButton(LineIcon::folder(colors.primary), QStringLiteral("Open Output Folder"));
+    m_openFolder = new QPushButton(LineIcon::folder(colors.primary), tr("Open Output Folder"));
     m_openFolder->setProperty("variant", QStringLiteral("outlined"));
-    m_createZip = new QPushButton(LineIcon::storageBox(colors.primary), QStringLiteral("Create ZIP"));
+    m_createZip = new QPushButton(LineIcon::storageBox(colors.primary), tr("Create ZIP"));
     m_createZip->setProperty("variant", QStringLiteral("outlined"));
-    m_startNewJob = new QPushButton(LineIcon::plus(colors.onPrimary), QStringLiteral("Start New Job"));
+    m_startNewJob = new QPushButton(LineIcon::plus(colors.onPrimary), tr("Start New Job"));
     m_startNewJob->setProperty("variant", QStringLiteral("filled"));
     for (QPushButton *button : {m_openFolder, m_createZip, m_startNewJob})
         button->setIconSize(QSize(kIconSize, kIconSize));
@@ -89,7 +89,7 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    m_frame = new PageFrame(QStringLiteral("Completed"), content, this);
+    m_frame = new PageFrame(tr("Completed"), content, this);
     m_frame->setBodyCentred(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +117,7 @@ void ResultsScaffold::setContent(const QString &summary, const std::optional<QSt
     if (details) m_detailsLayout->addWidget(details);
     m_detailsBox->setVisible(details != nullptr);
 
-    m_zipLine->setText(lastZipPath ? QStringLiteral("ZIP created: ") + *lastZipPath : QString());
+    m_zipLine->setText(lastZipPath ? tr("ZIP created: %1").arg(*lastZipPath) : QString());
     m_zipBox->setVisible(lastZipPath.has_value());
 
     m_openFolderAction = std::move(openFolder);
@@ -126,13 +126,13 @@ void ResultsScaffold::setContent(const QString &summary, const std::optional<QSt
     m_createZip->setEnabled(static_cast<bool>(m_createZipAction));
 
     if (zipping && !m_spinnerTimer->isActive()) {
-        m_createZip->setText(QStringLiteral("Zipping…"));
+        m_createZip->setText(tr("Zipping…"));
         m_createZip->setIconSize(QSize(kSpinnerSize, kSpinnerSize));
         turnSpinner();
         m_spinnerTimer->start();
     } else if (!zipping && m_spinnerTimer->isActive()) {
         m_spinnerTimer->stop();
-        m_createZip->setText(QStringLiteral("Create ZIP"));
+        m_createZip->setText(tr("Create ZIP"));
         m_createZip->setIconSize(QSize(kIconSize, kIconSize));
         m_createZip->setIcon(LineIcon::storageBox(Theme::colors(Theme::isDark()).primary));
     }

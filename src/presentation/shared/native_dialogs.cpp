@@ -1,5 +1,6 @@
 #include "presentation/shared/native_dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -10,7 +11,7 @@ QString filterFor(const QStringList &extensions)
     QStringList patterns;
     for (const QString &extension : extensions)
         patterns << QStringLiteral("*.") + extension;
-    return QStringLiteral("Supported files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return QCoreApplication::translate("NativeDialogs", "Supported files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 } // namespace

@@ -149,9 +149,8 @@ QString FrameCanvasEditor::rotationText() const
 
 QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled)
 {
-    QString hint = QStringLiteral("Drag to move  \u2022  Scroll to zoom (") + QString::number(nearest(scale * 100.0)) +
-                   QStringLiteral("%)");
-    if (labelEnabled) hint += QStringLiteral("  \u2022  drag near \"Part1\" to move the label");
+    QString hint = tr("Drag to move  \u2022  Scroll to zoom (%1%)").arg(nearest(scale * 100.0));
+    if (labelEnabled) hint += tr("  \u2022  drag near \"Part1\" to move the label");
     return hint;
 }
 

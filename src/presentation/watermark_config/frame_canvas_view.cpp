@@ -248,7 +248,7 @@ QRectF FrameCanvasView::watermarkRect() const
 
 QString FrameCanvasView::emptyText()
 {
-    return QStringLiteral("No preview: the frame has no size.");
+    return tr("No preview: the frame has no size.");
 }
 
 QSize FrameCanvasView::sizeHint() const

@@ -169,8 +169,8 @@ private:
             return;
         }
         if (value <= 0 || value > kMaxSide) {
-            setValid(false, value <= 0 ? QStringLiteral("Must be at least 1")
-                                       : QStringLiteral("At most ") + QString::number(kMaxSide));
+            setValid(false, value <= 0 ? WatermarkConfigScreen::tr("Must be at least 1")
+                                       : WatermarkConfigScreen::tr("At most %1").arg(kMaxSide));
             return;
         }
         setValid(true);
@@ -557,12 +557,12 @@ bool WatermarkConfigScreen::watermarkComplete(const WatermarkConfig &config)
 
 QString WatermarkConfigScreen::opacityText(double opacity)
 {
-    return QStringLiteral("Opacity: ") + QString::number(nearest(opacity * 100.0)) + QStringLiteral("%");
+    return tr("Opacity: %1%").arg(nearest(opacity * 100.0));
 }
 
 QString WatermarkConfigScreen::sizeText(double scalePercent)
 {
-    return QStringLiteral("Size: ") + QString::number(nearest(scalePercent)) + QStringLiteral("% of frame width");
+    return tr("Size: %1% of frame width").arg(nearest(scalePercent));
 }
 
 QString WatermarkConfigScreen::sizeText(const WatermarkConfig &config, qint64 frameWidth)
@@ -575,8 +575,7 @@ QString WatermarkConfigScreen::evenSizeNote(qint64 width, qint64 height)
 {
     if (width <= 0 || height <= 0 || (width % 2 == 0 && height % 2 == 0)) return {};
     const QSize even = FrameFilterBuilder::encodedFrameSize(QSize(int(width), int(height)));
-    return QStringLiteral("Clips will be ") + QString::number(even.width()) + QStringLiteral(" \u00D7 ") +
-           QString::number(even.height()) + QStringLiteral(": video encoders need even sides.");
+    return tr("Clips will be %1 \u00D7 %2: video encoders need even sides.").arg(even.width()).arg(even.height());
 }
 
 void WatermarkConfigScreen::rerender()
@@ -599,11 +598,11 @@ void WatermarkConfigScreen::render(const WizardState &state)
 
     const bool sizesValid = !m_manualFieldsShown || (m_widthField->isValid() && m_heightField->isValid());
     if (watermarkComplete(state.watermarkConfig) && sizesValid) {
-        m_scaffold->setContinueAction(QStringLiteral("Continue"), [this] {
+        m_scaffold->setContinueAction(tr("Continue"), [this] {
             if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::outputConfig, m_context));
         });
     } else {
-        m_scaffold->setContinueAction(QStringLiteral("Continue"), {});
+        m_scaffold->setContinueAction(tr("Continue"), {});
     }
 }
 
@@ -657,7 +656,7 @@ void WatermarkConfigScreen::renderWatermarkSection(const WatermarkConfig &config
     m_textRow->setVisible(text);
     m_imageRow->setVisible(!text);
     const bool hasImage = config.imagePath && !config.imagePath->isEmpty();
-    m_imagePath->setFullText(hasImage ? *config.imagePath : QStringLiteral("No image selected"));
+    m_imagePath->setFullText(hasImage ? *config.imagePath : tr("No image selected"));
     m_imagePath->setToolTip(hasImage ? *config.imagePath : QString());
     m_grid->setSelected(config.position);
 
@@ -673,7 +672,7 @@ void WatermarkConfigScreen::browseImage()
 {
     if (!m_context.dialogs) return;
     const std::optional<QString> path = m_context.dialogs->openFile(
-        this, QStringLiteral("Choose a watermark image"),
+        this, tr("Choose a watermark image"),
         {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")});
     if (!path || path->isEmpty()) return;
     const QString chosen = *path;
