@@ -64,11 +64,87 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>, clip %1/%2, %3%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, elapsed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, eta %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Summary:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    failed %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    note: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    reason: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  skipped (unreadable): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZIP created: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CliRunner</name>
     <message>
         <source>The ZIP file could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: not a readable file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the watermark image %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the output folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to read this media file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>processing could not start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No clips were written, so no ZIP file was made.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

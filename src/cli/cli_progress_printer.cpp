@@ -123,14 +123,13 @@ QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNu
                 QStringLiteral("] ");
     line += Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + jobStatusName(job.status);
     if (p.totalClips > 0) {
-        line += QStringLiteral(", clip ") + QString::number(p.currentClip) + QLatin1Char('/') +
-                QString::number(p.totalClips) + QStringLiteral(", ") + fixed(p.percent, 0) + QLatin1Char('%');
+        line += tr(", clip %1/%2, %3%").arg(p.currentClip).arg(p.totalClips).arg(fixed(p.percent, 0));
     }
     if (p.speed > 0) line += QStringLiteral(", ") + fixed(p.speed, 2) + QLatin1Char('x');
-    line += QStringLiteral(", elapsed ") + FormatUtils::duration(p.elapsed);
-    if (p.eta) line += QStringLiteral(", eta ") + FormatUtils::duration(*p.eta);
+    line += tr(", elapsed %1").arg(FormatUtils::duration(p.elapsed));
+    if (p.eta) line += tr(", eta %1").arg(FormatUtils::duration(*p.eta));
     if (!job.failedFiles.isEmpty())
-        line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
+        line += tr(", %1 failed").arg(job.failedFiles.size());
     if (!job.failureReason.isEmpty()) line += QStringLiteral(": ") + job.failureReason;
     return line;
 }
@@ -169,28 +168,27 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
         return;
     }
 
-    writeLine(m_out, QStringLiteral("Summary:"));
+    writeLine(m_out, tr("Summary:"));
     for (const JobOutcome &o : jobs) {
         const ProcessingJob &job = o.job;
         QString line = QStringLiteral("  ") + Paths::fileName(job.mediaFile.path) + QStringLiteral(" -> ") +
                        job.outputFolder + QStringLiteral(": ") + countText(job.completedFiles.size(), Count::written);
         if (!job.failedFiles.isEmpty())
-            line += QStringLiteral(", ") + QString::number(job.failedFiles.size()) + QStringLiteral(" failed");
+            line += tr(", %1 failed").arg(job.failedFiles.size());
         if (o.error)
-            line += QStringLiteral(", failed");
+            line += tr(", failed");
         else if (job.status != JobStatus::completed)
             line += QStringLiteral(", ") + jobStatusName(job.status);
         writeLine(m_out, line);
         for (const ClipFailure &f : job.failedFiles)
-            writeLine(m_out, QStringLiteral("    failed ") + Paths::fileName(f.outputPath) +
-                                 QStringLiteral(": ") + f.reason);
+            writeLine(m_out, tr("    failed %1: %2").arg(Paths::fileName(f.outputPath), f.reason));
         for (const QString &note : job.notes)
-            writeLine(m_out, QStringLiteral("    note: ") + note);
-        if (o.error) writeLine(m_out, QStringLiteral("    reason: ") + *o.error);
+            writeLine(m_out, tr("    note: %1").arg(note));
+        if (o.error) writeLine(m_out, tr("    reason: %1").arg(*o.error));
     }
     for (const QString &path : skippedFiles)
-        writeLine(m_out, QStringLiteral("  skipped (unreadable): ") + path);
-    if (zipPath) writeLine(m_out, QStringLiteral("ZIP created: ") + *zipPath);
+        writeLine(m_out, tr("  skipped (unreadable): %1").arg(path));
+    if (zipPath) writeLine(m_out, tr("ZIP created: %1").arg(*zipPath));
 }
 
 void CliProgressPrinter::note(const QString &line)

@@ -2,6 +2,7 @@
 
 #include "domain/models/processing_job.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,6 +17,8 @@
 // Writes what a command-line run has to say: one line per job update (JSON or plain text),
 // the dry run's command lines and the closing summary.
 class CliProgressPrinter {
+    Q_DECLARE_TR_FUNCTIONS(CliProgressPrinter)
+
 public:
     CliProgressPrinter(bool json, std::FILE *out, std::FILE *err);
 

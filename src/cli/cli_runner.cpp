@@ -155,9 +155,8 @@ bool CliRunner::checkInputs()
     for (const QString &path : intake.accepted) {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable()) {
-            m_printer.error(
-                QStringLiteral("cannot read ") + path +
-                (info.exists() ? QStringLiteral(": not a readable file") : QStringLiteral(": no such file")));
+            m_printer.error(info.exists() ? tr("cannot read %1: not a readable file").arg(path)
+                                          : tr("cannot read %1: no such file").arg(path));
             end(badInput);
             return false;
         }
@@ -168,8 +167,7 @@ bool CliRunner::checkInputs()
     if (watermark.enabled && watermark.type == WatermarkType::image) {
         const QFileInfo image(watermark.imagePath.value_or(QString()));
         if (!image.isFile() || !image.isReadable()) {
-            m_printer.error(QStringLiteral("cannot read the watermark image ") +
-                            watermark.imagePath.value_or(QString()));
+            m_printer.error(tr("cannot read the watermark image %1").arg(watermark.imagePath.value_or(QString())));
             end(badInput);
             return false;
         }
@@ -193,7 +191,7 @@ bool CliRunner::checkInputs()
         return false;
     }
     if (!m_options.dryRun && !QDir().mkpath(m_options.outputFolder)) {
-        m_printer.error(QStringLiteral("cannot create the output folder ") + m_options.outputFolder);
+        m_printer.error(tr("cannot create the output folder %1").arg(m_options.outputFolder));
         end(badInput);
         return false;
     }
@@ -217,8 +215,8 @@ void CliRunner::afterProbe()
 {
     const WizardState &state = m_cubit->state();
     if (state.mediaAnalysisError || !state.mediaFile) {
-        m_printer.error(m_inputs.first() + QStringLiteral(": ") +
-                        state.mediaAnalysisError.value_or(QStringLiteral("Unable to read this media file.")));
+        m_printer.error(tr("%1: %2").arg(m_inputs.first(),
+                                         state.mediaAnalysisError.value_or(tr("Unable to read this media file."))));
         end(badInput);
         return;
     }
@@ -248,7 +246,7 @@ void CliRunner::afterStart(bool started)
             m_printer.error(*state.diskSpaceWarning);
             end(noSpace);
         } else {
-            m_printer.error(QStringLiteral("processing could not start"));
+            m_printer.error(tr("processing could not start"));
             end(jobFailed);
         }
         return;
@@ -343,7 +341,7 @@ void CliRunner::zipAndFinish()
                                       ? ZipPlanner::planBatch(jobs, m_options.outputFolder, QDateTime::currentDateTime())
                                       : ZipPlanner::planSingle(jobs.first());
     if (plan.entries.isEmpty()) {
-        m_printer.note(QStringLiteral("No clips were written, so no ZIP file was made."));
+        m_printer.note(tr("No clips were written, so no ZIP file was made."));
         finishRun(std::nullopt, false);
         return;
     }
