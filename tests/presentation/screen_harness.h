@@ -3,11 +3,12 @@
 // A controller on stand-in services, a page stack and answered dialogs, so that a screen can be
 // driven through the states of a run without encoding anything.
 
-#include "data/platform/folder_opener.h"
 #include "data/services/zip_service.h"
-#include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_context.h"
+#include "support/answering_dialogs.h"
+#include "support/media_file_builder.h"
+#include "support/recording_folder_opener.h"
 #include "wizard/fake_wizard_services.h"
 #include "wizard/wizard_cubit.h"
 
@@ -19,39 +20,6 @@
 
 #include <memory>
 #include <optional>
-
-class AnsweringDialogs : public NativeDialogs {
-public:
-    QStringList openFiles(QWidget *, const QString &, const QStringList &) override { return {}; }
-    std::optional<QString> openFile(QWidget *, const QString &, const QStringList &) override { return {}; }
-    std::optional<QString> selectFolder(QWidget *, const QString &title) override
-    {
-        folderTitles.append(title);
-        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
-    }
-    bool confirm(QWidget *, const QString &, const QString &text) override
-    {
-        confirmTexts.append(text);
-        return confirmAnswer;
-    }
-
-    QList<std::optional<QString>> folderAnswers;
-    QStringList folderTitles;
-    bool confirmAnswer = true;
-    QStringList confirmTexts;
-};
-
-class RecordingFolderOpener : public FolderOpener {
-public:
-    bool openFolder(const QString &path) override
-    {
-        opened.append(path);
-        return answer;
-    }
-    QStringList opened;
-    // What the desktop answers: false when no file manager took the request.
-    bool answer = true;
-};
 
 struct ScreenHarness {
     FakeProbe probe;
@@ -84,17 +52,7 @@ struct ScreenHarness {
 
     static MediaFile media(const QString &path, qint64 sizeBytes = 1000)
     {
-        MediaFile m;
-        m.path = path;
-        m.fileName = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
-        m.sizeBytes = sizeBytes;
-        m.duration = std::chrono::seconds(10);
-        m.width = 160;
-        m.height = 90;
-        m.videoCodec = QStringLiteral("h264");
-        m.audioCodec = QStringLiteral("aac");
-        m.frameRate = 25;
-        return m;
+        return MediaFileBuilder(path).sized(sizeBytes).lasting(std::chrono::seconds(10)).video(160, 90, 25).audio();
     }
 
     // Selects the files and answers the probe of the first one.

@@ -12,13 +12,15 @@
 #include "presentation/results/results_screen.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
-#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_config_screen.h"
 #include "presentation/split_config/split_method_card.h"
 #include "presentation/watermark_config/watermark_config_screen.h"
 #include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
+#include "support/answering_dialogs.h"
+#include "support/recording_folder_opener.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -38,25 +40,6 @@
 namespace {
 
 constexpr int kEncodeTimeoutMs = 240000;
-
-class AnsweringDialogs : public NativeDialogs {
-public:
-    QStringList openFiles(QWidget *, const QString &, const QStringList &) override { return {}; }
-    std::optional<QString> openFile(QWidget *, const QString &, const QStringList &) override { return {}; }
-    std::optional<QString> selectFolder(QWidget *, const QString &) override { return folder; }
-    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
-    std::optional<QString> folder;
-};
-
-class RecordingFolderOpener : public FolderOpener {
-public:
-    bool openFolder(const QString &path) override
-    {
-        opened.append(path);
-        return true;
-    }
-    QStringList opened;
-};
 
 QStringList zipEntryNames(const QString &path)
 {
@@ -120,6 +103,8 @@ public:
 
     void drop(const QStringList &paths)
     {
+        // A step after a failed one would only add noise (or touch a page that is not there).
+        if (QTest::currentTestFailed()) return;
         auto *home = top<HomeScreen>();
         QVERIFY(home);
         QList<QUrl> urls;
@@ -138,6 +123,7 @@ public:
 
     void detailsContinue(const QString &fileName)
     {
+        if (QTest::currentTestFailed()) return;
         auto *details = top<MediaDetailsScreen>();
         QVERIFY(details);
         QCOMPARE(details->rowValue(QStringLiteral("File Name")), fileName);
@@ -146,13 +132,14 @@ public:
                                  30000);
         QCOMPARE(app->controller()->state().mediaAnalysisError, std::nullopt);
         QVERIFY(details->rowValue(QStringLiteral("Duration")) == QStringLiteral("00:06"));
-        QVERIFY(details->continueButton()->isEnabled());
-        QTest::mouseClick(details->continueButton(), Qt::LeftButton);
+        QVERIFY(details->frame()->primaryButton()->isEnabled());
+        QTest::mouseClick(details->frame()->primaryButton(), Qt::LeftButton);
         QVERIFY(await<SplitConfigScreen>());
     }
 
     void splitIntoParts(int parts)
     {
+        if (QTest::currentTestFailed()) return;
         auto *split = top<SplitConfigScreen>();
         QTest::mouseClick(split->partsCard(), Qt::LeftButton);
         QTRY_VERIFY(split->partsField());
@@ -160,12 +147,13 @@ public:
         field->selectAll();
         QTest::keyClicks(field, QString::number(parts));
         QTRY_COMPARE(app->controller()->state().splitConfig.partCount, std::optional<qint64>(parts));
-        QTest::mouseClick(split->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(split->frame()->primaryButton(), Qt::LeftButton);
         QVERIFY(await<WatermarkConfigScreen>());
     }
 
     void reelWithWatermarkAndPartNumber(const QString &text)
     {
+        if (QTest::currentTestFailed()) return;
         auto *screen = top<WatermarkConfigScreen>();
         QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("frameModeReel")), Qt::LeftButton);
         screen->findChild<QCheckBox *>(QStringLiteral("showPartNumberSwitch"))->click();
@@ -176,18 +164,19 @@ public:
         QCOMPARE(s.frameConfig.mode, FrameSizeMode::instagramReel);
         QVERIFY(s.partLabelConfig.enabled);
         QTRY_COMPARE(app->controller()->state().watermarkConfig.text, std::optional<QString>(text));
-        QTRY_VERIFY(screen->scaffold()->continueButton()->isEnabled());
-        QTest::mouseClick(screen->scaffold()->continueButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->frame()->primaryButton()->isEnabled());
+        QTest::mouseClick(screen->frame()->primaryButton(), Qt::LeftButton);
         QVERIFY(await<OutputConfigScreen>());
     }
 
     void chooseFolderAndStart(const QString &folder, const QString &startLabel)
     {
+        if (QTest::currentTestFailed()) return;
         auto *output = top<OutputConfigScreen>();
-        dialogs.folder = folder;
+        dialogs.folderFallback = folder;
         QTest::mouseClick(visibleButton(output, QStringLiteral("Browse")), Qt::LeftButton);
         QCOMPARE(app->controller()->state().outputFolder, std::optional<QString>(folder));
-        QPushButton *start = output->findChild<WizardScaffold *>()->continueButton();
+        QPushButton *start = output->findChild<PageFrame *>()->primaryButton();
         QCOMPARE(start->text(), startLabel);
         QVERIFY(start->isEnabled());
         QTest::mouseClick(start, Qt::LeftButton);
@@ -221,13 +210,9 @@ private slots:
 
         Wizard w;
         w.drop({source});
-        if (QTest::currentTestFailed()) return;
         w.detailsContinue(QStringLiteral("My talk, take 'one'.mp4"));
-        if (QTest::currentTestFailed()) return;
         w.splitIntoParts(3);
-        if (QTest::currentTestFailed()) return;
         w.reelWithWatermarkAndPartNumber(QStringLiteral("VORLANE"));
-        if (QTest::currentTestFailed()) return;
         w.chooseFolderAndStart(out, QStringLiteral("START SPLITTING"));
         if (QTest::currentTestFailed()) return;
 
@@ -293,13 +278,9 @@ private slots:
 
         Wizard w;
         w.drop({source});
-        if (QTest::currentTestFailed()) return;
         w.detailsContinue(QStringLiteral("closing.mp4"));
-        if (QTest::currentTestFailed()) return;
         w.splitIntoParts(3);
-        if (QTest::currentTestFailed()) return;
         w.reelWithWatermarkAndPartNumber(QStringLiteral("C"));
-        if (QTest::currentTestFailed()) return;
         w.chooseFolderAndStart(dir.path(), QStringLiteral("START SPLITTING"));
         if (QTest::currentTestFailed()) return;
         WizardCubit *cubit = w.app->controller();
@@ -338,13 +319,9 @@ private slots:
 
         Wizard w;
         w.drop({first, second});
-        if (QTest::currentTestFailed()) return;
         w.detailsContinue(QStringLiteral("first.mp4"));
-        if (QTest::currentTestFailed()) return;
         w.splitIntoParts(3);
-        if (QTest::currentTestFailed()) return;
         w.reelWithWatermarkAndPartNumber(QStringLiteral("B"));
-        if (QTest::currentTestFailed()) return;
         w.chooseFolderAndStart(out, QStringLiteral("PROCESS ALL"));
         if (QTest::currentTestFailed()) return;
 
@@ -406,13 +383,9 @@ private slots:
 
         Wizard w;
         w.drop({first, second});
-        if (QTest::currentTestFailed()) return;
         w.detailsContinue(QStringLiteral("first.mp4"));
-        if (QTest::currentTestFailed()) return;
         w.splitIntoParts(2);
-        if (QTest::currentTestFailed()) return;
         w.reelWithWatermarkAndPartNumber(QStringLiteral("E"));
-        if (QTest::currentTestFailed()) return;
         w.chooseFolderAndStart(out, QStringLiteral("PROCESS ALL"));
         if (QTest::currentTestFailed()) return;
 

@@ -1,5 +1,6 @@
 #include "wizard/fake_wizard_services.h"
 #include "wizard/wizard_cubit.h"
+#include "support/media_file_builder.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -31,15 +32,7 @@ QString joined(const QString &folder, const QString &name)
 
 MediaFile media(const QString &name, qint64 sizeBytes = 1000)
 {
-    MediaFile m;
-    m.path = in(name);
-    m.fileName = name;
-    m.sizeBytes = sizeBytes;
-    m.duration = seconds(10);
-    m.width = 160;
-    m.height = 90;
-    m.videoCodec = QStringLiteral("h264");
-    return m;
+    return MediaFileBuilder(in(name)).sized(sizeBytes).lasting(seconds(10)).video(160, 90, 0.0);
 }
 
 ProcessingJob withStatus(const ProcessingJob &job, JobStatus status)

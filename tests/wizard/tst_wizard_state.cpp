@@ -1,4 +1,5 @@
 #include "wizard/wizard_state.h"
+#include "support/media_file_builder.h"
 
 #include <QTest>
 
@@ -6,11 +7,7 @@ namespace {
 
 MediaFile media(const QString &name)
 {
-    MediaFile m;
-    m.path = QStringLiteral("/in/") + name;
-    m.fileName = name;
-    m.sizeBytes = 1000;
-    return m;
+    return MediaFileBuilder(QStringLiteral("/in/") + name).sized(1000);
 }
 
 WizardState filled()

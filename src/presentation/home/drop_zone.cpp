@@ -1,7 +1,7 @@
 #include "presentation/home/drop_zone.h"
 
 #include "core/supported_media.h"
-#include "presentation/shared/icons.h"
+#include "presentation/shared/widgets/icons.h"
 #include "presentation/shared/theme.h"
 
 #include <QEvent>

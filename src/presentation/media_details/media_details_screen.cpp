@@ -1,9 +1,12 @@
 #include "presentation/media_details/media_details_screen.h"
 
+#include "presentation/shared/widgets/page_frame.h"
+
 #include "core/format_utils.h"
 #include "core/paths.h"
 #include "presentation/media_details/media_info_row.h"
 #include "presentation/shared/page_stack.h"
+#include "presentation/shared/render_when_shown.h"
 #include "presentation/shared/screen_factory.h"
 #include "wizard/wizard_cubit.h"
 
@@ -26,14 +29,21 @@ QFrame *card(QWidget *parent, bool highlighted)
 } // namespace
 
 MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *parent)
-    : WizardScaffold(tr("Media Information"), new QWidget, parent), m_context(context)
+    : QWidget(parent), m_context(context)
 {
+    auto *pageBody = new QWidget;
+    m_frame = new PageFrame(tr("Media Information"), pageBody, this);
+    m_frame->setBackVisible(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
     setObjectName(QStringLiteral("mediaDetailsScreen"));
-    auto *column = new QVBoxLayout(body());
+    auto *column = new QVBoxLayout(pageBody);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_batchNote = card(body(), true);
+    m_batchNote = card(pageBody, true);
     auto *noteLayout = new QVBoxLayout(m_batchNote);
     noteLayout->setContentsMargins(16, 12, 16, 12);
     m_batchText = new QLabel(m_batchNote);
@@ -41,11 +51,11 @@ MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *pa
     noteLayout->addWidget(m_batchText);
     column->addWidget(m_batchNote);
     // The 16-pixel gap belongs to the note and disappears with it.
-    m_batchGap = new QWidget(body());
+    m_batchGap = new QWidget(pageBody);
     m_batchGap->setFixedHeight(16);
     column->addWidget(m_batchGap);
 
-    m_skipped = new QLabel(body());
+    m_skipped = new QLabel(pageBody);
     m_skipped->setObjectName(QStringLiteral("skippedFiles"));
     m_skipped->setProperty("role", QStringLiteral("error"));
     m_skipped->setWordWrap(true);
@@ -53,7 +63,7 @@ MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *pa
     m_skipped->setContentsMargins(0, 0, 0, 16);
     column->addWidget(m_skipped);
 
-    auto *info = card(body(), false);
+    auto *info = card(pageBody, false);
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(20, 14, 20, 14);
     infoLayout->setSpacing(0);
@@ -72,8 +82,7 @@ MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *pa
     column->addWidget(info);
 
     if (m_context.cubit) {
-        connect(m_context.cubit, &WizardCubit::stateChanged, this, &MediaDetailsScreen::render);
-        render(m_context.cubit->state());
+        RenderWhenShown::attach(this, m_context.cubit, [this](const WizardState &s) { render(s); });
     } else {
         render(WizardState{});
     }
@@ -116,11 +125,11 @@ void MediaDetailsScreen::render(const WizardState &state)
     m_error->setVisible(state.mediaAnalysisError.has_value());
 
     if (state.selectedFilePath) {
-        setContinueAction(tr("Continue"), [this] {
+        m_frame->setPrimaryAction(tr("Continue"), [this] {
             if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::splitConfig, m_context));
         });
     } else {
-        setContinueAction(tr("Continue"), {});
+        m_frame->setPrimaryAction(tr("Continue"), {});
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
-#include "presentation/shared/wizard_scaffold.h"
+
+#include <QWidget>
 
 #include <QList>
 
@@ -11,7 +12,9 @@ class QLabel;
 struct WizardState;
 
 // What is known about the first selected file; it fills in as soon as the probe ends.
-class MediaDetailsScreen : public WizardScaffold {
+class PageFrame;
+
+class MediaDetailsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit MediaDetailsScreen(const ScreenContext &context, QWidget *parent = nullptr);
@@ -25,10 +28,13 @@ public:
     // The files left out when they were picked, one per line; empty when there are none.
     QString skippedText() const;
 
+    PageFrame *frame() const { return m_frame; }
+
 private:
     void render(const WizardState &state);
 
     ScreenContext m_context;
+    PageFrame *m_frame = nullptr;
     QFrame *m_batchNote = nullptr;
     QLabel *m_batchText = nullptr;
     QWidget *m_batchGap = nullptr;

@@ -1,47 +1,25 @@
 #include "presentation/output_config/output_config_screen.h"
 
+#include "core/await_future.h"
 #include "core/paths.h"
 #include "presentation/output_config/config_summary.h"
-#include "presentation/processing/busy_spinner.h"
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/busy_spinner.h"
+#include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
+#include "presentation/shared/render_when_shown.h"
 #include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
-#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/shared/widgets/page_parts.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "wizard/wizard_cubit.h"
 
-#include <QFutureWatcher>
 #include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// A widget holding one child with some space above it, so that the space goes with the child.
-QWidget *spaced(QWidget *child, int spaceAbove)
-{
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, spaceAbove, 0, 0);
-    layout->addWidget(child);
-    return box;
-}
-
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setProperty("role", QStringLiteral("heading"));
-    QFont f = label->font();
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
-} // namespace
 
 OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *parent)
     : QWidget(parent), m_context(context)
@@ -51,7 +29,7 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(heading(tr("Output Folder")));
+    column->addWidget(PageParts::heading(tr("Output Folder")));
     column->addSpacing(8);
     auto *folderRow = new QHBoxLayout;
     folderRow->setSpacing(12);
@@ -71,42 +49,38 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     QFont small = m_example->font();
     small.setPixelSize(13);
     m_example->setFont(small);
-    m_exampleBox = spaced(m_example, 8);
+    m_exampleBox = PageParts::spaced(m_example, 8);
     column->addWidget(m_exampleBox);
 
     m_warning = new QLabel;
     m_warning->setObjectName(QStringLiteral("diskSpaceWarning"));
     m_warning->setProperty("role", QStringLiteral("error"));
     m_warning->setWordWrap(true);
-    m_warningBox = spaced(m_warning, 12);
+    m_warningBox = PageParts::spaced(m_warning, 12);
     column->addWidget(m_warningBox);
 
     column->addSpacing(32);
-    column->addWidget(heading(tr("Review")));
+    column->addWidget(PageParts::heading(tr("Review")));
     column->addSpacing(8);
     m_summary = new ConfigSummary;
     column->addWidget(m_summary);
 
-    m_scaffold = new WizardScaffold(tr("Output & Review"), body, this);
+    m_frame = new PageFrame(tr("Output & Review"), body, this);
+    m_frame->setBackVisible(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    layout->addWidget(m_frame);
 
     // Shown beside the start button while the controller prepares the run (a batch probes every file first).
     m_busy = new BusySpinner(20, 2);
     m_busy->setObjectName(QStringLiteral("startBusy"));
     m_busy->setColor(Theme::colors(Theme::isDark()).primary);
     m_busy->hide();
-    QPushButton *startButton = m_scaffold->continueButton();
-    if (auto *bar = qobject_cast<QBoxLayout *>(startButton->parentWidget()->layout()))
-        bar->insertWidget(bar->indexOf(startButton), m_busy);
-    else
-        column->addWidget(m_busy, 0, Qt::AlignRight);
+    m_frame->addAction(m_busy);
 
     connect(m_browse, &QPushButton::clicked, this, &OutputConfigScreen::browse);
     WizardCubit *cubit = m_context.controller();
-    connect(cubit, &WizardCubit::stateChanged, this, &OutputConfigScreen::render);
-    render(cubit->state());
+    RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
 }
 
 QString OutputConfigScreen::exampleLine(const WizardState &state)
@@ -145,9 +119,9 @@ void OutputConfigScreen::render(const WizardState &state)
     const QString label = state.isBatchMode() ? tr("PROCESS ALL") : tr("START SPLITTING");
     const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value();
     if (ready && !m_starting)
-        m_scaffold->setContinueAction(label, [this] { start(); });
+        m_frame->setPrimaryAction(label, [this] { start(); });
     else
-        m_scaffold->setContinueAction(label, {});
+        m_frame->setPrimaryAction(label, {});
 }
 
 void OutputConfigScreen::hideEvent(QHideEvent *event)
@@ -177,22 +151,10 @@ void OutputConfigScreen::start()
         finishStart(false);
         return;
     }
-    // The watcher dies with the screen, so an answer that arrives after the page was
-    // removed reaches nobody.
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        QFuture<bool> future = watcher->future();
-        try {
-            future.waitForFinished(); // already finished; rethrows the failure of the start
-        } catch (...) {
-            // The controller has reported the failure; the window shows it as a notice.
-            finishStart(false);
-            return;
-        }
-        finishStart(!future.isCanceled() && future.resultCount() > 0 && future.result());
-    });
-    watcher->setFuture(answer);
+    // An answer that arrives after the page was removed reaches nobody. A failure has been
+    // reported by the controller already; the window shows it as a notice.
+    awaitFuture(answer, this,
+                [this](FutureOutcome<bool> outcome) { finishStart(!outcome.error && outcome.value.value_or(false)); });
 }
 
 void OutputConfigScreen::finishStart(bool started)

@@ -10,7 +10,7 @@ class ConfigSummary;
 class ElidedLabel;
 class QLabel;
 class QPushButton;
-class WizardScaffold;
+class PageFrame;
 
 // The last settings step: the output folder, a summary of every setting, and the start.
 class OutputConfigScreen : public QWidget {
@@ -33,7 +33,7 @@ private:
     void setStarting(bool starting);
 
     ScreenContext m_context;
-    WizardScaffold *m_scaffold = nullptr;
+    PageFrame *m_frame = nullptr;
     ElidedLabel *m_folder = nullptr;
     QPushButton *m_browse = nullptr;
     QWidget *m_exampleBox = nullptr;

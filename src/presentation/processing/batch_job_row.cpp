@@ -1,6 +1,6 @@
 #include "presentation/processing/batch_job_row.h"
 
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/elided_label.h"
 #include "presentation/processing/job_progress_view.h"
 #include "presentation/processing/job_status_label.h"
 

@@ -1,6 +1,7 @@
 #include "presentation/processing/batch_processing_view.h"
 
 #include "presentation/processing/batch_job_row.h"
+#include "presentation/shared/widgets/page_frame.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -18,9 +19,16 @@ bool isActive(const ProcessingJob &job)
 
 } // namespace
 
-BatchProcessingView::BatchProcessingView(QWidget *parent) : PageFrame(titleFor({}), new QWidget, parent)
+BatchProcessingView::BatchProcessingView(QWidget *parent) : QWidget(parent)
 {
-    m_rowsLayout = new QVBoxLayout(body());
+    auto *body = new QWidget;
+    m_frame = new PageFrame(titleFor({}), body, this);
+    m_frame->setBodyFillsHeight(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
+    m_rowsLayout = new QVBoxLayout(body);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(8);
     m_skipped = new QLabel;
@@ -36,8 +44,8 @@ BatchProcessingView::BatchProcessingView(QWidget *parent) : PageFrame(titleFor({
     m_cancel->setProperty("variant", QStringLiteral("outlined"));
     m_viewResults = new QPushButton(tr("View Results"));
     m_viewResults->setProperty("variant", QStringLiteral("filled"));
-    addButton(m_cancel);
-    addButton(m_viewResults);
+    m_frame->addAction(m_cancel);
+    m_frame->addAction(m_viewResults);
     connect(m_cancel, &QPushButton::clicked, this, &BatchProcessingView::cancelRequested);
     connect(m_viewResults, &QPushButton::clicked, this, &BatchProcessingView::viewResultsRequested);
     setJobs({});
@@ -45,7 +53,7 @@ BatchProcessingView::BatchProcessingView(QWidget *parent) : PageFrame(titleFor({
 
 void BatchProcessingView::setJobs(const QList<ProcessingJob> &jobs)
 {
-    setTitle(titleFor(jobs));
+    m_frame->setTitle(titleFor(jobs));
     while (m_rows.size() > jobs.size())
         delete m_rows.takeLast();
     for (qsizetype i = 0; i < jobs.size(); ++i) {
@@ -77,4 +85,9 @@ QString BatchProcessingView::titleFor(const QList<ProcessingJob> &jobs)
     const int total = int(jobs.size());
     return (total == 1 ? tr("Processing (%1 / %n file)", nullptr, total) : tr("Processing (%1 / %n files)", nullptr, total))
         .arg(ended);
+}
+
+QString BatchProcessingView::title() const
+{
+    return m_frame->title();
 }

@@ -2,18 +2,19 @@
 
 #include "domain/models/processing_job.h"
 #include "wizard/wizard_state.h"
-#include "presentation/processing/page_frame.h"
 
 #include <QList>
+#include <QWidget>
 
 class BatchJobRow;
+class PageFrame;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 // A batch's jobs as a list of rows, with "Cancel" while any job waits or runs and
 // "View Results" once none does.
-class BatchProcessingView : public PageFrame {
+class BatchProcessingView : public QWidget {
     Q_OBJECT
 public:
     explicit BatchProcessingView(QWidget *parent = nullptr);
@@ -25,6 +26,8 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *viewResultsButton() const { return m_viewResults; }
 
+    QString title() const;
+
     static QString titleFor(const QList<ProcessingJob> &jobs);
 
 signals:
@@ -32,6 +35,7 @@ signals:
     void viewResultsRequested();
 
 private:
+    PageFrame *m_frame = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<BatchJobRow *> m_rows;
     QLabel *m_skipped = nullptr;

@@ -4,7 +4,6 @@
 #include "core/paths.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/processing/progress_stat.h"
-#include "presentation/shared/theme.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -19,11 +18,6 @@ namespace {
 constexpr int kBarSteps = 1000;
 // Below this width the four figures take two rows.
 constexpr int kOneRowMinWidth = 520;
-
-QString errorColorSheet()
-{
-    return QStringLiteral("color: %1;").arg(Theme::colors(Theme::isDark()).error.name());
-}
 
 } // namespace
 
@@ -63,11 +57,13 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
 
     m_reason = new QLabel(content);
     m_reason->setObjectName(QStringLiteral("failureReason"));
+    m_reason->setProperty("role", QStringLiteral("error"));
     m_reason->setWordWrap(true);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_failedCount = new QLabel(content);
     m_failedCount->setObjectName(QStringLiteral("failedCount"));
+    m_failedCount->setProperty("role", QStringLiteral("error"));
     QFont bold = m_failedCount->font();
     bold.setBold(true);
     m_failedCount->setFont(bold);
@@ -96,7 +92,6 @@ void JobProgressView::setJob(const ProcessingJob &job)
     m_file->setText(tr("File: %1").arg(job.mediaFile.fileName));
     m_reason->setVisible(job.status == JobStatus::failed && !job.failureReason.isEmpty());
     m_reason->setText(job.failureReason);
-    m_reason->setStyleSheet(errorColorSheet());
     m_status->setStatus(job.status);
     m_status->setVisible(job.status != JobStatus::running);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
@@ -111,7 +106,6 @@ void JobProgressView::setJob(const ProcessingJob &job)
     m_failures->setVisible(anyFailed);
     const int failed = int(job.failedFiles.size());
     m_failedCount->setText(failed == 1 ? tr("%n clip failed", nullptr, failed) : tr("%n clips failed", nullptr, failed));
-    m_failedCount->setStyleSheet(errorColorSheet());
     if (job.failedFiles == m_shownFailures) return;
     m_shownFailures = job.failedFiles;
     while (QLayoutItem *item = m_failuresLayout->takeAt(0)) {
@@ -124,7 +118,7 @@ void JobProgressView::setJob(const ProcessingJob &job)
         QFont small = line->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         line->setFont(small);
-        line->setStyleSheet(errorColorSheet());
+        line->setProperty("role", QStringLiteral("error"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_failuresLayout->addWidget(line);
     }

@@ -1,6 +1,6 @@
 #include "presentation/processing/job_status_label.h"
 
-#include "presentation/shared/theme.h"
+#include <QStyle>
 
 JobStatusLabel::JobStatusLabel(JobStatus status, QWidget *parent) : QLabel(parent)
 {
@@ -14,10 +14,12 @@ void JobStatusLabel::setStatus(JobStatus status)
 {
     m_status = status;
     setText(textFor(status));
-    if (status == JobStatus::failed)
-        setStyleSheet(QStringLiteral("color: %1;").arg(Theme::colors(Theme::isDark()).error.name()));
-    else
-        setStyleSheet(QString());
+    // The theme's style sheet colours the role, so the colour follows a light/dark switch.
+    const QString role = status == JobStatus::failed ? QStringLiteral("error") : QString();
+    if (property("role").toString() == role) return;
+    setProperty("role", role);
+    style()->unpolish(this);
+    style()->polish(this);
 }
 
 QString JobStatusLabel::textFor(JobStatus status)

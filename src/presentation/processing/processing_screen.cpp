@@ -1,10 +1,10 @@
 #include "presentation/processing/processing_screen.h"
 
 #include "presentation/processing/batch_processing_view.h"
-#include "presentation/processing/busy_spinner.h"
+#include "presentation/shared/widgets/busy_spinner.h"
 #include "presentation/processing/close_while_running_guard.h"
 #include "presentation/processing/job_progress_view.h"
-#include "presentation/processing/page_frame.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_factory.h"
@@ -35,9 +35,10 @@ ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent
     m_back->setProperty("variant", QStringLiteral("outlined"));
     m_viewResults = new QPushButton(tr("View Results"));
     m_viewResults->setProperty("variant", QStringLiteral("filled"));
-    m_single->addButton(m_cancel);
-    m_single->addButton(m_back);
-    m_single->addButton(m_viewResults);
+    m_single->setBodyFillsHeight(true);
+    m_single->addAction(m_cancel);
+    m_single->addAction(m_back);
+    m_single->addAction(m_viewResults);
 
     m_batch = new BatchProcessingView;
 

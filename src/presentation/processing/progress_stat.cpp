@@ -1,7 +1,5 @@
 #include "presentation/processing/progress_stat.h"
 
-#include "presentation/shared/theme.h"
-
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,7 +9,7 @@ ProgressStat::ProgressStat(const QString &label, const QString &value, QWidget *
     QFont small = m_label->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_label->setFont(small);
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::colors(Theme::isDark()).mutedText.name()));
+    m_label->setProperty("role", QStringLiteral("muted"));
 
     QFont large = m_value->font();
     large.setPointSizeF(large.pointSizeF() * 1.3);

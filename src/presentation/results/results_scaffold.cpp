@@ -1,10 +1,12 @@
 #include "presentation/results/results_scaffold.h"
 
-#include "presentation/processing/busy_spinner.h"
-#include "presentation/processing/page_frame.h"
-#include "presentation/results/line_icon.h"
+#include "presentation/shared/widgets/busy_spinner.h"
+#include "presentation/shared/widgets/page_parts.h"
+#include "presentation/shared/widgets/page_frame.h"
+#include "presentation/shared/widgets/icons.h"
 #include "presentation/shared/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,15 +19,7 @@ constexpr int kCheckSize = 56;
 constexpr int kIconSize = 18;
 constexpr int kSpinnerSize = 16;
 constexpr int kSpinnerLine = 2;
-
-QWidget *spaced(QWidget *child, int spaceAbove, Qt::Alignment alignment)
-{
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, spaceAbove, 0, 0);
-    layout->addWidget(child, 0, alignment);
-    return box;
-}
+constexpr qreal kRatio = 2.0;
 
 } // namespace
 
@@ -39,13 +33,15 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     column->setSpacing(0);
 
     m_check = new QLabel;
-    m_check->setPixmap(LineIcon::checkCircle(kCheckSize, colors.primary));
+    m_check->setPixmap(Icons::checkCircle(kCheckSize, colors.primary, kRatio));
     m_check->setFixedSize(kCheckSize, kCheckSize);
     column->addWidget(m_check, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
     m_summary = new QLabel;
     m_summary->setObjectName(QStringLiteral("summary"));
+    // Takes the focus only when the ZIP button gives it up and nothing else can hold it.
+    m_summary->setFocusPolicy(Qt::NoFocus);
     m_summary->setAlignment(Qt::AlignCenter);
     m_summary->setWordWrap(true);
     QFont big = m_summary->font();
@@ -57,7 +53,7 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     auto *detailsHolder = new QWidget;
     m_detailsLayout = new QVBoxLayout(detailsHolder);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailsBox = spaced(detailsHolder, 16, Qt::AlignHCenter);
+    m_detailsBox = PageParts::spaced(detailsHolder, 16, Qt::AlignHCenter);
     m_detailsBox->hide();
     column->addWidget(m_detailsBox);
 
@@ -67,18 +63,18 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     m_zipLine->setAlignment(Qt::AlignCenter);
     m_zipLine->setWordWrap(true);
     m_zipLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_zipBox = spaced(m_zipLine, 8, Qt::Alignment());
+    m_zipBox = PageParts::spaced(m_zipLine, 8, Qt::Alignment());
     m_zipBox->hide();
     column->addWidget(m_zipBox);
 
     column->addSpacing(32);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_openFolder = new QPushButton(LineIcon::folder(colors.primary), tr("Open Output Folder"));
+    m_openFolder = new QPushButton(QIcon(Icons::folder(kIconSize, colors.primary, kRatio)), tr("Open Output Folder"));
     m_openFolder->setProperty("variant", QStringLiteral("outlined"));
-    m_createZip = new QPushButton(LineIcon::storageBox(colors.primary), tr("Create ZIP"));
+    m_createZip = new QPushButton(QIcon(Icons::storageBox(kIconSize, colors.primary, kRatio)), tr("Create ZIP"));
     m_createZip->setProperty("variant", QStringLiteral("outlined"));
-    m_startNewJob = new QPushButton(LineIcon::plus(colors.onPrimary), tr("Start New Job"));
+    m_startNewJob = new QPushButton(QIcon(Icons::plus(kIconSize, colors.onPrimary, kRatio)), tr("Start New Job"));
     m_startNewJob->setProperty("variant", QStringLiteral("filled"));
     for (QPushButton *button : {m_openFolder, m_createZip, m_startNewJob})
         button->setIconSize(QSize(kIconSize, kIconSize));
@@ -123,7 +119,22 @@ void ResultsScaffold::setContent(const QString &summary, const std::optional<QSt
     m_openFolderAction = std::move(openFolder);
     m_openFolder->setEnabled(static_cast<bool>(m_openFolderAction));
     m_createZipAction = std::move(createZip);
-    m_createZip->setEnabled(static_cast<bool>(m_createZipAction));
+    // A disabled button hands its focus to the next one, "Start New Job", where Enter would throw the results
+    // away; keep the focus on a harmless place while packing and give it back afterwards.
+    const bool zipEnabled = static_cast<bool>(m_createZipAction);
+    if (!zipEnabled && m_createZip->hasFocus()) {
+        m_zipFocusParked = true;
+        if (m_openFolder->isEnabled())
+            m_openFolder->setFocus(Qt::OtherFocusReason);
+        else
+            m_summary->setFocus(Qt::OtherFocusReason);
+    }
+    m_createZip->setEnabled(zipEnabled);
+    if (zipEnabled && m_zipFocusParked) {
+        m_zipFocusParked = false;
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == m_openFolder || focus == m_summary) m_createZip->setFocus(Qt::OtherFocusReason);
+    }
 
     if (zipping && !m_spinnerTimer->isActive()) {
         m_createZip->setText(tr("Zipping…"));
@@ -134,7 +145,7 @@ void ResultsScaffold::setContent(const QString &summary, const std::optional<QSt
         m_spinnerTimer->stop();
         m_createZip->setText(tr("Create ZIP"));
         m_createZip->setIconSize(QSize(kIconSize, kIconSize));
-        m_createZip->setIcon(LineIcon::storageBox(Theme::colors(Theme::isDark()).primary));
+        m_createZip->setIcon(QIcon(Icons::storageBox(kIconSize, Theme::colors(Theme::isDark()).primary, kRatio)));
     }
 }
 

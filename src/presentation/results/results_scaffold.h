@@ -48,6 +48,7 @@ private:
     QPushButton *m_startNewJob = nullptr;
     QTimer *m_spinnerTimer = nullptr;
     int m_spinnerAngle = 0;
+    bool m_zipFocusParked = false;
     Action m_openFolderAction;
     Action m_createZipAction;
 };

@@ -1,5 +1,7 @@
 #include "presentation/results/results_screen.h"
 
+#include "core/error_text.h"
+#include "core/await_future.h"
 #include "core/errors.h"
 #include "core/format_utils.h"
 #include "core/paths.h"
@@ -7,7 +9,7 @@
 #include "data/services/split_service.h"
 #include "data/services/zip_planner.h"
 #include "data/services/zip_service.h"
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/elided_label.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_scaffold.h"
 #include "presentation/shared/page_stack.h"
@@ -15,7 +17,6 @@
 #include "wizard/wizard_cubit.h"
 
 #include <QDir>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -259,37 +260,16 @@ void ResultsScreen::createZip(const std::function<QFuture<QString>()> &write)
         finishZip(std::current_exception(), std::nullopt);
         return;
     }
-    // The watcher dies with the screen: a ZIP still being written when the user moves on is
-    // finished by the worker, and nothing is shown afterwards.
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        QFuture<QString> future = watcher->future();
-        try {
-            future.waitForFinished(); // already finished; rethrows the failure of the writing
-        } catch (...) {
-            finishZip(std::current_exception(), std::nullopt);
-            return;
-        }
-        const bool written = !future.isCanceled() && future.resultCount() > 0;
-        finishZip(nullptr, written ? std::optional<QString>(future.result()) : std::nullopt);
-    });
-    watcher->setFuture(writing);
+    // A ZIP still being written when the user moves on is finished by the worker, and nothing
+    // is shown afterwards.
+    awaitFuture(writing, this, [this](FutureOutcome<QString> outcome) { finishZip(outcome.error, outcome.value); });
 }
 
 void ResultsScreen::finishZip(std::exception_ptr error, const std::optional<QString> &zipPath)
 {
     if (error) {
         // Nothing is shown: the button comes back and an earlier "ZIP created" line stays.
-        try {
-            std::rethrow_exception(error);
-        } catch (const UserFacingException &e) {
-            qWarning().noquote() << "Writing the ZIP file failed:" << e.toString();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Writing the ZIP file failed:" << e.what();
-        } catch (...) {
-            qWarning().noquote() << "Writing the ZIP file failed";
-        }
+        qWarning().noquote() << "Writing the ZIP file failed:" << ErrorText::forDiagnostics(error);
     }
     if (zipPath) m_lastZipPath = zipPath;
     m_zipping = false;

@@ -231,7 +231,7 @@ QString Theme::styleSheet(bool dark)
     s += QStringLiteral("QLabel[role=\"heading\"] { font-weight: 600; }\n");
     s += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }\n").arg(css(c.mutedText));
     s += QStringLiteral("QLabel[role=\"error\"] { color: %1; }\n").arg(css(c.error));
-    s += QStringLiteral("QScrollArea#scaffoldScroll, QWidget#scaffoldBody { background: transparent; }\n");
+    s += QStringLiteral("QScrollArea#pageScroll, QWidget#pageBody { background: transparent; }\n");
     s += QStringLiteral("QWidget#bottomBar { border-top: 1px solid %1; }\n").arg(css(c.outlineVariant));
     s += QStringLiteral("QFrame#card, QFrame[card=\"true\"] { background: %1; border: 1px solid %2;"
                         " border-radius: 12px; }\n")

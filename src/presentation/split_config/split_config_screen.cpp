@@ -1,9 +1,12 @@
 #include "presentation/split_config/split_config_screen.h"
 
+#include "presentation/shared/widgets/page_frame.h"
+
 #include "data/services/split_service.h"
 
-#include "presentation/shared/icons.h"
+#include "presentation/shared/widgets/icons.h"
 #include "presentation/shared/page_stack.h"
+#include "presentation/shared/render_when_shown.h"
 #include "presentation/shared/screen_factory.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/parts_count_field.h"
@@ -24,23 +27,30 @@
 using namespace std::chrono;
 
 SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *parent)
-    : WizardScaffold(tr("Split Configuration"), new QWidget, parent), m_context(context)
+    : QWidget(parent), m_context(context)
 {
+    auto *pageBody = new QWidget;
+    m_frame = new PageFrame(tr("Split Configuration"), pageBody, this);
+    m_frame->setBackVisible(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
     setObjectName(QStringLiteral("splitConfigScreen"));
-    auto *column = new QVBoxLayout(body());
+    auto *column = new QVBoxLayout(pageBody);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto *cards = new QHBoxLayout();
     cards->setSpacing(16);
-    m_durationCard = new SplitMethodCard(tr("By Duration"), tr("Split every N seconds/minutes"), &Icons::timer, body());
-    m_partsCard = new SplitMethodCard(tr("By Number of Parts"), tr("Split into N equal parts"), &Icons::grid, body());
+    m_durationCard = new SplitMethodCard(tr("By Duration"), tr("Split every N seconds/minutes"), &Icons::timer, pageBody);
+    m_partsCard = new SplitMethodCard(tr("By Number of Parts"), tr("Split into N equal parts"), &Icons::grid, pageBody);
     cards->addWidget(m_durationCard, 1);
     cards->addWidget(m_partsCard, 1);
     column->addLayout(cards);
     column->addSpacing(32);
 
-    m_editorHeading = new QLabel(body());
+    m_editorHeading = new QLabel(pageBody);
     m_editorHeading->setProperty("role", QStringLiteral("heading"));
     column->addWidget(m_editorHeading);
     column->addSpacing(8);
@@ -49,7 +59,7 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     column->addLayout(m_editorSlot);
     column->addSpacing(24);
 
-    auto *previewCard = new QFrame(body());
+    auto *previewCard = new QFrame(pageBody);
     previewCard->setObjectName(QStringLiteral("card"));
     previewCard->setProperty("highlight", true);
     auto *previewLayout = new QVBoxLayout(previewCard);
@@ -66,9 +76,10 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
                 [cubit] { cubit->setSplitMethod(SplitMethod::byDuration); });
         connect(m_partsCard, &SplitMethodCard::clicked, cubit,
                 [cubit] { cubit->setSplitMethod(SplitMethod::byParts); });
-        connect(cubit, &WizardCubit::stateChanged, this, &SplitConfigScreen::render);
+        RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
+    } else {
+        render(WizardState{});
     }
-    render(cubit ? cubit->state() : WizardState{});
 }
 
 QString SplitConfigScreen::expectedOutputText(qint64 count)
@@ -121,11 +132,11 @@ void SplitConfigScreen::render(const WizardState &state)
     const bool ready = byDuration ? split.segmentDuration && duration_cast<seconds>(*split.segmentDuration).count() > 0
                                   : split.partCount && *split.partCount > 0;
     if (ready && editorValid) {
-        setContinueAction(tr("Continue"), [this] {
+        m_frame->setPrimaryAction(tr("Continue"), [this] {
             if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::watermarkConfig, m_context));
         });
     } else {
-        setContinueAction(tr("Continue"), {});
+        m_frame->setPrimaryAction(tr("Continue"), {});
     }
 }
 
@@ -153,7 +164,7 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
             [cubit](microseconds d) {
                 if (cubit) cubit->setSplitDuration(d);
             },
-            body());
+            m_frame->body());
         editor = m_durationInput;
         connect(m_durationInput, &DurationInput::validityChanged, this, [this] { rerender(); });
     } else {
@@ -163,7 +174,7 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
             [cubit](qint64 n) {
                 if (cubit) cubit->setSplitParts(n);
             },
-            body());
+            m_frame->body());
         editor = m_partsField;
         connect(m_partsField, &PartsCountField::validityChanged, this, [this] { rerender(); });
     }
@@ -174,7 +185,7 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
         chain << m_durationInput->hoursField() << m_durationInput->minutesField() << m_durationInput->secondsField();
     else
         chain << m_partsField->field();
-    chain << backButton() << continueButton();
+    chain << m_frame->backButton() << m_frame->primaryButton();
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     if (hadFocus) chain[2]->setFocus();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
-#include "presentation/shared/wizard_scaffold.h"
+
+#include <QWidget>
 
 #include <QtGlobal>
 
@@ -16,7 +17,9 @@ struct WizardState;
 
 // How every selected file is cut: clips of a fixed length or a number of equal parts.
 // Every edit goes to the controller at once; the screen keeps no draft.
-class SplitConfigScreen : public WizardScaffold {
+class PageFrame;
+
+class SplitConfigScreen : public QWidget {
     Q_OBJECT
 public:
     explicit SplitConfigScreen(const ScreenContext &context, QWidget *parent = nullptr);
@@ -31,12 +34,15 @@ public:
     PartsCountField *partsField() const { return m_partsField; }
     QString previewText() const;
 
+    PageFrame *frame() const { return m_frame; }
+
 private:
     void rerender();
     void render(const WizardState &state);
     void replaceEditor(const WizardState &state);
 
     ScreenContext m_context;
+    PageFrame *m_frame = nullptr;
     SplitMethodCard *m_durationCard = nullptr;
     SplitMethodCard *m_partsCard = nullptr;
     QLabel *m_editorHeading = nullptr;

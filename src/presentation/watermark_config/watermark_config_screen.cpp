@@ -1,13 +1,16 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
+#include "core/await_future.h"
 #include "data/services/frame_filter_builder.h"
 #include "data/services/frame_preview_provider.h"
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
+#include "presentation/shared/render_when_shown.h"
 #include "presentation/shared/screen_factory.h"
-#include "presentation/shared/toggle_switch.h"
-#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/shared/widgets/toggle_switch.h"
+#include "presentation/shared/widgets/page_frame.h"
+#include "presentation/shared/widgets/page_parts.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
 #include "presentation/watermark_config/setting_slider.h"
 #include "presentation/watermark_config/watermark_position_grid.h"
@@ -15,7 +18,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -44,16 +46,6 @@ constexpr int kWatermarkImageSide = 512;
 qint64 nearest(double value)
 {
     return qint64(std::round(value)); // halves away from zero
-}
-
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setProperty("role", QStringLiteral("heading"));
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
 }
 
 QLabel *muted(const QString &text = {})
@@ -216,7 +208,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     auto *frame = new QVBoxLayout(m_frameSection);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(12);
-    frame->addWidget(heading(tr("Frame Size")));
+    frame->addWidget(PageParts::heading(tr("Frame Size")));
     const QString modeNames[3] = {tr("Original"), tr("Instagram Reel"), tr("Manual")};
     const QString modeIds[3] = {QStringLiteral("frameModeOriginal"), QStringLiteral("frameModeReel"),
                                 QStringLiteral("frameModeManual")};
@@ -267,7 +259,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     auto *background = new QVBoxLayout(m_backgroundRow);
     background->setContentsMargins(0, 0, 0, 0);
     background->setSpacing(8);
-    background->addWidget(heading(tr("Background")));
+    background->addWidget(PageParts::heading(tr("Background")));
     m_backgroundButtons[0] = new QPushButton(tr("Black"));
     m_backgroundButtons[0]->setObjectName(QStringLiteral("backgroundBlack"));
     m_backgroundButtons[1] = new QPushButton(tr("Blurred"));
@@ -306,7 +298,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     auto *panel = new QVBoxLayout(m_canvasPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(12);
-    panel->addWidget(heading(tr("Placement")));
+    panel->addWidget(PageParts::heading(tr("Placement")));
     m_editor = new FrameCanvasEditor([this](const FrameConfig &c) { m_context.controller()->setFrameConfig(c); },
                                      [this](const PartLabelConfig &c) {
                                          m_context.controller()->setPartLabelConfig(c);
@@ -385,7 +377,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     placement->setSpacing(24);
     auto *positionColumn = new QVBoxLayout;
     positionColumn->setSpacing(8);
-    positionColumn->addWidget(heading(tr("Position")));
+    positionColumn->addWidget(PageParts::heading(tr("Position")));
     m_grid = new WatermarkPositionGrid(cubit->state().watermarkConfig.position, [this](WatermarkPosition p) {
         m_context.controller()->updateWatermark(
             [p](const WatermarkConfig &w) { return w.copyWith({.position = p}); });
@@ -396,7 +388,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
 
     auto *sliders = new QVBoxLayout;
     sliders->setSpacing(8);
-    m_opacityLabel = heading(QString());
+    m_opacityLabel = PageParts::heading(QString());
     m_opacityLabel->setObjectName(QStringLiteral("opacityLabel"));
     m_opacitySlider = new SettingSlider;
     m_opacitySlider->setObjectName(QStringLiteral("opacitySlider"));
@@ -409,7 +401,7 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
             return w.copyWith({.opacity = double(value) / kOpacitySteps});
         });
     });
-    m_sizeLabel = heading(QString());
+    m_sizeLabel = PageParts::heading(QString());
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
     m_sizeSlider = new SettingSlider;
     m_sizeSlider->setObjectName(QStringLiteral("sizeSlider"));
@@ -445,17 +437,16 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(32);
 
-    m_scaffold = new WizardScaffold(tr("Frame & Watermark"), body, this);
+    m_frame = new PageFrame(tr("Frame & Watermark"), body, this);
+    m_frame->setBackVisible(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    layout->addWidget(m_frame);
 
     // The canvas follows the page's visible height, which settles after this screen's own resize.
-    if (auto *page = m_scaffold->findChild<QScrollArea *>(QStringLiteral("scaffoldScroll")))
-        page->viewport()->installEventFilter(this);
+    m_frame->scrollArea()->viewport()->installEventFilter(this);
     arrange();
-    connect(cubit, &WizardCubit::stateChanged, this, &WatermarkConfigScreen::render);
-    render(cubit->state());
+    RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
 }
 
 void WatermarkConfigScreen::resizeEvent(QResizeEvent *event)
@@ -502,7 +493,7 @@ void WatermarkConfigScreen::arrange()
     }
     m_canvasPanel->setVisible(m_hasVideo);
     m_controls->show();
-    m_scaffold->setBodyFillsHeight(sideBySide);
+    m_frame->setBodyFillsHeight(sideBySide);
     fitCanvas();
 }
 
@@ -513,8 +504,7 @@ void WatermarkConfigScreen::fitCanvas()
                                                                int(m_editor->canvas()->inputs().frameHeight))
                                                        : QSize(16, 9);
     const double aspect = double(frame.width()) / double(frame.height());
-    const auto *scroll = m_scaffold->findChild<QScrollArea *>(QStringLiteral("scaffoldScroll"));
-    const int pageHeight = scroll ? scroll->viewport()->height() : height();
+    const int pageHeight = m_frame->scrollArea()->viewport()->height();
     const int pageWidth = width() - 48;
     // Room left beside or around the canvas: the heading, the hint, the rotation row and the buttons.
     constexpr int kAround = 190;
@@ -598,11 +588,11 @@ void WatermarkConfigScreen::render(const WizardState &state)
 
     const bool sizesValid = !m_manualFieldsShown || (m_widthField->isValid() && m_heightField->isValid());
     if (watermarkComplete(state.watermarkConfig) && sizesValid) {
-        m_scaffold->setContinueAction(tr("Continue"), [this] {
+        m_frame->setPrimaryAction(tr("Continue"), [this] {
             if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::outputConfig, m_context));
         });
     } else {
-        m_scaffold->setContinueAction(tr("Continue"), {});
+        m_frame->setPrimaryAction(tr("Continue"), {});
     }
 }
 
@@ -703,20 +693,13 @@ void WatermarkConfigScreen::requestStill(const MediaFile &media)
     m_stillPath = media.path;
     m_editor->setStill({});
     const QString path = media.path;
-    // A watcher owned by the screen: when the user leaves before the still is ready, the
-    // answer reaches nobody (a context-bound continuation would assert on the dead screen).
-    auto *watcher = new QFutureWatcher<QByteArray>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
-        watcher->deleteLater();
-        const QFuture<QByteArray> still = watcher->future();
-        // A newer file may have been chosen meanwhile; without a still the picture stays black.
-        if (path != m_stillPath || still.isCanceled() || still.resultCount() == 0) return;
-        try {
-            m_editor->setStill(QImage::fromData(still.result(), "PNG"));
-        } catch (const std::exception &) {
-        }
-    });
-    watcher->setFuture(m_previews->still(path, media.duration, kStillSide));
+    // When the user leaves before the still is ready, the answer reaches nobody.
+    awaitFuture(m_previews->still(path, media.duration, kStillSide), this,
+                [this, path](FutureOutcome<QByteArray> outcome) {
+                    // A newer file may have been chosen meanwhile; without a still the picture stays black.
+                    if (path != m_stillPath || !outcome.value) return;
+                    m_editor->setStill(QImage::fromData(*outcome.value, "PNG"));
+                });
 }
 
 QImage WatermarkConfigScreen::watermarkImage(const WatermarkConfig &config)

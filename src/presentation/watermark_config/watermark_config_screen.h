@@ -22,7 +22,7 @@ class QScrollArea;
 class QSlider;
 class QVBoxLayout;
 class WatermarkPositionGrid;
-class WizardScaffold;
+class PageFrame;
 
 // The step that sets the output frame, the burned-in part number and the watermark. It keeps
 // no settings: every control shows the wizard state and every edit goes to the controller.
@@ -52,7 +52,7 @@ public:
     // What odd manual sides become in the clips; empty when both sides are even.
     static QString evenSizeNote(qint64 width, qint64 height);
 
-    WizardScaffold *scaffold() const { return m_scaffold; }
+    PageFrame *frame() const { return m_frame; }
     FrameCanvasEditor *canvasEditor() const { return m_editor; }
     WatermarkPositionGrid *positionGrid() const { return m_grid; }
     bool isSideBySide() const { return m_sideBySide; }
@@ -76,7 +76,7 @@ private:
     QImage watermarkImage(const WatermarkConfig &config);
 
     ScreenContext m_context;
-    WizardScaffold *m_scaffold = nullptr;
+    PageFrame *m_frame = nullptr;
     QBoxLayout *m_bodyLayout = nullptr;
     QScrollArea *m_controlsScroll = nullptr;
     QWidget *m_controls = nullptr;

@@ -1,5 +1,6 @@
 #include "data/platform/native_ffmpeg_runner.h"
 #include "support/test_media.h"
+#include "support/fixed_locator.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,6 @@
 namespace {
 
 // Puts another program in the encoder's place.
-class FixedLocator : public FFmpegBinaryLocator {
-public:
-    explicit FixedLocator(QString program) : m_program(std::move(program)) {}
-    QString ffmpegPath() const override { return m_program; }
-    QString ffprobePath() const override { return m_program; }
-
-private:
-    QString m_program;
-};
-
 // Everything one run reported, in order.
 struct Run {
     QStringList lines;

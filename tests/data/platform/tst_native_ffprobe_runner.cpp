@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "data/platform/native_ffprobe_runner.h"
 #include "support/test_media.h"
+#include "support/fixed_locator.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,16 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-class FixedLocator : public FFmpegBinaryLocator {
-public:
-    explicit FixedLocator(QString program) : m_program(std::move(program)) {}
-    QString ffmpegPath() const override { return m_program; }
-    QString ffprobePath() const override { return m_program; }
-
-private:
-    QString m_program;
-};
 
 // A stand-in probe: a shell script that writes its arguments to a file, then the given body.
 QString writeStandIn(const QTemporaryDir &dir, const QByteArray &body)

@@ -1,6 +1,7 @@
 #include "data/services/frame_preview_provider.h"
 
 #include "support/test_media.h"
+#include "support/fixed_locator.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -9,16 +10,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class FixedLocator : public FFmpegBinaryLocator {
-public:
-    explicit FixedLocator(QString program) : m_program(std::move(program)) {}
-    QString ffmpegPath() const override { return m_program; }
-    QString ffprobePath() const override { return m_program; }
-
-private:
-    QString m_program;
-};
 
 // Red for the first second, then blue: tells which moment the still shows.
 bool generateRedThenBlue(const QString &path)

@@ -1,22 +1,13 @@
 #include "core/errors.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/hardware_accel_detector.h"
+#include "support/fixed_locator.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class FixedLocator : public FFmpegBinaryLocator {
-public:
-    explicit FixedLocator(QString program) : m_program(std::move(program)) {}
-    QString ffmpegPath() const override { return m_program; }
-    QString ffprobePath() const override { return m_program; }
-
-private:
-    QString m_program;
-};
 
 // A stand-in encoder program: logs each run's arguments and succeeds only for the chosen encoders.
 class StandInEncoder {

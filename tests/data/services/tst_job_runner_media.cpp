@@ -6,6 +6,7 @@
 #include "data/services/job_runner.h"
 #include "support/job_stream_recorder.h"
 #include "support/test_media.h"
+#include "support/media_file_builder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,17 +53,10 @@ public:
 
 MediaFile media(const QString &path, double seconds, bool video = true, bool audio = true)
 {
-    MediaFile m;
-    m.path = path;
-    m.fileName = QFileInfo(path).fileName();
-    m.duration = microseconds(qint64(seconds * 1e6));
-    if (video) {
-        m.width = 160;
-        m.height = 90;
-        m.videoCodec = QStringLiteral("h264");
-        m.frameRate = 25;
-    }
-    if (audio) m.audioCodec = QStringLiteral("aac");
+    MediaFileBuilder m(path);
+    m.lasting(microseconds(qint64(seconds * 1e6)));
+    if (video) m.video(160, 90, 25);
+    if (audio) m.audio();
     return m;
 }
 

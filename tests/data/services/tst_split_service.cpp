@@ -1,4 +1,5 @@
 #include "data/services/split_service.h"
+#include "support/media_file_builder.h"
 
 #include <QTest>
 
@@ -11,11 +12,7 @@ namespace {
 
 MediaFile media(qint64 durationUs, const QString &name = QStringLiteral("clip.mp4"))
 {
-    MediaFile m;
-    m.path = QStringLiteral("/media/") + name;
-    m.fileName = name;
-    m.duration = microseconds(durationUs);
-    return m;
+    return MediaFileBuilder(QStringLiteral("/media/") + name).lasting(microseconds(durationUs));
 }
 
 } // namespace

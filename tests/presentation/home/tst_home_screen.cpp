@@ -4,6 +4,7 @@
 #include "presentation/media_details/media_details_screen.h"
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
+#include "presentation/shared/widgets/page_frame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,18 +27,6 @@ QString skipped(const QString &names)
            QStringLiteral(".");
 }
 
-// Answers the file-open dialog from a queue and records how it was asked.
-class BrowseDialogs : public AnsweringDialogs {
-public:
-    QStringList openFiles(QWidget *, const QString &, const QStringList &extensions) override
-    {
-        askedExtensions.append(extensions);
-        return answers.isEmpty() ? QStringList() : answers.takeFirst();
-    }
-    QList<QStringList> answers;
-    QList<QStringList> askedExtensions;
-};
-
 } // namespace
 
 class TestHomeScreen : public QObject {
@@ -46,7 +35,7 @@ class TestHomeScreen : public QObject {
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<ScreenHarness> h;
-    BrowseDialogs m_dialogs;
+    AnsweringDialogs m_dialogs;
     HomeScreen *m_home = nullptr;
 
     QString file(const QString &name, int bytes = 1234)
@@ -100,8 +89,8 @@ private slots:
         h = std::make_unique<ScreenHarness>();
         ScreenContext context = h->context();
         context.dialogs = &m_dialogs;
-        m_dialogs.answers.clear();
-        m_dialogs.askedExtensions.clear();
+        m_dialogs.filesAnswers.clear();
+        m_dialogs.askedFileExtensions.clear();
         m_home = new HomeScreen(context);
         h->stack->push(m_home);
         h->stack->resize(1000, 720);
@@ -254,11 +243,11 @@ private slots:
     {
         const QString a = file(QStringLiteral("a.mp4"), 10);
         const QString b = file(QStringLiteral("b.mov"), 20);
-        m_dialogs.answers = {{a, QString(), b}};
+        m_dialogs.filesAnswers = {{a, QString(), b}};
         QTest::mouseClick(m_home->dropZone()->browseButton(), Qt::LeftButton);
 
-        QCOMPARE(m_dialogs.askedExtensions.size(), 1);
-        QCOMPARE(m_dialogs.askedExtensions.first().join(QStringLiteral(", ")), kSupported);
+        QCOMPARE(m_dialogs.askedFileExtensions.size(), 1);
+        QCOMPARE(m_dialogs.askedFileExtensions.first().join(QStringLiteral(", ")), kSupported);
         QCOMPARE(h->cubit.state().selectedFilePath, std::optional<QString>(a));
         QCOMPARE(h->cubit.state().selectedFileSizeBytes, std::optional<qint64>(10));
         QCOMPARE(h->cubit.state().additionalFilePaths, QStringList{b});
@@ -270,7 +259,7 @@ private slots:
         drop({file(QStringLiteral("notes.txt"))});
         const QString before = m_home->message();
         QTest::mouseClick(m_home->dropZone()->browseButton(), Qt::LeftButton);
-        QCOMPARE(m_dialogs.askedExtensions.size(), 1);
+        QCOMPARE(m_dialogs.askedFileExtensions.size(), 1);
         QCOMPARE(m_home->message(), before);
         QVERIFY(!h->cubit.state().selectedFilePath);
         QCOMPARE(h->stack->depth(), 1);
@@ -289,7 +278,7 @@ private slots:
         QCOMPARE(h->cubit.state().skippedFiles.size(), 2);
 
         // A later drop without rejected files names none.
-        QTest::mouseClick(details->backButton(), Qt::LeftButton);
+        QTest::mouseClick(details->frame()->backButton(), Qt::LeftButton);
         drop({file(QStringLiteral("a.mp4"))});
         details = qobject_cast<MediaDetailsScreen *>(h->stack->top());
         QVERIFY(details);
@@ -301,7 +290,7 @@ private slots:
     {
         drop({file(QStringLiteral("notes.txt")), file(QStringLiteral("a.mp4"))});
         QCOMPARE(h->stack->depth(), 2);
-        auto *details = qobject_cast<WizardScaffold *>(h->stack->top());
+        auto *details = h->stack->top()->findChild<PageFrame *>();
         QVERIFY(details);
         QTest::mouseClick(details->backButton(), Qt::LeftButton);
         QCOMPARE(h->stack->depth(), 1);

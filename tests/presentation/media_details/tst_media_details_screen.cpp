@@ -3,6 +3,7 @@
 #include "presentation/media_details/media_details_screen.h"
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "presentation/split_config/split_config_screen.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ private slots:
         QCOMPARE(m_screen->rowValue(QStringLiteral("File Size")), kDash);
         for (const QString &row : kAnalysisRows)
             QCOMPARE(m_screen->rowValue(row), kPending);
-        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(m_screen->batchNote(), QString());
         QCOMPARE(m_screen->errorText(), QString());
     }
@@ -73,8 +74,8 @@ private slots:
         QCOMPARE(m_screen->rowValue(QStringLiteral("File Size")), FormatUtils::bytes(1500));
         for (const QString &row : kAnalysisRows)
             QCOMPARE(m_screen->rowValue(row), kPending);
-        QVERIFY(m_screen->continueButton()->isEnabled());
-        QCOMPARE(m_screen->continueButton()->text(), QStringLiteral("Continue"));
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
+        QCOMPARE(m_screen->frame()->primaryButton()->text(), QStringLiteral("Continue"));
     }
 
     void probeResultFillsTheRowsWithoutUserAction_data()
@@ -131,7 +132,7 @@ private slots:
         QTRY_COMPARE(m_screen->errorText(), QStringLiteral("Unable to read this media file."));
         for (const QString &row : kAnalysisRows)
             QCOMPARE(m_screen->rowValue(row), kPending);
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
         auto *error = m_screen->findChild<QLabel *>(QStringLiteral("mediaError"));
         error->ensurePolished();
         QCOMPARE(error->palette().color(QPalette::WindowText), Theme::colors(false).error);
@@ -151,7 +152,7 @@ private slots:
     {
         h->cubit.selectFile(m_path, 1500);
         open();
-        QTest::mouseClick(m_screen->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(m_screen->frame()->primaryButton(), Qt::LeftButton);
         QCOMPARE(h->stack->depth(), 3);
         QVERIFY(qobject_cast<SplitConfigScreen *>(h->stack->top()));
     }
@@ -160,7 +161,7 @@ private slots:
     {
         h->cubit.selectFile(m_path, 1500);
         open();
-        QTest::mouseClick(m_screen->backButton(), Qt::LeftButton);
+        QTest::mouseClick(m_screen->frame()->backButton(), Qt::LeftButton);
         QCOMPARE(h->stack->depth(), 1);
     }
 };

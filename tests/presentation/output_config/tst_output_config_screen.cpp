@@ -2,7 +2,7 @@
 #include "presentation/output_config/output_config_screen.h"
 #include "presentation/processing/processing_screen.h"
 #include "presentation/screen_harness.h"
-#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/shared/widgets/page_frame.h"
 
 #include <QLabel>
 #include <QTest>
@@ -19,7 +19,7 @@ struct Page {
     {
         h.stack->push(screen);
     }
-    QPushButton *start() const { return screen->findChild<WizardScaffold *>()->continueButton(); }
+    QPushButton *start() const { return screen->findChild<PageFrame *>()->primaryButton(); }
     QString text(const char *name) const { return screen->findChild<QLabel *>(QLatin1String(name))->text(); }
     bool shown(const char *name) const
     {
@@ -271,7 +271,7 @@ private slots:
         QTRY_COMPARE(h.probe.requestedPaths().count(second), 1);
         QVERIFY(h.cubit.isStarting());
 
-        QPushButton *back = page.screen->findChild<WizardScaffold *>()->backButton();
+        QPushButton *back = page.screen->findChild<PageFrame *>()->backButton();
         QVERIFY(back && back->isEnabled());
         QTest::mouseClick(back, Qt::LeftButton);
         QTRY_COMPARE(h.stack->top(), below);

@@ -5,6 +5,7 @@
 #include "presentation/results/results_screen.h"
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
+#include "presentation/shared/widgets/page_frame.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -82,6 +83,8 @@ struct Stacked {
 class TestProcessingScreen : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { Theme::apply(*qApp, false); }
+
     void spinnerAndCancelBeforeTheJob()
     {
         ScreenHarness h;
@@ -258,14 +261,15 @@ private slots:
         QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("View Results")});
 
         QStringList statuses;
-        QString failedStyle;
+        QColor failedColor;
         for (JobStatusLabel *l : batch->findChildren<JobStatusLabel *>()) {
             statuses << l->text();
-            if (l->status() == JobStatus::failed) failedStyle = l->styleSheet();
+            l->ensurePolished();
+            if (l->status() == JobStatus::failed) failedColor = l->palette().color(QPalette::WindowText);
         }
         QCOMPARE(statuses,
                  QStringList({QStringLiteral("Completed"), QStringLiteral("Failed"), QStringLiteral("Cancelled")}));
-        QVERIFY(failedStyle.contains(Theme::colors(Theme::isDark()).error.name()));
+        QCOMPARE(failedColor, Theme::colors(Theme::isDark()).error);
 
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("View Results")), Qt::LeftButton);
         QVERIFY(qobject_cast<ResultsScreen *>(h.stack->top()));

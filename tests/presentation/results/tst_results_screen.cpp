@@ -1,5 +1,5 @@
 #include "data/services/zip_planner.h"
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/elided_label.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_screen.h"
 #include "presentation/screen_harness.h"
@@ -187,6 +187,35 @@ private slots:
         QTRY_VERIFY(page.enabled(QStringLiteral("Create ZIP")));
         QCOMPARE(label(page.screen, "zipLine"), QStringLiteral("ZIP created: ") + zipPath);
         QCOMPARE(QDir(job.outputFolder).entryList({QStringLiteral("*.zip")}).size(), 1);
+    }
+
+    void zipFromTheKeyboardKeepsFocusAwayFromStartNewJob()
+    {
+        QTemporaryDir dir;
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), dir.path());
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        const QStringList written = clips(job.outputFolder, 2);
+        for (const QString &c : written)
+            writeFile(c);
+        h.jobRunner.streams.last()->push(ScreenHarness::with(job, JobStatus::completed, {}, written));
+        Shown page(h);
+        h.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.stack.get()));
+
+        QPushButton *zip = ScreenHarness::button(page.screen, QStringLiteral("Create ZIP"));
+        QPushButton *startNew = ScreenHarness::button(page.screen, QStringLiteral("Start New Job"));
+        zip->setFocus();
+        QTRY_VERIFY(zip->hasFocus());
+        QTest::keyClick(zip, Qt::Key_Return);
+        QVERIFY(!zip->isEnabled());
+        QVERIFY(!startNew->hasFocus());
+        QTRY_VERIFY(zip->isEnabled());
+        QVERIFY(zip->hasFocus());
+        // Enter now packs again rather than leaving the results.
+        QTest::keyClick(zip, Qt::Key_Return);
+        QCOMPARE(h.stack->top(), page.screen);
+        QTRY_VERIFY(zip->isEnabled());
     }
 
     void failedZipKeepsTheEarlierLine()

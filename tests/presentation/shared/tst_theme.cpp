@@ -120,6 +120,8 @@ private slots:
         QCOMPARE(error.palette().color(QPalette::WindowText), Theme::colors(true).error);
         Theme::apply(*qApp, false);
         QVERIFY(!Theme::isDark());
+        // Colours come from the theme's roles, so a switch recolours what is already on screen.
+        QCOMPARE(error.palette().color(QPalette::WindowText), Theme::colors(false).error);
         QPushButton filled;
         filled.setProperty("variant", QStringLiteral("filled"));
         filled.ensurePolished();

@@ -1,5 +1,6 @@
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_config_screen.h"
@@ -84,13 +85,28 @@ private slots:
     }
     void cleanup() { h.reset(); }
 
+    // A page under another one does not redraw on every change; it catches up when it shows again.
+    void coveredPageCatchesUpWhenShownAgain()
+    {
+        open();
+        probe(seconds(100));
+        QCOMPARE(m_screen->previewText(), expected(5));
+        h->stack->push(new QWidget);
+        QVERIFY(m_screen->isHidden());
+        h->cubit.setSplitDuration(seconds(10));
+        QCOMPARE(m_screen->previewText(), expected(5));
+        h->stack->pop();
+        QVERIFY(m_screen->isVisible());
+        QCOMPARE(m_screen->previewText(), expected(10));
+    }
+
     void firstVisitShowsTheDefaultAndPreviewsOnceProbed()
     {
         open();
         QVERIFY(m_screen->durationCard()->isSelected());
         QVERIFY(!m_screen->partsCard()->isSelected());
         QCOMPARE(fields(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("20")}));
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(m_screen->previewText(), kPhase4);
         probe(seconds(125));
         QCOMPARE(m_screen->previewText(), expected(7));
@@ -106,7 +122,7 @@ private slots:
         QVERIFY(m_screen->partsField());
         QCOMPARE(m_screen->partsField()->field()->text(), QStringLiteral("10"));
         QCOMPARE(m_screen->previewText(), expected(10));
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
     }
 
     void durationFieldsAddUp_data()
@@ -150,7 +166,7 @@ private slots:
         retype(in->secondsField(), typed[2]);
         QCOMPARE(fields(), typed);
         QCOMPARE(stateDuration(), std::optional<microseconds>(std::chrono::seconds(seconds)));
-        QCOMPARE(m_screen->continueButton()->isEnabled(), seconds > 0);
+        QCOMPARE(m_screen->frame()->primaryButton()->isEnabled(), seconds > 0);
         QCOMPARE(in->capMessage(), QString());
     }
 
@@ -175,7 +191,7 @@ private slots:
         for (QLineEdit *f : {in->hoursField(), in->minutesField(), in->secondsField()})
             retype(f, QString());
         QCOMPARE(stateDuration(), std::optional<microseconds>(seconds(0)));
-        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(m_screen->previewText(), kPhase4);
         // The fields keep what the user left; state changes never write them back.
         QCOMPARE(fields(), (QStringList{QString(), QString(), QString()}));
@@ -223,11 +239,11 @@ private slots:
         // shows another: no count, no way on.
         const std::optional<microseconds> kept = stateDuration();
         QVERIFY(kept && *kept <= hours(99));
-        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(m_screen->previewText(), QStringLiteral("Expected output: —"));
         retype(f, QStringLiteral("1"));
         QCOMPARE(in->capMessage(), QString());
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(stateDuration(), std::optional<microseconds>(
                                       QList<microseconds>{hours(1) + seconds(45), minutes(1) + seconds(45), seconds(1)}[field]));
     }
@@ -266,7 +282,7 @@ private slots:
         QCOMPARE(parts->text(), QString());
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(4));
         QCOMPARE(m_screen->previewText(), expected(4));
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
         retype(parts, QStringLiteral("0"));
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(4));
         retype(parts, QStringLiteral("007"));
@@ -288,12 +304,12 @@ private slots:
         QCOMPARE(parts->text(), QStringLiteral("100001"));
         QCOMPARE(m_screen->partsField()->capMessage(), QStringLiteral("At most 10,000 parts."));
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
-        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(m_screen->previewText(), QStringLiteral("Expected output: —"));
         QTest::keyClicks(parts, QStringLiteral("23456789012345678901234567890")); // past 64 bits
         QCOMPARE(m_screen->partsField()->capMessage(), QStringLiteral("At most 10,000 parts."));
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(10000));
-        QVERIFY(!m_screen->continueButton()->isEnabled());
+        QVERIFY(!m_screen->frame()->primaryButton()->isEnabled());
         // Enter goes nowhere either while the field is invalid.
         QWidget *before = h->stack->top();
         QTest::keyClick(parts, Qt::Key_Return);
@@ -301,7 +317,7 @@ private slots:
         retype(parts, QStringLiteral("12"));
         QCOMPARE(m_screen->partsField()->capMessage(), QString());
         QCOMPARE(h->cubit.state().splitConfig.partCount, std::optional<qint64>(12));
-        QVERIFY(m_screen->continueButton()->isEnabled());
+        QVERIFY(m_screen->frame()->primaryButton()->isEnabled());
         QCOMPARE(m_screen->previewText(), expected(12));
     }
 
@@ -354,8 +370,8 @@ private slots:
         open();
         DurationInput *in = m_screen->durationInput();
         QList<QWidget *> expectedOrder{m_screen->durationCard(),  m_screen->partsCard(), in->hoursField(),
-                                       in->minutesField(),        in->secondsField(),    m_screen->backButton(),
-                                       m_screen->continueButton()};
+                                       in->minutesField(),        in->secondsField(),    m_screen->frame()->backButton(),
+                                       m_screen->frame()->primaryButton()};
         for (qsizetype i = 0; i + 1 < expectedOrder.size(); ++i)
             QCOMPARE(nextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
         for (QWidget *w : expectedOrder)

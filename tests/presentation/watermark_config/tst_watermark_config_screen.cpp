@@ -1,14 +1,16 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/platform/ffmpeg_binary_locator.h"
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
-#include "presentation/shared/wizard_scaffold.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
 #include "presentation/watermark_config/watermark_position_grid.h"
 #include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
+#include "support/answering_dialogs.h"
+#include "support/media_file_builder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -56,40 +58,17 @@ public:
     void cancel() override {}
 };
 
-class FakeDialogs : public NativeDialogs {
-public:
-    std::optional<QString> nextFile;
-    QStringList lastExtensions;
-    int opened = 0;
-    QStringList openFiles(QWidget *, const QString &, const QStringList &) override { return {}; }
-    std::optional<QString> openFile(QWidget *, const QString &, const QStringList &extensions) override
-    {
-        ++opened;
-        lastExtensions = extensions;
-        return nextFile;
-    }
-    std::optional<QString> selectFolder(QWidget *, const QString &) override { return std::nullopt; }
-    bool confirm(QWidget *, const QString &, const QString &) override { return false; }
-};
-
 MediaFile videoMedia()
 {
-    MediaFile m;
-    m.fileName = QStringLiteral("clip.mp4");
-    m.duration = 10s;
-    m.width = 1920;
-    m.height = 1080;
-    m.videoCodec = QStringLiteral("h264");
-    m.audioCodec = QStringLiteral("aac");
+    MediaFile m = MediaFileBuilder(QStringLiteral("clip.mp4")).lasting(10s).video(1920, 1080, 0.0).audio();
+    m.path.clear();
     return m;
 }
 
 MediaFile audioMedia()
 {
-    MediaFile m;
-    m.fileName = QStringLiteral("song.mp3");
-    m.duration = 10s;
-    m.audioCodec = QStringLiteral("mp3");
+    MediaFile m = MediaFileBuilder(QStringLiteral("song.mp3")).lasting(10s).audio(QStringLiteral("mp3"));
+    m.path.clear();
     return m;
 }
 
@@ -99,7 +78,7 @@ struct Fixture {
     FakeJobRunner jobs;
     FakeBatchRunner batch;
     FakeStorage storage;
-    FakeDialogs dialogs;
+    AnsweringDialogs dialogs;
     FFmpegBinaryLocator locator;
     std::unique_ptr<WizardCubit> cubit;
     std::unique_ptr<PageStack> stack;
@@ -146,7 +125,7 @@ struct Fixture {
     }
     void click(const QString &name) const { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
     QLineEdit *field(const QString &name) const { return find<QLineEdit>(name); }
-    bool canContinue() const { return screen->scaffold()->continueButton()->isEnabled(); }
+    bool canContinue() const { return screen->frame()->primaryButton()->isEnabled(); }
     const WizardState &state() const { return cubit->state(); }
     void typeInto(const QString &name, const QString &text) const
     {
@@ -247,7 +226,7 @@ private slots:
         // The field and, beside it, the whole canvas are on screen.
         const auto onScreen = [&](QWidget *w) {
             const QRect inWindow(w->mapTo(f.stack.get(), QPoint(0, 0)), w->size());
-            auto *page = f.find<QScrollArea>(QStringLiteral("scaffoldScroll"));
+            auto *page = f.screen->frame()->scrollArea();
             const QRect visible(page->viewport()->mapTo(f.stack.get(), QPoint(0, 0)), page->viewport()->size());
             return visible.contains(inWindow);
         };
@@ -258,7 +237,7 @@ private slots:
     void titleNamesFrameAndWatermark()
     {
         Fixture f(videoMedia());
-        const QList<QLabel *> labels = f.screen->scaffold()->findChildren<QLabel *>();
+        const QList<QLabel *> labels = f.screen->frame()->findChildren<QLabel *>();
         const bool found = std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
             return l->text() == QStringLiteral("Frame & Watermark");
         });
@@ -536,14 +515,14 @@ private slots:
         // Cancelling the dialog changes nothing; a choice becomes the image path.
         before = f.state().watermarkConfig;
         f.click(QStringLiteral("watermarkBrowseButton"));
-        QCOMPARE(f.dialogs.opened, 1);
-        QCOMPARE(f.dialogs.lastExtensions, (QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
+        QCOMPARE(f.dialogs.fileAsks, 1);
+        QCOMPARE(f.dialogs.lastFileExtensions, (QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
                                                         QStringLiteral("jpeg"), QStringLiteral("webp")}));
         QCOMPARE(f.state().watermarkConfig, before);
-        f.dialogs.nextFile = QString();
+        f.dialogs.fileAnswer = QString();
         f.click(QStringLiteral("watermarkBrowseButton"));
         QCOMPARE(f.state().watermarkConfig, before);
-        f.dialogs.nextFile = QStringLiteral("/pictures/my logo, 'final'.png");
+        f.dialogs.fileAnswer = QStringLiteral("/pictures/my logo, 'final'.png");
         f.click(QStringLiteral("watermarkBrowseButton"));
         QCOMPARE(f.state().watermarkConfig,
                  before.copyWith({.imagePath = QStringLiteral("/pictures/my logo, 'final'.png")}));
@@ -651,7 +630,7 @@ private slots:
     {
         Fixture f(videoMedia());
         QCOMPARE(f.stack->depth(), 2);
-        QTest::mouseClick(f.screen->scaffold()->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->frame()->primaryButton(), Qt::LeftButton);
         QCOMPARE(f.stack->depth(), 3);
         QVERIFY(f.stack->top() != f.screen);
     }
@@ -660,7 +639,7 @@ private slots:
     {
         Fixture f(videoMedia());
         f.click(QStringLiteral("enableWatermarkSwitch"));
-        QTest::mouseClick(f.screen->scaffold()->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->frame()->primaryButton(), Qt::LeftButton);
         QCOMPARE(f.stack->depth(), 2);
     }
 

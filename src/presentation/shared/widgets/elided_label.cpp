@@ -1,4 +1,4 @@
-#include "presentation/processing/elided_label.h"
+#include "presentation/shared/widgets/elided_label.h"
 
 ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {

@@ -1,4 +1,4 @@
-#include "presentation/shared/icons.h"
+#include "presentation/shared/widgets/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -94,5 +94,58 @@ QPixmap Icons::grid(int size, const QColor &color, qreal devicePixelRatio)
         for (double x : {3.5, 13.5})
             for (double y : {3.5, 13.5})
                 p.drawRoundedRect(QRectF(x, y, 7, 7), 1.5, 1.5);
+    });
+}
+
+QPixmap Icons::folder(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        QPainterPath path;
+        path.moveTo(2.5, 6);
+        path.lineTo(9.5, 6);
+        path.lineTo(11.5, 8.5);
+        path.lineTo(21.5, 8.5);
+        path.lineTo(21.5, 19.5);
+        path.lineTo(2.5, 19.5);
+        path.closeSubpath();
+        p.drawPath(path);
+    });
+}
+
+QPixmap Icons::storageBox(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        p.drawRect(QRectF(2.5, 4.5, 19, 5));
+        p.drawRect(QRectF(4, 9.5, 16, 10.5));
+        p.drawLine(QPointF(9.5, 13.5), QPointF(14.5, 13.5));
+    });
+}
+
+QPixmap Icons::plus(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) {
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+    });
+}
+
+QPixmap Icons::checkCircle(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [&color](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(0, 0, 24, 24));
+        // The tick is cut out, so it shows whatever lies behind the icon.
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        QPen tickPen(Qt::black, 24 * 0.09);
+        tickPen.setCapStyle(Qt::RoundCap);
+        tickPen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(tickPen);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tick;
+        tick.moveTo(24 * 0.28, 24 * 0.52);
+        tick.lineTo(24 * 0.44, 24 * 0.67);
+        tick.lineTo(24 * 0.73, 24 * 0.36);
+        p.drawPath(tick);
     });
 }

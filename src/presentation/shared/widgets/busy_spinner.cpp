@@ -1,4 +1,4 @@
-#include "presentation/processing/busy_spinner.h"
+#include "presentation/shared/widgets/busy_spinner.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "presentation/shared/toggle_switch.h"
+#include "presentation/shared/widgets/toggle_switch.h"
 
 #include "presentation/shared/theme.h"
 

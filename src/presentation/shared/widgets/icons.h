@@ -13,4 +13,9 @@ public:
     static QPixmap folderOpen(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     static QPixmap timer(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     static QPixmap grid(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap folder(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap storageBox(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap plus(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    // A filled circle with a check mark cut out of it.
+    static QPixmap checkCircle(int size, const QColor &color, qreal devicePixelRatio = 1.0);
 };
