@@ -2,6 +2,7 @@
 #include "core/platform/font_locator.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/services/batch_runner.h"
 #include "data/services/ffprobe_service.h"
@@ -47,12 +48,16 @@ int main(int argc, char *argv[])
     HardwareAccelDetector detector(locator);
     const QString fontPath = FontLocator::defaultFontPath();
     JobRunner jobRunner(ffmpegRunner, runnerStorage, detector, fontPath);
+    NativeKeyframeProbe keyframeProbe(locator);
+    jobRunner.setKeyframeProbe(&keyframeProbe);
     BatchRunner batchRunner(jobRunner);
     NativeFFprobeRunner probeRunner(locator);
     FFprobeService probe(probeRunner);
     ZipService zip;
 
-    CliRunner runner(options, {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath},
+    CliRunner runner(options,
+                     {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath,
+                      &keyframeProbe},
                      printer);
     CliSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &CliSignalWatcher::interrupted, &runner, &CliRunner::interrupt);

@@ -151,6 +151,24 @@ void CliProgressPrinter::plannedCommand(qsizetype jobNumber, qint64 clipIndex, c
                                     {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}}));
 }
 
+void CliProgressPrinter::plannedCut(qsizetype jobNumber, const ClipSpec &clip)
+{
+    writeLine(m_out, orderedObject({{QStringLiteral("job"), qint64(jobNumber)},
+                                    {QStringLiteral("clip"), clip.index},
+                                    {QStringLiteral("start"), double(clip.start.count()) / 1e6},
+                                    {QStringLiteral("duration"), double(clip.duration.count()) / 1e6}}));
+}
+
+void CliProgressPrinter::plannedPass(qsizetype jobNumber, qsizetype clipCount, qsizetype requestedCount,
+                                     const QString &program, const QStringList &arguments)
+{
+    writeLine(m_out, orderedObject({{QStringLiteral("job"), qint64(jobNumber)},
+                                    {QStringLiteral("clips"), qint64(clipCount)},
+                                    {QStringLiteral("requested"), qint64(requestedCount)},
+                                    {QStringLiteral("program"), program},
+                                    {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}}));
+}
+
 void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringList &skippedFiles,
                                  const std::optional<QString> &zipPath)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/clip_spec.h"
 #include "domain/models/processing_job.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,12 @@ public:
     void update(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount);
     // One clip of a dry run: {"job": n, "clip": index, "program": path, "args": [...]}.
     void plannedCommand(qsizetype jobNumber, qint64 clipIndex, const QString &program, const QStringList &arguments);
+    // One real cut of a dry run's stream copy: {"job": n, "clip": index, "start": s, "duration": s}.
+    void plannedCut(qsizetype jobNumber, const ClipSpec &clip);
+    // The one run that writes all clips of a stream copy: {"job": n, "clips": count, "requested":
+    // count asked for, "program": path, "args": [...]}.
+    void plannedPass(qsizetype jobNumber, qsizetype clipCount, qsizetype requestedCount, const QString &program,
+                     const QStringList &arguments);
 
     struct JobOutcome {
         ProcessingJob job;

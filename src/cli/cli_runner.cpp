@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/errors.h"
 #include "core/platform/font_locator.h"
+#include "core/paths.h"
 #include "core/supported_media.h"
 #include "data/services/job_planner.h"
 #include "data/services/zip_planner.h"
@@ -262,20 +263,57 @@ void CliRunner::afterStart(bool started)
 
 void CliRunner::printDryRun()
 {
-    const QList<ProcessingJob> jobs = m_cubit->state().isBatchMode() ? m_dryBatchRunner->jobs : m_dryJobRunner->jobs;
+    m_dryJobs = m_cubit->state().isBatchMode() ? m_dryBatchRunner->jobs : m_dryJobRunner->jobs;
+    m_dryRunIncomplete = false;
+    printDryRunJob(0);
+}
+
+void CliRunner::printDryRunJob(qsizetype n)
+{
+    if (n >= m_dryJobs.size()) {
+        end(m_skippedFiles.isEmpty() && !m_dryRunIncomplete ? success : jobFailed);
+        return;
+    }
+    const ProcessingJob &job = m_dryJobs.at(n);
     const QString tempDir = m_services.storage.temporaryDirectory();
-    // The hardware encoder trial runs the encoder, which a dry run must not do.
-    const QString encoder = QStringLiteral("libx264");
-    bool anyEmpty = false;
-    for (qsizetype n = 0; n < jobs.size(); ++n) {
-        const JobPlanner::Pieces pieces = JobPlanner::planPieces(jobs.at(n), m_services.fontPath, tempDir);
-        anyEmpty = anyEmpty || pieces.clips.isEmpty();
+    const JobPlanner::Pieces pieces = JobPlanner::planPieces(job, m_services.fontPath, tempDir);
+    m_dryRunIncomplete = m_dryRunIncomplete || pieces.clips.isEmpty();
+    const auto printClipByClip = [this, n, job, pieces] {
+        // The hardware encoder trial runs the encoder, which a dry run must not do.
+        const QString encoder = QStringLiteral("libx264");
         for (const ClipSpec &clip : pieces.clips) {
             m_printer.plannedCommand(n + 1, clip.index, m_services.ffmpegProgram,
-                                     JobPlanner::clipCommand(jobs.at(n), pieces, clip, encoder));
+                                     JobPlanner::clipCommand(job, pieces, clip, encoder));
         }
+    };
+    if (pieces.clips.isEmpty() || !m_services.keyframes || !JobPlanner::copiesInOnePass(job, pieces)) {
+        printClipByClip();
+        printDryRunJob(n + 1);
+        return;
     }
-    end(m_skippedFiles.isEmpty() && !anyEmpty ? success : jobFailed);
+    // A copy cuts on the source's key frames: the real cuts, then the one command that makes them.
+    awaitFuture(m_services.keyframes->keyframeTimes(job.mediaFile.path), this,
+                [this, n, job, pieces, printClipByClip](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
+                    if (!outcome.value || outcome.value->isEmpty()) {
+                        printClipByClip();
+                    } else {
+                        const CutPlanner::CutPlan cuts = JobPlanner::copyClips(job, pieces.clips, *outcome.value);
+                        if (cuts.requestedCount > cuts.clips.size()) {
+                            const int count = int(cuts.clips.size());
+                            const QString text =
+                                count == 1 ? tr("%1: the source's key frames allow %n clip, not the %2 asked for.",
+                                                nullptr, count)
+                                           : tr("%1: the source's key frames allow %n clips, not the %2 asked for.",
+                                                nullptr, count);
+                            m_printer.error(text.arg(Paths::fileName(job.mediaFile.path)).arg(cuts.requestedCount));
+                        }
+                        for (const ClipSpec &clip : cuts.clips)
+                            m_printer.plannedCut(n + 1, clip);
+                        m_printer.plannedPass(n + 1, cuts.clips.size(), cuts.requestedCount,
+                                              m_services.ffmpegProgram, JobPlanner::copyCommand(job, pieces, cuts.clips));
+                    }
+                    printDryRunJob(n + 1);
+                });
 }
 
 QList<ProcessingJob> CliRunner::currentJobs() const

@@ -4,6 +4,7 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/job_runner.h"
 #include "data/services/zip_service.h"
+#include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress_printer.h"
@@ -34,6 +35,8 @@ public:
         ZipService &zip;
         QString ffmpegProgram;
         QString fontPath;
+        // Where a dry run reads the key frames that a stream copy cuts on; none prints clip by clip.
+        KeyframeProbe *keyframes = nullptr;
     };
 
     CliRunner(CliOptions options, Services services, CliProgressPrinter &printer, QObject *parent = nullptr);
@@ -58,6 +61,7 @@ private:
     void afterProbe();
     void afterStart(bool started);
     void printDryRun();
+    void printDryRunJob(qsizetype n);
     void onStateChanged();
     void onControllerError(const QString &message);
     void checkAllEnded();
@@ -80,6 +84,8 @@ private:
     bool m_interrupted = false;
     bool m_ended = false;
     bool m_exitReported = false;
+    QList<ProcessingJob> m_dryJobs;
+    bool m_dryRunIncomplete = false;
     QHash<QString, ProcessingJob> m_printed;
     QFuture<QString> m_zipping;
     QStringList m_skippedFiles;

@@ -142,33 +142,66 @@ private slots:
     }
 
     // A batch is planned as the controller names it: same stems get "(2)", jobs are numbered.
+    // A stream copy cuts on the source's key frames: the dry run prints each job's real cuts and
+    // the one command that writes them all.
     void batchUsesTheControllersFolders()
     {
         QTemporaryDir dir;
         const QString a = dir.filePath(QStringLiteral("take.mp4"));
         const QString b = dir.filePath(QStringLiteral("take.mkv"));
-        QVERIFY(TestMedia::generate(a, {.seconds = 1.0}));
-        QVERIFY(TestMedia::generate(b, {.seconds = 1.0}));
+        QVERIFY(TestMedia::generate(a, {.seconds = 2.0}));
+        QVERIFY(TestMedia::generate(b, {.seconds = 2.0}));
         const QString out = dir.filePath(QStringLiteral("out"));
 
         const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--parts"),
                                                       QStringLiteral("2"), QStringLiteral("--out"), out, a, b});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QList<QJsonObject> lines = jsonLines(r.out);
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 6);
         const QString base =
             QDir(out).filePath(QStringLiteral("take_") + FormatUtils::isoDate(QDateTime::currentDateTime()));
-        const QStringList expectedOutputs{QDir(base).filePath(QStringLiteral("Part-1.mp4")),
-                                          QDir(base).filePath(QStringLiteral("Part-2.mp4")),
-                                          QDir(base + QStringLiteral(" (2)")).filePath(QStringLiteral("Part-1.mkv")),
-                                          QDir(base + QStringLiteral(" (2)")).filePath(QStringLiteral("Part-2.mkv"))};
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QCOMPARE(lines.at(i).value(QStringLiteral("job")).toInt(), int(i / 2 + 1));
-            const QStringList args = toStrings(lines.at(i).value(QStringLiteral("args")));
-            QCOMPARE(args.last(), expectedOutputs.at(i));
+        const QStringList patterns{QDir(base).filePath(QStringLiteral("Part-%d.mp4")),
+                                   QDir(base + QStringLiteral(" (2)")).filePath(QStringLiteral("Part-%d.mkv"))};
+        for (int job = 0; job < 2; ++job) {
+            const QJsonObject first = lines.at(job * 3);
+            const QJsonObject second = lines.at(job * 3 + 1);
+            const QJsonObject pass = lines.at(job * 3 + 2);
+            for (const QJsonObject &line : {first, second, pass})
+                QCOMPARE(line.value(QStringLiteral("job")).toInt(), job + 1);
+            // Key frames every second: the cut in the middle lies on one.
+            QCOMPARE(first.value(QStringLiteral("clip")).toInt(), 1);
+            QCOMPARE(first.value(QStringLiteral("start")).toDouble(), 0.0);
+            QCOMPARE(second.value(QStringLiteral("clip")).toInt(), 2);
+            QVERIFY(qAbs(second.value(QStringLiteral("start")).toDouble() - 1.0) < 0.05);
+            QCOMPARE(pass.value(QStringLiteral("clips")).toInt(), 2);
+            QCOMPARE(pass.value(QStringLiteral("requested")).toInt(), 2);
+            const QStringList args = toStrings(pass.value(QStringLiteral("args")));
+            QCOMPARE(args.last(), patterns.at(job));
             QVERIFY(args.contains(QStringLiteral("copy"))); // nothing to draw: stream copy
+            QVERIFY(args.contains(QStringLiteral("segment")));
         }
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // Boundaries between the same two key frames: the dry run says how many clips there will be.
+    void foldedCutsAreSaid()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("sparse.mp4"));
+        TestMedia::VideoSpec shape;
+        shape.seconds = 4.0;
+        shape.keyframeEvery = 75; // every 3 s
+        QVERIFY(TestMedia::generate(source, shape));
+        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"),
+                                                      QStringLiteral("1"), QStringLiteral("--out"),
+                                                      dir.filePath(QStringLiteral("out")), source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(qAbs(lines.at(1).value(QStringLiteral("start")).toDouble() - 3.0) < 0.05);
+        QCOMPARE(lines.at(2).value(QStringLiteral("clips")).toInt(), 2);
+        QCOMPARE(lines.at(2).value(QStringLiteral("requested")).toInt(), 4);
+        QVERIFY2(r.err.contains(QStringLiteral("allow 2 clips, not the 4 asked for")), qPrintable(r.err));
     }
 };
 

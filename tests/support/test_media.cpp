@@ -90,12 +90,16 @@ bool generate(const QString &path, const VideoSpec &media)
                     << QStringLiteral("crop=%1:%2:0:0:exact=1").arg(media.width).arg(media.height);
         if (!media.sampleAspect.isEmpty()) filters << QStringLiteral("setsar=") + media.sampleAspect;
         if (!filters.isEmpty()) args << QStringLiteral("-filter:v:0") << filters.join(u',');
+        const QString gop = QString::number(media.keyframeEvery > 0 ? media.keyframeEvery : media.fps);
         if (lower.endsWith(QStringLiteral(".webm")))
             args << QStringLiteral("-c:v:0") << QStringLiteral("libvpx-vp9") << QStringLiteral("-deadline")
                  << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8");
         else
             args << QStringLiteral("-c:v:0") << QStringLiteral("libx264") << QStringLiteral("-preset")
-                 << QStringLiteral("ultrafast") << QStringLiteral("-g") << QString::number(media.fps); // a key frame every second
+                 << QStringLiteral("ultrafast");
+        // Key frames at a fixed spacing only, never at scene changes.
+        args << QStringLiteral("-g:v:0") << gop << QStringLiteral("-keyint_min:v:0") << gop;
+        if (!lower.endsWith(QStringLiteral(".webm"))) args << QStringLiteral("-sc_threshold:v:0") << QStringLiteral("0");
         args << QStringLiteral("-pix_fmt:v:0") << media.pixelFormat;
         if (media.hdr)
             args << QStringLiteral("-color_trc") << QStringLiteral("smpte2084") << QStringLiteral("-color_primaries")

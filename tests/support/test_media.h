@@ -29,6 +29,8 @@ struct VideoSpec {
     bool coverArt = false;                           // an embedded picture beside the sound
     bool unknownDuration = false;                    // written to a pipe: no length in the header
     bool hdr = false;                                // tagged PQ / BT.2020
+    // Frames from one key frame to the next; 0 gives one a second.
+    int keyframeEvery = 0;
 };
 
 QString ffmpegProgram();

@@ -75,6 +75,18 @@ ClipVerifier::Verdict ClipVerifier::judge(int exitCode, const QString &outputPat
     if (!m_progressEnded) return {false, tr("ffmpeg ended before it reported the clip as finished.")};
     if (m_nothingWritten)
         return {false, tr("The clip holds nothing that can be played: no frame or sound falls in its time range.")};
+    return judgeFile(outputPath);
+}
+
+ClipVerifier::Verdict ClipVerifier::judgeClosedClip(const QString &outputPath) const
+{
+    if (!m_writeError.isEmpty())
+        return {false, ErrorText::withEncoderLine(tr("The clip could not be written completely."), {m_writeError})};
+    return judgeFile(outputPath);
+}
+
+ClipVerifier::Verdict ClipVerifier::judgeFile(const QString &outputPath)
+{
     const QFileInfo file(outputPath);
     if (!file.isFile()) return {false, tr("ffmpeg reported success but the clip file does not exist.")};
     if (file.size() == 0) return {false, tr("ffmpeg reported success but the clip file is empty.")};

@@ -24,8 +24,13 @@ public:
     // encoderReport is the failure text made from the run's last lines; it is used as the reason
     // of a non-zero exit, behind a plainer sentence where the cause is known.
     Verdict judge(int exitCode, const QString &outputPath, const QString &encoderReport) const;
+    // A clip of a run that writes several: the muxer has named it as closed, so it is complete
+    // unless a write failed since reset(); the file must still be there and hold something.
+    Verdict judgeClosedClip(const QString &outputPath) const;
 
 private:
+    static Verdict judgeFile(const QString &outputPath);
+
     bool m_progressEnded = false;
     bool m_nothingWritten = false;
     QString m_writeError;

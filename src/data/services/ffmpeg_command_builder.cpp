@@ -1,5 +1,7 @@
 #include "data/services/ffmpeg_command_builder.h"
 
+#include "core/paths.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -115,6 +117,56 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
     }
     args << r.outputPath;
     return args;
+}
+
+QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyRequest &r) const
+{
+    if (r.clips.isEmpty()) return {};
+    // The segment muxer starts a clip at the first key frame at or after each time. Asking a
+    // millisecond before the planned key frame keeps a time rounded in print from skipping it.
+    const microseconds lead(1000);
+    const microseconds first = r.clips.first().start;
+    const microseconds origin = first.count() > 0 ? std::max(microseconds(0), first - lead) : microseconds(0);
+
+    QStringList times;
+    for (qsizetype i = 1; i < r.clips.size(); ++i)
+        times << formatSeconds(std::max(microseconds(0), r.clips.at(i).start - lead - origin));
+
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
+    if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
+    args << QStringLiteral("-i") << r.inputPath;
+    // A later start is an output option: the source is read from its beginning and the packets
+    // before it are dropped, so the first clip begins exactly at its key frame in every container.
+    if (origin.count() > 0) args << QStringLiteral("-ss") << formatSeconds(origin);
+    if (r.streams) {
+        QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
+        std::sort(all.begin(), all.end());
+        args << mapsOf(all);
+    }
+    args << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-f") << QStringLiteral("segment");
+    if (!times.isEmpty()) args << QStringLiteral("-segment_times") << times.join(u',');
+    args << QStringLiteral("-segment_start_number") << QString::number(r.clips.first().index)
+         << QStringLiteral("-reset_timestamps") << QStringLiteral("1") << QStringLiteral("-segment_list")
+         << QStringLiteral("pipe:1") << QStringLiteral("-segment_list_type") << QStringLiteral("csv")
+         << segmentPattern(r.outputFolder, r.clips.first().fileName);
+    return args;
+}
+
+QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const QString &clipFileName)
+{
+    const qsizetype dot = clipFileName.indexOf(QLatin1Char('.'));
+    QString extension = dot < 0 ? QString() : clipFileName.mid(dot + 1);
+    // The muxer reads the pattern as a format: a "%" of the folder or the name stays itself only doubled.
+    extension.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    QString folder = outputFolder;
+    folder.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    return Paths::join(folder, QStringLiteral("Part-%d.") + extension);
+}
+
+QString FFmpegCommandBuilder::formatSeconds(microseconds d)
+{
+    const qint64 us = std::max<qint64>(0, d.count());
+    return QStringLiteral("%1.%2").arg(us / 1000000).arg(us % 1000000, 6, 10, QLatin1Char('0'));
 }
 
 QString FFmpegCommandBuilder::formatTimestamp(microseconds d)

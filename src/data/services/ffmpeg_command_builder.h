@@ -2,6 +2,7 @@
 
 #include "data/services/frame_filter_builder.h"
 #include "data/services/watermark_filter_builder.h"
+#include "domain/models/clip_spec.h"
 
 #include <QString>
 #include <QList>
@@ -42,10 +43,29 @@ struct SplitCommandRequest {
     bool shiftTimestampsToZero = true;
 };
 
+// One encoder run that writes consecutive clips of a stream copy through the segment muxer.
+struct SegmentCopyRequest {
+    QString inputPath;
+    QString outputFolder;
+    // The clips this run writes, consecutive and in order; each starts at a key frame of the source.
+    QList<ClipSpec> clips;
+    bool restrictSourceProtocols = false;
+    std::optional<StreamSelection> streams;
+};
+
 // The argument list (program excluded) of one encoder run for one clip.
 class FFmpegCommandBuilder {
 public:
     QStringList buildSplitCommand(const SplitCommandRequest &request) const;
+    // Every clip of the request in one run: the source is read once, each packet lands in one clip,
+    // and the muxer names each clip on standard output ("Part-3.mp4,<start>,<end>") once it is closed.
+    QStringList buildSegmentCopyCommand(const SegmentCopyRequest &request) const;
+
+    // The segment muxer's file name pattern: the folder with its "%" doubled, then "Part-%d." and
+    // the extension of the clips.
+    static QString segmentPattern(const QString &outputFolder, const QString &clipFileName);
+    // Seconds with six decimals, the form the segment muxer and "-ss" read without losing precision.
+    static QString formatSeconds(std::chrono::microseconds d);
 
     // "HH:MM:SS.mmm", sub-millisecond time cut off.
     static QString formatTimestamp(std::chrono::microseconds d);

@@ -163,6 +163,33 @@ QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QStr
     return commands;
 }
 
+bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const Pieces &pieces)
+{
+    if (pieces.needsVideoEncoder() || !job.mediaFile.hasVideo()) return false;
+    for (const MediaStream &stream : job.mediaFile.streams) {
+        if (stream.attachedPicture) return false;
+    }
+    return true;
+}
+
+CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                          const QList<std::chrono::microseconds> &keyframes)
+{
+    return CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
+}
+
+QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                    qsizetype from)
+{
+    SegmentCopyRequest request;
+    request.inputPath = job.mediaFile.path;
+    request.outputFolder = job.outputFolder;
+    request.clips = clips.mid(from);
+    request.restrictSourceProtocols = true;
+    request.streams = pieces.streams;
+    return FFmpegCommandBuilder().buildSegmentCopyCommand(request);
+}
+
 QString JobPlanner::clipOutputPath(const ProcessingJob &job, const ClipSpec &clip)
 {
     return Paths::join(job.outputFolder, clip.fileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/cut_planner.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/frame_filter_builder.h"
 #include "data/services/watermark_filter_builder.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // Works out, without running anything, what a job's encoder runs will be: the clip plan, the
@@ -56,6 +58,17 @@ public:
 
     // The streams a clip of this source keeps in its own container, and the words for those it cannot.
     static std::optional<StreamSelection> selectStreams(const MediaFile &media, bool reencode, QStringList *notes);
+
+    // Whether a stream copy of this source is written in one encoder run for all clips, its cuts
+    // on the source's key frames. Sources without a picture (their sound can be cut anywhere) and
+    // those with a cover picture (whose timestamps the segment muxer would shift) go clip by clip.
+    static bool copiesInOnePass(const ProcessingJob &job, const Pieces &pieces);
+    // The copy's clips once its cuts are moved to the source's key frames.
+    static CutPlanner::CutPlan copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                         const QList<std::chrono::microseconds> &keyframes);
+    // The one argument list that writes the copy's clips from the given position on.
+    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                   qsizetype from = 0);
 
     static QString clipOutputPath(const ProcessingJob &job, const ClipSpec &clip);
     // The text the part label shows on a clip: "Part" and the clip's number, no blank.

@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/platform/font_locator.h"
 #include "data/services/clip_verifier.h"
+#include "data/services/cut_planner.h"
 #include "data/services/job_planner.h"
 
 #include <QTimer>
@@ -43,6 +44,7 @@ public:
         if (!isStarted() || hasEnded() || !m_owner) return;
         m_ticker.stop();
         if (m_waitingForEncoder) m_owner->m_detector->cancel();
+        if (m_waitingForKeyframes && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
         if (m_process) {
             m_process->cancel();
             // The process may be inside its own signal; it goes once that has returned.
@@ -65,7 +67,16 @@ private:
 
     void prepareTemporaryFiles();
     void encoderChosen(const QString &encoder);
+    void planReady();
+    void readKeyframes();
+    void keyframesRead(const QList<microseconds> &keyframes);
     void startNextClip();
+    void startPass();
+    // The muxer of a one-pass copy has closed the clip being written; false when the run stopped.
+    bool passClipClosed();
+    void passExited(int exitCode);
+    void recordClip(const std::optional<QString> &failure);
+    void removeUnwrittenClips();
     void lineReceived(const QString &line);
     void clipExited(int exitCode);
     void clipFailedToRun(const QString &message);
@@ -91,7 +102,12 @@ private:
     microseconds m_planDuration{0};
     bool m_folderCreated = false;
     bool m_waitingForEncoder = false;
+    bool m_waitingForKeyframes = false;
     bool m_clipsStarted = false;
+    // A stream copy written by one encoder run for all clips from m_clipPosition on.
+    bool m_onePass = false;
+    // Said in the job's notes when the key frames allow fewer clips than were asked for.
+    QString m_keyframeNote;
     QTimer m_ticker;
 
     bool m_temporaryPathsKnown = false;
@@ -113,6 +129,8 @@ private:
     // Media time of the clips already ended, and how far the encoder is in the current one.
     microseconds m_mediaDone{0};
     microseconds m_clipDone{0};
+    // Where the running one-pass copy started in the source.
+    microseconds m_passOrigin{0};
     std::unique_ptr<FFmpegProcess> m_process;
     QString m_outputPath;
     double m_lastSpeed = 0.0;
@@ -153,6 +171,19 @@ void JobRunner::Run::begin()
         failJob(tr("These settings give no clips for this file."));
         return;
     }
+    // A stream copy cuts on the source's key frames: they are read before anything is shown, so
+    // the clip count on screen is the real one from the start.
+    if (m_owner->m_keyframeProbe &&
+        JobPlanner::copiesInOnePass(
+            m_job, JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory()))) {
+        readKeyframes();
+        return;
+    }
+    planReady();
+}
+
+void JobRunner::Run::planReady()
+{
     for (const ClipSpec &clip : m_plan)
         m_planDuration += clip.duration;
 
@@ -216,6 +247,10 @@ void JobRunner::Run::stopRequested()
         if (m_owner) m_owner->m_detector->cancel();
         finishRun();
     }
+    if (m_waitingForKeyframes && m_owner && m_owner->m_keyframeProbe) {
+        // The probe's cancelled answer ends the run.
+        m_owner->m_keyframeProbe->cancel();
+    }
     // Otherwise the run is between two steps of one turn and sees the flag at the next one.
 }
 
@@ -231,7 +266,9 @@ void JobRunner::Run::prepareTemporaryFiles()
     m_watermarkPlan = pieces.watermark;
     m_partLabelFilter = pieces.partLabelFilter;
     m_pieces = pieces;
-    m_latest = m_latest.copyWith({.notes = pieces.notes});
+    QList<QString> notes = pieces.notes;
+    if (!m_keyframeNote.isEmpty()) notes.append(m_keyframeNote);
+    m_latest = m_latest.copyWith({.notes = notes});
 
     // Without a picture there is no watermark plan, so the text is not needed either.
     if (pieces.watermarkText && m_watermarkPlan) {
@@ -249,10 +286,58 @@ void JobRunner::Run::encoderChosen(const QString &encoder)
     startNextClip();
 }
 
+void JobRunner::Run::readKeyframes()
+{
+    m_waitingForKeyframes = true;
+    awaitFuture(m_owner->m_keyframeProbe->keyframeTimes(m_job.mediaFile.path), this,
+                [this](FutureOutcome<QList<microseconds>> outcome) {
+                    m_waitingForKeyframes = false;
+                    if (hasEnded()) return;
+                    if (isCancelled()) {
+                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+                        endRun();
+                        return;
+                    }
+                    if (outcome.value) {
+                        keyframesRead(*outcome.value);
+                    } else {
+                        // Without key frames the cuts cannot be planned on them: clip by clip, as asked.
+                        try {
+                            std::rethrow_exception(outcome.error);
+                        } catch (const std::exception &e) {
+                            qWarning().noquote() << "JobRunner: key frames not read:" << e.what();
+                        } catch (...) {
+                        }
+                    }
+                    planReady();
+                });
+}
+
+void JobRunner::Run::keyframesRead(const QList<microseconds> &keyframes)
+{
+    if (keyframes.isEmpty()) return;
+    const CutPlanner::CutPlan cuts = JobPlanner::copyClips(m_job, m_plan, keyframes);
+    m_plan = cuts.clips;
+    m_onePass = true;
+    if (cuts.requestedCount > m_plan.size()) {
+        // Boundaries that fall between the same two key frames would give empty or repeated clips.
+        const int count = int(m_plan.size());
+        const QString text = count == 1 ? tr("The source's key frames allow %n clip here, not the %1 asked for.",
+                                             nullptr, count)
+                                        : tr("The source's key frames allow %n clips here, not the %1 asked for.",
+                                             nullptr, count);
+        m_keyframeNote = text.arg(cuts.requestedCount);
+    }
+}
+
 void JobRunner::Run::startNextClip()
 {
     if (m_clipPosition >= m_plan.size() || isCancelled() || !m_owner) {
         finishRun();
+        return;
+    }
+    if (m_onePass) {
+        startPass();
         return;
     }
     const ClipSpec &clip = m_plan.at(m_clipPosition);
@@ -286,6 +371,11 @@ void JobRunner::Run::startNextClip()
 void JobRunner::Run::lineReceived(const QString &line)
 {
     m_clipCheck.lineSeen(line);
+    if (m_onePass && m_clipPosition < m_plan.size() &&
+        line.startsWith(m_plan.at(m_clipPosition).fileName + QLatin1Char(','))) {
+        passClipClosed();
+        return;
+    }
     if (!ErrorText::isEncoderProgress(line)) {
         m_tail.append(line);
         if (m_tail.size() > kTailLines) m_tail.removeFirst();
@@ -297,8 +387,12 @@ void JobRunner::Run::lineReceived(const QString &line)
         return;
     }
     if (const auto position = JobRunner::parseOutTime(line)) {
-        const microseconds length = m_plan.at(m_clipPosition).duration;
-        m_clipDone = std::clamp(*position, microseconds(0), length);
+        // A copy run is still writing its last progress record after its last clip.
+        if (m_clipPosition >= m_plan.size()) return;
+        const ClipSpec &clip = m_plan.at(m_clipPosition);
+        // One run for many clips counts its time from where the run started.
+        const microseconds inClip = m_onePass ? *position + m_passOrigin - clip.start : *position;
+        m_clipDone = std::clamp(inClip, microseconds(0), clip.duration);
         return;
     }
     // Each progress record ends with this line: one update per record, not per line.
@@ -308,6 +402,8 @@ void JobRunner::Run::lineReceived(const QString &line)
 JobProgress JobRunner::Run::progressNow(bool clipRunning) const
 {
     const qint64 n = m_plan.size();
+    // A one-pass copy still runs for a moment after its last clip is closed.
+    clipRunning = clipRunning && m_clipPosition < n;
     JobProgress progress;
     progress.totalClips = n;
     progress.speed = m_lastSpeed;
@@ -383,6 +479,103 @@ std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
     qWarning().noquote() << "JobRunner:" << m_outputPath << "not written, ffmpeg exit code" << exitCode << '\n'
                          << m_tail.join(QLatin1Char('\n'));
     return verdict.reason;
+}
+
+void JobRunner::Run::startPass()
+{
+    const ClipSpec &clip = m_plan.at(m_clipPosition);
+    m_outputPath = JobPlanner::clipOutputPath(m_job, clip);
+    m_passOrigin = clip.start;
+    m_clipDone = microseconds(0);
+    try {
+        m_process = m_owner->m_runner->start(JobPlanner::copyCommand(m_job, m_pieces, m_plan, m_clipPosition));
+    } catch (const std::exception &e) {
+        failJob(ErrorText::forUser(e));
+        return;
+    }
+    if (!m_process) {
+        failJob(tr("The encoder could not be started."));
+        return;
+    }
+    m_tail.clear();
+    m_clipCheck.reset();
+    FFmpegProcess *process = m_process.get();
+    connect(process, &FFmpegProcess::lineReceived, this, &Run::lineReceived);
+    connect(process, &FFmpegProcess::exited, this, &Run::passExited);
+    connect(process, &FFmpegProcess::failed, this, &Run::clipFailedToRun);
+    reportProgress();
+}
+
+bool JobRunner::Run::passClipClosed()
+{
+    // After a cancel the muxer still closes the clip it was writing, cut short: it is removed
+    // with the rest once the run has ended.
+    if (isCancelled()) return false;
+    const ClipVerifier::Verdict verdict = m_clipCheck.judgeClosedClip(m_outputPath);
+    recordClip(verdict.written ? std::nullopt : std::optional<QString>(verdict.reason));
+    if (!reportAndLive(m_latest)) return false;
+    m_clipCheck.reset();
+    m_clipDone = microseconds(0);
+    if (m_clipPosition < m_plan.size()) m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
+    return true;
+}
+
+void JobRunner::Run::recordClip(const std::optional<QString> &failure)
+{
+    const ClipSpec &clip = m_plan.at(m_clipPosition);
+    if (failure) {
+        m_failures.append({m_outputPath, *failure});
+        removePartialClip();
+    } else {
+        m_written.append(m_outputPath);
+    }
+    m_mediaDone += clip.duration;
+    ++m_clipPosition;
+    m_latest = m_latest.copyWith(
+        {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
+}
+
+void JobRunner::Run::removeUnwrittenClips()
+{
+    // The muxer opens a clip only after closing the one before, so at most the current one
+    // exists; the later ones go too in case an earlier run left one behind.
+    for (qsizetype i = m_clipPosition; i < m_plan.size(); ++i) {
+        m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(i));
+        removePartialClip();
+    }
+}
+
+void JobRunner::Run::passExited(int exitCode)
+{
+    releaseProcess();
+    if (isCancelled()) {
+        if (m_clipPosition < m_plan.size()) {
+            const QString current = m_outputPath;
+            removeUnwrittenClips();
+            m_outputPath = current;
+        }
+        finishRun(m_clipPosition < m_plan.size());
+        return;
+    }
+    if (m_clipPosition >= m_plan.size()) {
+        finishRun();
+        return;
+    }
+    if (exitCode == 0) {
+        // Every cut lies on a key frame, so the muxer names every clip; one it did not name was
+        // not cut where planned.
+        while (m_clipPosition < m_plan.size()) {
+            m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
+            recordClip(tr("ffmpeg did not cut this clip where planned."));
+            if (!reportAndLive(m_latest)) return;
+        }
+        finishRun();
+        return;
+    }
+    // The clip being written fails; the clips after it are written by a new run that starts there.
+    recordClip(judgeClip(exitCode).value_or(tr("ffmpeg stopped while writing this clip.")));
+    if (!reportAndLive(m_latest)) return;
+    startNextClip();
 }
 
 void JobRunner::Run::clipExited(int exitCode)

@@ -9,6 +9,7 @@
 #include "data/services/watermark_filter_builder.h"
 #include "domain/models/processing_job.h"
 #include "domain/repositories/ffmpeg_runner.h"
+#include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
 
 #include <QList>
@@ -35,6 +36,10 @@ public:
     virtual void cancel();
     bool isRunning() const;
 
+    // Where a stream copy reads the source's key frames: with it, a copy cuts on them and writes
+    // every clip in one encoder run. Without it (stand-in rigs), a copy runs clip by clip.
+    void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
+
 protected:
     explicit JobRunner(QObject *parent = nullptr); // for stand-ins in tests
 
@@ -58,6 +63,7 @@ private:
     FFmpegRunner *m_runner = nullptr;
     StorageAccessor *m_storage = nullptr;
     HardwareAccelDetector *m_detector = nullptr;
+    KeyframeProbe *m_keyframeProbe = nullptr;
     QString m_fontPath;
     SplitService m_splitService;
     Clock m_clock;

@@ -5,6 +5,7 @@
 #include "data/platform/folder_opener.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/services/batch_runner.h"
 #include "data/services/ffprobe_service.h"
@@ -25,13 +26,16 @@
 // Declared in the order of construction; members are destroyed in reverse, the controller first.
 struct VorlaneApp::Services {
     explicit Services(const FFmpegBinaryLocator &locator)
-        : ffmpegRunner(locator), ffprobeRunner(locator), detector(locator),
+        : ffmpegRunner(locator), ffprobeRunner(locator), keyframeProbe(locator), detector(locator),
           jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()), batchRunner(jobRunner),
           probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
-    {}
+    {
+        jobRunner.setKeyframeProbe(&keyframeProbe);
+    }
 
     NativeFFmpegRunner ffmpegRunner;
     NativeFFprobeRunner ffprobeRunner;
+    NativeKeyframeProbe keyframeProbe;
     NativeStorageAccessor jobStorage;
     NativeStorageAccessor cubitStorage;
     HardwareAccelDetector detector;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "domain/models/clip_spec.h"
+
+#include <QList>
+
+#include <chrono>
+
+// Where a stream copy really cuts. A copy can only start a clip at a key frame, so every
+// requested boundary moves to the nearest key frame; boundaries that land on the same key frame
+// (or on the very start or end) become one, and the clips are numbered afresh. The clips stay
+// contiguous and cover the whole source.
+class CutPlanner {
+public:
+    struct CutPlan {
+        QList<ClipSpec> clips;
+        // How many clips were asked for; more than clips.size() when boundaries fell together.
+        qsizetype requestedCount = 0;
+    };
+
+    // keyframes: ascending times from the start of the source; empty for a source without
+    // video, whose clips are cut where they were requested.
+    static CutPlan plan(const QList<ClipSpec> &requested, const QList<std::chrono::microseconds> &keyframes,
+                        std::chrono::microseconds sourceDuration);
+
+    // The longest stretch without a key frame, the tail after the last one included.
+    static std::chrono::microseconds largestKeyframeGap(const QList<std::chrono::microseconds> &keyframes,
+                                                        std::chrono::microseconds sourceDuration);
+    // Whether key frames are too far apart for clips of this length to come out near it.
+    static bool keyframesTooSparse(const QList<std::chrono::microseconds> &keyframes,
+                                   std::chrono::microseconds sourceDuration, std::chrono::microseconds clipLength);
+};

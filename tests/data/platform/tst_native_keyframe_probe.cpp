@@ -1,0 +1,165 @@
+#include "data/platform/native_keyframe_probe.h"
+
+#include "core/errors.h"
+#include "support/test_media.h"
+
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono;
+using Ms = qint64;
+
+namespace {
+
+QList<Ms> inMilliseconds(const QList<microseconds> &times)
+{
+    QList<Ms> out;
+    for (const microseconds t : times)
+        out.append(duration_cast<milliseconds>(t + 500us).count());
+    return out;
+}
+
+} // namespace
+
+class TestNativeKeyframeProbe : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesReports_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QList<qint64>>("micros");
+
+        QTest::newRow("key frames only") << QStringLiteral("packet|pts_time=0.000000|dts_time=-0.080000|flags=K__\n"
+                                                           "packet|pts_time=0.040000|dts_time=0.000000|flags=___\n"
+                                                           "packet|pts_time=1.000000|dts_time=0.920000|flags=K__\n"
+                                                           "format|start_time=0.000000\n")
+                                         << QList<qint64>{0, 1000000};
+        QTest::newRow("measured from the file's start")
+            << QStringLiteral("packet|pts_time=0.007000|dts_time=0.007000|flags=K__\r\n"
+                              "packet|pts_time=10.007000|dts_time=10.007000|flags=K__\r\n"
+                              "format|start_time=-0.007000\r\n")
+            << QList<qint64>{14000, 10014000};
+        QTest::newRow("decode times where presentation times are missing")
+            << QStringLiteral("packet|pts_time=N/A|dts_time=0.000000|flags=K_\n"
+                              "packet|pts_time=N/A|dts_time=0.040000|flags=__\n"
+                              "packet|pts_time=N/A|dts_time=2.000000|flags=K_\n"
+                              "format|start_time=0.000000\n")
+            << QList<qint64>{0, 2000000};
+        QTest::newRow("out of order and repeated")
+            << QStringLiteral("packet|pts_time=2.000000|dts_time=N/A|flags=K__\n"
+                              "packet|pts_time=1.000000|dts_time=N/A|flags=K__\n"
+                              "packet|pts_time=2.000000|dts_time=N/A|flags=K__\n"
+                              "format|start_time=1.000000\n")
+            << QList<qint64>{0, 1000000};
+        QTest::newRow("no start time: the first key frame") << QStringLiteral("packet|pts_time=5.5|flags=K__\n"
+                                                                              "packet|pts_time=6.5|flags=K__\n")
+                                                            << QList<qint64>{0, 1000000};
+        QTest::newRow("audio only: none") << QStringLiteral("format|start_time=0.000000\n") << QList<qint64>{};
+        QTest::newRow("garbage") << QStringLiteral("packet|pts_time=abc|flags=K__\nnonsense\n|||\n") << QList<qint64>{};
+    }
+
+    void parsesReports()
+    {
+        QFETCH(QString, report);
+        QFETCH(QList<qint64>, micros);
+        QList<microseconds> expected;
+        for (const qint64 m : micros)
+            expected.append(microseconds(m));
+        QCOMPARE(NativeKeyframeProbe::parseReport(report), expected);
+    }
+
+    void readsRealFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("keyframeEvery");
+        QTest::addColumn<QList<Ms>>("keyframes");
+
+        for (const char *ext : {"mp4", "mkv", "avi", "webm"}) {
+            QTest::addRow("%s, every second", ext)
+                << QStringLiteral("src.%1").arg(QLatin1String(ext)) << 10 << QList<Ms>{0, 1000, 2000};
+            QTest::addRow("%s, one key frame", ext)
+                << QStringLiteral("src.%1").arg(QLatin1String(ext)) << 250 << QList<Ms>{0};
+        }
+        QTest::newRow("mp3: none") << QStringLiteral("src.mp3") << 0 << QList<Ms>{};
+    }
+
+    void readsRealFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, keyframeEvery);
+        QFETCH(QList<Ms>, keyframes);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        TestMedia::VideoSpec spec;
+        spec.seconds = 3.0;
+        spec.fps = 10;
+        spec.width = 64;
+        spec.height = 36;
+        spec.keyframeEvery = keyframeEvery;
+        spec.withVideo = keyframeEvery > 0;
+        QVERIFY(TestMedia::generate(path, spec));
+
+        FFmpegBinaryLocator locator;
+        NativeKeyframeProbe probe(locator);
+        QFuture<QList<microseconds>> future = probe.keyframeTimes(path);
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        // Times count from the start of the file, which can lie a frame or an audio priming before
+        // the first picture; the spacing between key frames is the source's own, give or take the
+        // frame an AVI writer skips when its audio starts early.
+        const QList<Ms> read = inMilliseconds(future.result());
+        QCOMPARE(read.size(), keyframes.size());
+        for (qsizetype i = 0; i < read.size(); ++i)
+            QVERIFY2(qAbs(read.at(i) - read.first() - keyframes.at(i)) <= 100, qPrintable(QString::number(read.at(i))));
+        if (!read.isEmpty()) QVERIFY(read.first() <= 100);
+    }
+
+    void unreadableFileFails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.mp4"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a movie");
+        file.close();
+
+        FFmpegBinaryLocator locator;
+        NativeKeyframeProbe probe(locator);
+        QFuture<QList<microseconds>> future = probe.keyframeTimes(path);
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        QVERIFY_THROWS_EXCEPTION(FFprobeException, future.result());
+    }
+
+    void argumentsReadLocalFilesOnly()
+    {
+        const QStringList args = NativeKeyframeProbe::arguments(QStringLiteral("-i.mp4"));
+        const qsizetype whitelist = args.indexOf(QStringLiteral("-protocol_whitelist"));
+        QVERIFY(whitelist >= 0);
+        QCOMPARE(args.at(whitelist + 1), QStringLiteral("file"));
+        // The path is the last argument, whatever it looks like.
+        QCOMPARE(args.last(), QStringLiteral("-i.mp4"));
+    }
+
+    void cancelEndsTheProbe()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("src.mp4"));
+        QVERIFY(TestMedia::generate(path));
+
+        FFmpegBinaryLocator locator;
+        NativeKeyframeProbe probe(locator);
+        QFuture<QList<microseconds>> future = probe.keyframeTimes(path);
+        probe.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        try {
+            future.result();
+            QFAIL("a cancelled probe gave a result");
+        } catch (const ProcessException &e) {
+            QCOMPARE(e.kind(), ProcessException::Kind::cancelled);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNativeKeyframeProbe)
+#include "tst_native_keyframe_probe.moc"

@@ -1,0 +1,346 @@
+// The one-pass stream copy with a stand-in encoder: what it asks the segment muxer for, how each
+// clip the muxer names becomes a written clip, and what cancel and a failing clip leave behind.
+#include "data/services/ffmpeg_command_builder.h"
+#include "data/services/job_runner.h"
+#include "support/controlled_encoder_detector.h"
+#include "support/job_stream_recorder.h"
+#include "support/recording_storage_accessor.h"
+#include "support/scripted_ffmpeg_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FixedKeyframes : public KeyframeProbe {
+public:
+    QList<microseconds> times;
+    bool fails = false;
+    int calls = 0;
+    QFuture<QList<microseconds>> keyframeTimes(const QString &) override
+    {
+        ++calls;
+        if (fails) return QtFuture::makeExceptionalFuture<QList<microseconds>>(std::make_exception_ptr(std::runtime_error("unreadable")));
+        return QtFuture::makeReadyFuture(times);
+    }
+    void cancel() override {}
+};
+
+QList<microseconds> everySecond(int count)
+{
+    QList<microseconds> t;
+    for (int i = 0; i < count; ++i)
+        t.append(seconds(i));
+    return t;
+}
+
+QString argAfter(const QStringList &args, const QString &name)
+{
+    const qsizetype at = args.indexOf(name);
+    return at < 0 ? QString() : args.value(at + 1);
+}
+
+struct Rig {
+    Rig()
+        : tempDir(root.filePath(QStringLiteral("tmp"))), outDir(root.filePath(QStringLiteral("out/job"))),
+          storage(tempDir), runner(ffmpeg, storage, detector, QString())
+    {
+        QDir().mkpath(tempDir);
+        runner.setKeyframeProbe(&keyframes);
+        // Like the muxer: a clip's file exists once the run gets to it; naming one opens the next.
+        ffmpeg.onStart = [this](int, ScriptedFFmpegProcess *process) {
+            touch(QStringLiteral("Part-%1.mp4").arg(argAfter(ffmpeg.starts.last(), QStringLiteral("-segment_start_number"))));
+            QObject::connect(process, &FFmpegProcess::lineReceived, process, [this](const QString &line) {
+                const qsizetype comma = line.indexOf(QLatin1Char(','));
+                if (!line.startsWith(QStringLiteral("Part-")) || comma < 0) return;
+                const qint64 next = line.mid(5, line.indexOf(QLatin1Char('.')) - 5).toLongLong() + 1;
+                touch(QStringLiteral("Part-%1.mp4").arg(next));
+            });
+        };
+    }
+
+    void touch(const QString &name)
+    {
+        QDir().mkpath(outDir);
+        QFile f(outDir + QLatin1Char('/') + name);
+        if (f.open(QIODevice::WriteOnly)) f.write("clip");
+    }
+
+    ProcessingJob job(seconds length, seconds clip, bool video = true) const
+    {
+        ProcessingJob j;
+        j.id = QStringLiteral("42");
+        j.mediaFile.path = QStringLiteral("/media/source.mp4");
+        j.mediaFile.fileName = QStringLiteral("source.mp4");
+        j.mediaFile.duration = length;
+        if (video) {
+            j.mediaFile.width = 160;
+            j.mediaFile.height = 90;
+            j.mediaFile.videoCodec = QStringLiteral("h264");
+        }
+        j.mediaFile.audioCodec = QStringLiteral("aac");
+        j.outputFolder = outDir;
+        j.splitConfig = SplitConfig::byDuration(clip);
+        return j;
+    }
+
+    QString clipPath(int index) const { return outDir + QStringLiteral("/Part-%1.mp4").arg(index); }
+    QStringList clipFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<JobStreamRecorder> start(const ProcessingJob &j)
+    {
+        stream.reset(runner.run(j));
+        return std::make_unique<JobStreamRecorder>(stream.get());
+    }
+
+    QTemporaryDir root;
+    QString tempDir;
+    QString outDir;
+    RecordingStorageAccessor storage;
+    ScriptedFFmpegRunner ffmpeg;
+    ControlledEncoderDetector detector;
+    FixedKeyframes keyframes;
+    JobRunner runner;
+    std::unique_ptr<JobStream> stream;
+};
+
+QString listed(int index, double from, double to)
+{
+    return QStringLiteral("Part-%1.mp4,%2,%3").arg(index).arg(from, 0, 'f', 6).arg(to, 0, 'f', 6);
+}
+
+ClipScript writes(QStringList lines, int exitCode = 0)
+{
+    ClipScript s;
+    s.lines = std::move(lines);
+    s.exitCode = exitCode;
+    s.writesOutput = false;
+    return s;
+}
+
+// The values at which another clip was recorded, written or failed.
+QList<ProcessingJob> clipUpdates(const QList<ProcessingJob> &updates)
+{
+    QList<ProcessingJob> out;
+    qsizetype seen = 0;
+    for (const ProcessingJob &u : updates) {
+        const qsizetype done = u.completedFiles.size() + u.failedFiles.size();
+        if (done > seen) out.append(u);
+        seen = done;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestCopySplitRun : public QObject {
+    Q_OBJECT
+private slots:
+    void oneRunWritesEveryClip_data()
+    {
+        QTest::addColumn<QList<microseconds>>("keyframes");
+        QTest::addColumn<QString>("segmentTimes");
+        QTest::addColumn<int>("clips");
+        QTest::newRow("key frame every second") << everySecond(12) << QStringLiteral("2.999000,5.999000,8.999000") << 4;
+        QTest::newRow("key frames 10 s apart") << QList<microseconds>{0s, 10s} << QStringLiteral("9.999000") << 2;
+        QTest::newRow("one key frame: one clip") << QList<microseconds>{0s} << QString() << 1;
+    }
+
+    void oneRunWritesEveryClip()
+    {
+        QFETCH(QList<microseconds>, keyframes);
+        QFETCH(QString, segmentTimes);
+        QFETCH(int, clips);
+
+        Rig rig;
+        rig.keyframes.times = keyframes;
+        rig.ffmpeg.scripter = [clips](int, const QStringList &) {
+            QStringList lines{QStringLiteral("out_time_us=0"), QStringLiteral("speed=40x")};
+            for (int i = 1; i <= clips; ++i)
+                lines << listed(i, i - 1, i) << QStringLiteral("progress=continue");
+            lines << QStringLiteral("progress=end");
+            return writes(lines);
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rig.keyframes.calls, 1);
+        QCOMPARE(rig.detector.calls, 0);
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        const QStringList args = rig.ffmpeg.starts.first();
+        QCOMPARE(argAfter(args, QStringLiteral("-i")), QStringLiteral("/media/source.mp4"));
+        QCOMPARE(argAfter(args, QStringLiteral("-protocol_whitelist")), QStringLiteral("file"));
+        QCOMPARE(argAfter(args, QStringLiteral("-c")), QStringLiteral("copy"));
+        QCOMPARE(argAfter(args, QStringLiteral("-f")), QStringLiteral("segment"));
+        QCOMPARE(argAfter(args, QStringLiteral("-segment_times")), segmentTimes);
+        QCOMPARE(args.contains(QStringLiteral("-segment_times")), !segmentTimes.isEmpty());
+        QCOMPARE(argAfter(args, QStringLiteral("-segment_start_number")), QStringLiteral("1"));
+        QCOMPARE(argAfter(args, QStringLiteral("-reset_timestamps")), QStringLiteral("1"));
+        QVERIFY(!args.contains(QStringLiteral("-ss")));
+        QCOMPARE(args.last(), QDir(rig.outDir).filePath(QStringLiteral("Part-%d.mp4")));
+
+        QCOMPARE(rec->updates.first().progress.totalClips, clips);
+        const QList<ProcessingJob> done = clipUpdates(rec->updates);
+        QCOMPARE(done.size(), clips);
+        for (int i = 1; i <= clips; ++i) {
+            const ProcessingJob &u = done.at(i - 1);
+            QCOMPARE(u.progress.currentClip, i);
+            QCOMPARE(u.progress.totalClips, clips);
+            QCOMPARE(u.completedFiles.size(), i);
+            QCOMPARE(u.completedFiles.last(), rig.clipPath(i));
+        }
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QVERIFY(last.failedFiles.isEmpty());
+        QCOMPARE(last.progress.percent, 100.0);
+    }
+
+    void foldedBoundariesAreSaid()
+    {
+        Rig rig;
+        rig.keyframes.times = {0s, 10s};
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            return writes({listed(1, 0, 10), listed(2, 10, 12), QStringLiteral("progress=end")});
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.completedFiles.size(), 2);
+        QCOMPARE(last.progress.totalClips, 2);
+        QVERIFY(!last.notes.isEmpty());
+        QVERIFY2(last.notes.last().contains(QStringLiteral("allow 2 clips here, not the 4")),
+                 qPrintable(last.notes.last()));
+    }
+
+    void failingClipIsNamedAndTheRunGoesOn()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        rig.ffmpeg.scripter = [](int number, const QStringList &) {
+            if (number == 1)
+                return writes({listed(1, 0, 3), QStringLiteral("Error writing trailer: No space left on device")}, 1);
+            return writes({listed(3, 0, 3), listed(4, 3, 6), QStringLiteral("progress=end")});
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rig.ffmpeg.starts.size(), 2);
+        const QStringList again = rig.ffmpeg.starts.at(1);
+        // The second run starts with the key frame of clip 3 and numbers from there.
+        QCOMPARE(argAfter(again, QStringLiteral("-ss")), QStringLiteral("5.999000"));
+        QVERIFY(again.indexOf(QStringLiteral("-ss")) > again.indexOf(QStringLiteral("-i")));
+        QCOMPARE(argAfter(again, QStringLiteral("-segment_times")), QStringLiteral("3.000000"));
+        QCOMPARE(argAfter(again, QStringLiteral("-segment_start_number")), QStringLiteral("3"));
+
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.completedFiles, (QStringList{rig.clipPath(1), rig.clipPath(3), rig.clipPath(4)}));
+        QCOMPARE(last.failedFiles.size(), 1);
+        QCOMPARE(last.failedFiles.first().outputPath, rig.clipPath(2));
+        QVERIFY(last.failedFiles.first().reason.contains(QStringLiteral("No space left")));
+        QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-2.mp4")));
+    }
+
+    void cancelRemovesOnlyTheClipBeingWritten()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s = writes({listed(1, 0, 3)});
+            s.holdUntilCancelled = true;
+            return s;
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_COMPARE(clipUpdates(rec->updates).size(), 1);
+        QCOMPARE(rig.clipFiles(), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4")}));
+        rig.runner.cancel();
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        QVERIFY(rig.ffmpeg.processes.first().isNull() || rig.ffmpeg.processes.first()->wasCancelled());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::cancelled);
+        QCOMPARE(last.completedFiles, QStringList{rig.clipPath(1)});
+        QVERIFY(last.failedFiles.isEmpty());
+        QCOMPARE(rig.clipFiles(), QStringList{QStringLiteral("Part-1.mp4")});
+    }
+
+    void clipTheMuxerNeverNamedIsAFailure()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            return writes({listed(1, 0, 3), listed(2, 3, 6), listed(3, 6, 12), QStringLiteral("progress=end")});
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.completedFiles.size(), 3);
+        QCOMPARE(last.failedFiles.size(), 1);
+        QCOMPARE(last.failedFiles.first().outputPath, rig.clipPath(4));
+        QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-4.mp4")));
+    }
+
+    // Where one run cannot serve, a copy goes clip by clip as before.
+    void clipByClipWhereOnePassCannotServe_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("probeFails");
+        QTest::addColumn<int>("keyframeReads");
+        QTest::newRow("sound only: cut where asked") << false << false << 0;
+        QTest::newRow("key frames unreadable") << true << true << 1;
+    }
+
+    void clipByClipWhereOnePassCannotServe()
+    {
+        QFETCH(bool, video);
+        QFETCH(bool, probeFails);
+        QFETCH(int, keyframeReads);
+        Rig rig;
+        rig.keyframes.fails = probeFails;
+        rig.ffmpeg.onStart = {};
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s = writes({QStringLiteral("progress=end")});
+            s.writesOutput = true;
+            return s;
+        };
+        auto rec = rig.start(rig.job(5s, 2s, video));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rig.keyframes.calls, keyframeReads);
+        QCOMPARE(rig.ffmpeg.starts.size(), 3);
+        for (const QStringList &args : rig.ffmpeg.starts)
+            QVERIFY(!args.contains(QStringLiteral("segment")));
+        QCOMPARE(rec->updates.last().completedFiles.size(), 3);
+    }
+
+    void cancelWhileKeyframesAreReadEndsCancelled()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        auto rec = rig.start(rig.job(12s, 3s));
+        rig.runner.cancel();
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.last().status, JobStatus::cancelled);
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+        QVERIFY(!QFileInfo::exists(rig.outDir));
+    }
+
+    void percentInTheFolderNameIsKept()
+    {
+        SegmentCopyRequest request;
+        request.inputPath = QStringLiteral("/in/a.mkv");
+        request.outputFolder = QStringLiteral("/out/100% done");
+        request.clips = {{1, 0s, 5s, QStringLiteral("Part-1.mkv")}, {2, 5s, 5s, QStringLiteral("Part-2.mkv")}};
+        const QStringList args = FFmpegCommandBuilder().buildSegmentCopyCommand(request);
+        QCOMPARE(args.last(), QStringLiteral("/out/100%% done/Part-%d.mkv"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCopySplitRun)
+#include "tst_copy_split_run.moc"

@@ -1,0 +1,253 @@
+// Clips on real media: a split must hand back the source, every frame once and in order.
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "core/platform/font_locator.h"
+#include "data/platform/native_ffmpeg_runner.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_keyframe_probe.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/hardware_accel_detector.h"
+#include "data/services/job_runner.h"
+#include "support/job_stream_recorder.h"
+#include "support/test_media.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The checksum of every decoded picture of the first video stream, in order.
+QStringList frameChecksums(const QString &path)
+{
+    QString output;
+    TestMedia::run(TestMedia::ffmpegProgram(),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+                    QStringLiteral("0:v:0"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
+                   &output);
+    QStringList sums;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) continue;
+        sums.append(line.section(QLatin1Char(','), 5).trimmed());
+    }
+    return sums;
+}
+
+// Decoded samples of the first audio stream (framemd5 gives each audio frame's length in samples).
+qint64 audioSamples(const QString &path)
+{
+    QString output;
+    TestMedia::run(TestMedia::ffmpegProgram(),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+                    QStringLiteral("0:a:0"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
+                   &output);
+    qint64 samples = 0;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) continue;
+        samples += line.section(QLatin1Char(','), 3, 3).trimmed().toLongLong();
+    }
+    return samples;
+}
+
+} // namespace
+
+class TestTiling : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_root;
+    FFmpegBinaryLocator m_locator;
+    NativeFFmpegRunner m_ffmpeg{m_locator};
+    NativeFFprobeRunner m_ffprobe{m_locator};
+    FFprobeService m_probe{m_ffprobe};
+    NativeKeyframeProbe m_keyframes{m_locator};
+    NativeStorageAccessor m_storage;
+    HardwareAccelDetector m_detector{m_locator};
+    std::unique_ptr<JobRunner> m_runner;
+    int m_folderCount = 0;
+
+    QString source(const QString &name, const TestMedia::VideoSpec &shape)
+    {
+        const QString path = m_root.filePath(name);
+        if (!QFileInfo::exists(path) && !TestMedia::generate(path, shape)) return {};
+        return path;
+    }
+
+    MediaFile analyze(const QString &path)
+    {
+        QFuture<MediaFile> future = m_probe.analyze(path);
+        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000)) return {};
+        return future.result();
+    }
+
+    // Runs the job to its end and hands back its last value.
+    ProcessingJob runJob(const MediaFile &media, const SplitConfig &split, const PartLabelConfig &label = {})
+    {
+        ProcessingJob job;
+        job.id = QUuid::createUuid().toString(QUuid::Id128);
+        job.mediaFile = media;
+        job.outputFolder = m_root.filePath(QStringLiteral("out %1/clips").arg(++m_folderCount));
+        job.splitConfig = split;
+        job.partLabelConfig = label;
+        std::unique_ptr<JobStream> stream(m_runner->run(job));
+        JobStreamRecorder recorder(stream.get());
+        if (!QTest::qWaitFor([&] { return recorder.ended(); }, 120000) || recorder.updates.isEmpty()) return job;
+        return recorder.updates.last();
+    }
+
+    static QStringList clipChecksums(const ProcessingJob &done)
+    {
+        QStringList sums;
+        for (const QString &clip : done.completedFiles)
+            sums << frameChecksums(clip);
+        return sums;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_runner = std::make_unique<JobRunner>(m_ffmpeg, m_storage, m_detector, FontLocator::defaultFontPath());
+        m_runner->setKeyframeProbe(&m_keyframes);
+    }
+
+    void copyTilesTheSource_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("keyframeEvery");
+        QTest::addColumn<int>("clipSeconds");
+        QTest::addColumn<int>("clips");
+        for (const char *ext : {"mp4", "mov", "mkv", "webm", "avi"}) {
+            QTest::addRow("%s, key frame every second", ext) << QString::fromLatin1(ext) << 25 << 3 << 4;
+            QTest::addRow("%s, key frame every 10 s", ext) << QString::fromLatin1(ext) << 250 << 3 << 2;
+            QTest::addRow("%s, cuts on the key frames", ext) << QString::fromLatin1(ext) << 125 << 5 << 3;
+        }
+    }
+
+    void copyTilesTheSource()
+    {
+        QFETCH(QString, extension);
+        QFETCH(int, keyframeEvery);
+        QFETCH(int, clipSeconds);
+        QFETCH(int, clips);
+
+        TestMedia::VideoSpec shape;
+        shape.seconds = 12;
+        shape.color = QStringLiteral("testsrc");
+        shape.keyframeEvery = keyframeEvery;
+        const QString path =
+            source(QStringLiteral("source-%1.%2").arg(keyframeEvery).arg(extension), shape);
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = analyze(path);
+        QVERIFY(media.hasVideo());
+
+        const ProcessingJob done = runJob(media, SplitConfig::byDuration(seconds(clipSeconds)));
+        QCOMPARE(done.status, JobStatus::completed);
+        QVERIFY(done.failedFiles.isEmpty());
+        QCOMPARE(done.completedFiles.size(), clips);
+        QCOMPARE(done.progress.totalClips, clips);
+        QStringList names;
+        for (int i = 1; i <= clips; ++i)
+            names << QStringLiteral("Part-%1.%2").arg(i).arg(extension);
+        QCOMPARE(QDir(done.outputFolder).entryList(QDir::Files, QDir::Name).size(), clips);
+        for (qsizetype i = 0; i < done.completedFiles.size(); ++i)
+            QCOMPARE(QFileInfo(done.completedFiles.at(i)).fileName(), names.at(i));
+
+        const QStringList original = frameChecksums(path);
+        QCOMPARE(original.size(), 300);
+        QCOMPARE(clipChecksums(done), original);
+
+        // Audio follows its pictures: together the clips hold the source's sound, give or take
+        // an audio frame (at most 1024 samples here) at each cut.
+        qint64 samples = 0;
+        for (const QString &clip : done.completedFiles)
+            samples += audioSamples(clip);
+        const qint64 sourceSamples = audioSamples(path);
+        QVERIFY(sourceSamples > 0);
+        QVERIFY2(qAbs(samples - sourceSamples) <= 1024 * clips,
+                 qPrintable(QStringLiteral("%1 against %2").arg(samples).arg(sourceSamples)));
+    }
+
+    // Re-encoded clips (anything drawn on the picture) start and end where planned, whatever the
+    // key frames: every clip holds its planned number of frames and together all of them.
+    void reencodedClipsHaveThePlannedLengths_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("mp4, part number") << QStringLiteral("mp4");
+        QTest::newRow("mov, part number") << QStringLiteral("mov");
+    }
+
+    void reencodedClipsHaveThePlannedLengths()
+    {
+        QFETCH(QString, extension);
+
+        TestMedia::VideoSpec shape;
+        shape.seconds = 12;
+        shape.color = QStringLiteral("testsrc");
+        shape.keyframeEvery = 250;
+        const QString path = source(QStringLiteral("source-250.%1").arg(extension), shape);
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = analyze(path);
+        QVERIFY(media.hasVideo());
+
+        PartLabelConfig partLabel;
+        partLabel.enabled = true;
+        const ProcessingJob done = runJob(media, SplitConfig::byDuration(3s), partLabel);
+        QCOMPARE(done.status, JobStatus::completed);
+        QVERIFY(done.failedFiles.isEmpty());
+        // Containers whose audio outlasts the picture by a few milliseconds get a fifth clip of
+        // that remainder, without a whole frame.
+        QVERIFY(done.completedFiles.size() == 4 || done.completedFiles.size() == 5);
+        qsizetype frames = 0;
+        for (qsizetype i = 0; i < done.completedFiles.size(); ++i) {
+            const qsizetype inClip = frameChecksums(done.completedFiles.at(i)).size();
+            if (i < 4) QCOMPARE(inClip, 75);
+            frames += inClip;
+        }
+        QCOMPARE(frames, 300);
+    }
+
+    // A stream copy of audio: clips cut where asked, together the source's sound.
+    void audioCopyFollowsThePlan_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char *ext : {"mp3", "m4a", "flac", "wav", "aac"})
+            QTest::newRow(ext) << QString::fromLatin1(ext);
+    }
+
+    void audioCopyFollowsThePlan()
+    {
+        QFETCH(QString, extension);
+        TestMedia::VideoSpec shape;
+        shape.seconds = 7.3;
+        shape.withVideo = false;
+        const QString path = source(QStringLiteral("sound.%1").arg(extension), shape);
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = analyze(path);
+        QVERIFY(!media.hasVideo());
+
+        const ProcessingJob done = runJob(media, SplitConfig::byDuration(2s));
+        QCOMPARE(done.status, JobStatus::completed);
+        QVERIFY(done.failedFiles.isEmpty());
+        QCOMPARE(done.completedFiles.size(), 4);
+        qint64 samples = 0;
+        for (const QString &clip : done.completedFiles) {
+            QVERIFY(QFileInfo(clip).fileName().endsWith(QLatin1Char('.') + extension));
+            const qint64 inClip = audioSamples(clip);
+            QVERIFY(inClip > 0);
+            samples += inClip;
+        }
+        // An MP3 decoder drops its priming at the start of every file: up to two frames a clip.
+        const qint64 sourceSamples = audioSamples(path);
+        QVERIFY2(qAbs(samples - sourceSamples) <= 4 * 2304,
+                 qPrintable(QStringLiteral("%1 against %2").arg(samples).arg(sourceSamples)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTiling)
+#include "tst_tiling.moc"
