@@ -120,8 +120,9 @@ private slots:
         QTemporaryDir dir;
         const QString a = dir.filePath(QStringLiteral("clip.one.mp4"));
         const QString b = dir.filePath(QStringLiteral("other.mp4"));
-        QVERIFY(TestMedia::generate(a, {.seconds = 1.0}));
-        QVERIFY(TestMedia::generate(b, {.seconds = 1.0}));
+        // A copy cuts on key frames: these have one near the middle, so two parts are two clips.
+        QVERIFY(TestMedia::generate(a, {.seconds = 1.0, .keyframeEvery = 5}));
+        QVERIFY(TestMedia::generate(b, {.seconds = 1.0, .keyframeEvery = 5}));
 
         const QString single = dir.filePath(QStringLiteral("single"));
         CliTestRun::Result r = CliTestRun::run({QStringLiteral("--zip"), QStringLiteral("--out"), single,

@@ -3,6 +3,7 @@
 #include "core/platform/font_locator.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
@@ -273,6 +274,7 @@ private:
     FFprobeService m_probe{m_ffprobe};
     NativeStorageAccessor m_storage;
     HardwareAccelDetector m_detector{m_locator};
+    NativeKeyframeProbe m_keyframes{m_locator};
 
     // The probe's answer, or its error message in *error.
     std::optional<MediaFile> analyze(const QString &path, QString *error)
@@ -337,6 +339,8 @@ private slots:
         if (c.settings) c.settings(job);
 
         JobRunner runner(m_ffmpeg, m_storage, m_detector, FontLocator::defaultFontPath());
+        // As in the application: copies cut on key frames in one encoder run.
+        runner.setKeyframeProbe(&m_keyframes);
         auto *stream = runner.run(job);
         JobStreamRecorder recorder(stream);
         stream->setParent(&recorder);
