@@ -70,7 +70,7 @@ const QStringList &flagOptions()
     static const QStringList list = {
         QStringLiteral("--part-number"), QStringLiteral("--zip"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
         QStringLiteral("--help"),        QStringLiteral("-h"),    QStringLiteral("--version"),
-        QStringLiteral("--outline")};
+        QStringLiteral("--outline"),     QStringLiteral("--exact")};
     return list;
 }
 
@@ -141,6 +141,8 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                 o.json = true;
             else if (name == QStringLiteral("--outline"))
                 outline = true;
+            else if (name == QStringLiteral("--exact"))
+                o.exactCuts = true;
             continue;
         }
         if (!valueOptions().contains(name)) {
@@ -308,6 +310,8 @@ QString CliOptions::helpText()
                "Splitting (default: every 20 seconds):\n"
                "  --every SECONDS           clips of this length (decimals allowed)\n"
                "  --parts N                 N equal parts (1 to 100000)\n"
+               "  --exact                   cut exactly where planned (re-encode); without it a plain split is\n"
+               "                            a lossless copy cut on the source's key frames\n"
                "\n"
                "Frame:\n"
                "  --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT\n"
@@ -333,7 +337,8 @@ QString CliOptions::helpText()
                "\n"
                "Run:\n"
                "  --dry-run                 probe and plan, then print each clip's encoder command as one JSON\n"
-               "                            line; creates no folder and runs no encoder. Re-encoded clips are\n"
+               "                            line (a copy: its real cuts, then the one command that writes all\n"
+               "                            clips); creates no folder and runs no encoder. Re-encoded clips are\n"
                "                            shown with the encoder libx264: the hardware encoder trial is not run.\n"
                "  --json                    progress as one JSON object per line\n"
                "  --help, --version\n"

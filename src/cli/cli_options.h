@@ -19,6 +19,8 @@ struct CliOptions {
     WatermarkConfig watermarkConfig;
     PartLabelConfig partLabelConfig;
     bool zip = false;
+    // Re-encode so clips are cut exactly where planned instead of copying cut on key frames.
+    bool exactCuts = false;
     bool dryRun = false;
     bool json = false;
     bool help = false;

@@ -206,6 +206,7 @@ void CliRunner::configureController()
         m_cubit->setSplitParts(split.partCount.value_or(10));
     else
         m_cubit->setSplitDuration(split.segmentDuration.value_or(std::chrono::seconds(20)));
+    m_cubit->setExactCuts(m_options.exactCuts);
     m_cubit->setFrameConfig(m_options.frameConfig);
     m_cubit->setWatermarkConfig(m_options.watermarkConfig);
     m_cubit->setPartLabelConfig(m_options.partLabelConfig);

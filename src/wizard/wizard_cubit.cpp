@@ -88,7 +88,8 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
                                    .additionalFilePaths = additionalPaths,
                                    .skippedFiles = skipped,
                                    .clearMediaFile = true,
-                                   .clearMediaAnalysisError = true})))
+                                   .clearMediaAnalysisError = true,
+                                   .clearKeyframeTimes = true})))
         return QtFuture::makeReadyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -108,7 +109,16 @@ std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std
 {
     if (media) {
         // A newer selection (or a reset) happened while this probe ran.
-        if (m_state.selectedFilePath == path) publish(m_state.copyWith({.mediaFile = *media}));
+        if (m_state.selectedFilePath != path) return nullptr;
+        publish(m_state.copyWith({.mediaFile = *media}));
+        if (m_keyframeProbe && media->hasVideo()) {
+            awaitFuture(m_keyframeProbe->keyframeTimes(path), this,
+                        [this, path](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
+                            // Unreadable key frames only mean the cuts cannot be shown in advance.
+                            if (!outcome.value || m_closed || m_state.selectedFilePath != path) return;
+                            publish(m_state.copyWith({.keyframeTimes = *outcome.value}));
+                        });
+        }
         return nullptr;
     }
     try {
@@ -137,17 +147,29 @@ void WizardCubit::setSplitMethod(SplitMethod method)
     next.partCount =
         method == SplitMethod::byParts ? std::optional<qint64>(current.partCount.value_or(10)) : std::nullopt;
     next.namingMode = NamingMode::sequential;
+    next.exactCuts = current.exactCuts;
     publish(m_state.copyWith({.splitConfig = next}));
 }
 
 void WizardCubit::setSplitParts(qint64 count)
 {
-    publish(m_state.copyWith({.splitConfig = SplitConfig::byParts(count)}));
+    SplitConfig next = SplitConfig::byParts(count);
+    next.exactCuts = m_state.splitConfig.exactCuts;
+    publish(m_state.copyWith({.splitConfig = next}));
 }
 
 void WizardCubit::setSplitDuration(std::chrono::microseconds length)
 {
-    publish(m_state.copyWith({.splitConfig = SplitConfig::byDuration(length)}));
+    SplitConfig next = SplitConfig::byDuration(length);
+    next.exactCuts = m_state.splitConfig.exactCuts;
+    publish(m_state.copyWith({.splitConfig = next}));
+}
+
+void WizardCubit::setExactCuts(bool exact)
+{
+    SplitConfig next = m_state.splitConfig;
+    next.exactCuts = exact;
+    publish(m_state.copyWith({.splitConfig = next}));
 }
 
 void WizardCubit::setWatermarkConfig(const WatermarkConfig &config)

@@ -3,6 +3,7 @@
 #include "data/services/batch_runner.h"
 #include "data/services/ffprobe_service.h"
 #include "data/services/job_runner.h"
+#include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
 #include "wizard/wizard_state.h"
 
@@ -40,6 +41,8 @@ public:
     void setSplitMethod(SplitMethod method);
     void setSplitParts(qint64 count);
     void setSplitDuration(std::chrono::microseconds length);
+    // Re-encode so clips are cut exactly where planned, or (false) copy them cut on key frames.
+    void setExactCuts(bool exact);
     void setWatermarkConfig(const WatermarkConfig &config);
     void setPartLabelConfig(const PartLabelConfig &config);
     void setFrameConfig(const FrameConfig &config);
@@ -60,6 +63,10 @@ public:
     // A job or batch has been started and has not ended.
     bool isProcessing() const;
     void reset();
+
+    // Where the key frames of the selected file are read after its probe, so the split screen can
+    // show where a copy really cuts. Without one, none are read.
+    void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
     void close();
 
     // Tests set a fixed clock; the default is the system clock.
@@ -101,6 +108,7 @@ private:
     void writeDiagnostic(const QString &line);
 
     FFprobeService &m_probe;
+    KeyframeProbe *m_keyframeProbe = nullptr;
     JobRunner &m_jobRunner;
     BatchRunner &m_batchRunner;
     StorageAccessor &m_storage;

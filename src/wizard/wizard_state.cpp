@@ -30,6 +30,10 @@ WizardState WizardState::copyWith(const Changes &c) const
         r.diskSpaceWarning.reset();
     else if (c.diskSpaceWarning)
         r.diskSpaceWarning = c.diskSpaceWarning;
+    if (c.clearKeyframeTimes)
+        r.keyframeTimes.reset();
+    else if (c.keyframeTimes)
+        r.keyframeTimes = c.keyframeTimes;
     return r;
 }
 
@@ -49,5 +53,6 @@ size_t qHash(const WizardState &s, size_t seed)
 {
     return Hashing::combine(seed, s.selectedFilePath, s.selectedFileSizeBytes, s.mediaFile, s.mediaAnalysisError,
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
-                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchJobs, s.skippedFiles);
+                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchJobs, s.skippedFiles,
+                            s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1));
 }

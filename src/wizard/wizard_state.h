@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // A batch file that gets no job, and why, in the user's words.
@@ -42,6 +43,9 @@ struct WizardState {
     QList<QString> additionalFilePaths;
     QList<ProcessingJob> batchJobs;
     QList<SkippedFile> skippedFiles;
+    // Key frame times of the selected file once read (none for a file without a picture): where a
+    // stream copy really cuts.
+    std::optional<QList<std::chrono::microseconds>> keyframeTimes;
 
     struct Changes {
         std::optional<QString> selectedFilePath;
@@ -61,6 +65,8 @@ struct WizardState {
         std::optional<ProcessingJob> currentJob;
         std::optional<QString> diskSpaceWarning;
         bool clearDiskSpaceWarning = false;
+        std::optional<QList<std::chrono::microseconds>> keyframeTimes;
+        bool clearKeyframeTimes = false;
     };
 
     WizardState copyWith(const Changes &c) const;

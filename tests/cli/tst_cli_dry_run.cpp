@@ -183,6 +183,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    // Exact cuts re-encode clip by clip, each with its planned start and length.
+    void exactCutsPrintEachClip()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("take.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 2.0}));
+        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--exact"),
+                                                      QStringLiteral("--every"), QStringLiteral("0.5"),
+                                                      QStringLiteral("--out"), dir.filePath(QStringLiteral("out")),
+                                                      source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 4);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines.at(i).value(QStringLiteral("clip")).toInt(), int(i + 1));
+            const QStringList args = toStrings(lines.at(i).value(QStringLiteral("args")));
+            QVERIFY(!args.contains(QStringLiteral("copy")));
+            QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("libx264"));
+            QCOMPARE(args.at(args.indexOf(QStringLiteral("-ss")) + 1),
+                     FFmpegCommandBuilder::formatTimestamp(std::chrono::milliseconds(500 * i)));
+        }
+    }
+
     // Boundaries between the same two key frames: the dry run says how many clips there will be.
     void foldedCutsAreSaid()
     {

@@ -24,7 +24,20 @@ private slots:
         QCOMPARE(o.frameConfig, FrameConfig());
         QCOMPARE(o.watermarkConfig, WatermarkConfig());
         QCOMPARE(o.partLabelConfig, PartLabelConfig());
-        QVERIFY(!o.zip && !o.dryRun && !o.json);
+        QVERIFY(!o.zip && !o.dryRun && !o.json && !o.exactCuts);
+    }
+
+    void exactCuts()
+    {
+        const CliOptions o = CliOptions::parse({QStringLiteral("--exact"), QStringLiteral("--every"), QStringLiteral("3"),
+                                                QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QVERIFY(o.exactCuts);
+        QCOMPARE(o.splitConfig, SplitConfig::byDuration(3s));
+        QVERIFY(CliOptions::parse({QStringLiteral("--exact=1"), QStringLiteral("--out"), QStringLiteral("o"),
+                                   QStringLiteral("a.mp4")})
+                    .error);
+        QVERIFY(CliOptions::helpText().contains(QStringLiteral("--exact")));
     }
 
     void goodValues()

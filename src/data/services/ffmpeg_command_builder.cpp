@@ -64,7 +64,7 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
     if (r.watermark) args << r.watermark->extraInputs;
     args << QStringLiteral("-t") << formatTimestamp(r.duration);
 
-    if (!r.watermark && !r.framePlan && !r.partLabelFilter) {
+    if (!r.watermark && !r.framePlan && !r.partLabelFilter && !r.reencode) {
         if (r.streams) {
             QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
             std::sort(all.begin(), all.end());
@@ -105,7 +105,7 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
             // The filter chain applies to the one picture; every sound and subtitle stream goes along.
             args << mapsOf(r.streams->video.mid(0, 1)) << mapsOf(r.streams->audio) << mapsOf(r.streams->subtitles);
         }
-        args << QStringLiteral("-vf") << chain.join(u',');
+        if (!chain.isEmpty()) args << QStringLiteral("-vf") << chain.join(u',');
     }
 
     args << codecArguments(r.outputPath, r.videoEncoder);

@@ -41,6 +41,8 @@ struct SplitCommandRequest {
     // A stream copy shifts timestamps to start at zero; off where a cover picture would keep
     // the sound from starting at zero.
     bool shiftTimestampsToZero = true;
+    // Re-encode even without any filter, so the clip starts and ends exactly where planned.
+    bool reencode = false;
 };
 
 // One encoder run that writes consecutive clips of a stream copy through the segment muxer.

@@ -41,6 +41,8 @@ JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QStrin
     if (!pieces.frame && (pieces.watermark || pieces.partLabelFilter))
         pieces.frame = FrameFilterBuilder::evenSquarePicture(media);
 
+    // A sound can be cut anywhere by a copy; only a picture needs re-encoding to cut between key frames.
+    pieces.exactCuts = job.splitConfig.exactCuts;
     const bool reencode = pieces.needsVideoEncoder();
     pieces.streams = selectStreams(media, reencode, &pieces.notes);
     // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse.
@@ -145,6 +147,7 @@ QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &piec
     request.streams = pieces.streams;
     request.pixelFormat = pieces.pixelFormat;
     request.tagAsBt709 = pieces.toneMapped;
+    request.reencode = pieces.exactCuts;
     // A cover picture keeps its own timestamp; shifting to zero would push the sound back instead.
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) request.shiftTimestampsToZero = false;

@@ -42,8 +42,12 @@ public:
         // Source streams the clips cannot keep, in words for the job's result.
         QStringList notes;
 
-        // Without any filter piece the clips are cut by stream copy and no encoder is chosen.
-        bool needsVideoEncoder() const { return watermark || frame || partLabelFilter; }
+        // Exact cuts asked for on a source with a picture: re-encoded even without any filter piece.
+        bool exactCuts = false;
+
+        // Without any filter piece and without exact cuts the clips are cut by stream copy and no
+        // encoder is chosen.
+        bool needsVideoEncoder() const { return watermark || frame || partLabelFilter || exactCuts; }
     };
 
     static Pieces planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);

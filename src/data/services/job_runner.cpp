@@ -221,7 +221,7 @@ void JobRunner::Run::planReady()
 
     m_stopwatchStart = m_owner->m_clock();
     m_ticker.start();
-    if (!m_watermarkPlan && !m_framePlan && !m_partLabelFilter) {
+    if (!m_pieces.needsVideoEncoder()) {
         // A stream copy: the name is not used, and no trial encode is paid for.
         m_streamCopy = true;
         encoderChosen(QStringLiteral("libx264"));

@@ -15,14 +15,16 @@ struct SplitConfig {
     std::optional<std::chrono::microseconds> segmentDuration = std::chrono::seconds(20);
     std::optional<qint64> partCount;
     NamingMode namingMode = NamingMode::sequential;
+    // Re-encode so every clip starts and ends where planned, instead of copying cut on key frames.
+    bool exactCuts = false;
 
     static SplitConfig byDuration(std::chrono::microseconds length)
     {
-        return {SplitMethod::byDuration, length, std::nullopt, NamingMode::sequential};
+        return {SplitMethod::byDuration, length, std::nullopt, NamingMode::sequential, false};
     }
     static SplitConfig byParts(qint64 count)
     {
-        return {SplitMethod::byParts, std::nullopt, count, NamingMode::sequential};
+        return {SplitMethod::byParts, std::nullopt, count, NamingMode::sequential, false};
     }
 
     bool operator==(const SplitConfig &) const = default;
@@ -30,5 +32,5 @@ struct SplitConfig {
 
 inline size_t qHash(const SplitConfig &c, size_t seed = 0)
 {
-    return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode);
+    return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts);
 }

@@ -31,6 +31,7 @@ struct VorlaneApp::Services {
           probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
+        cubit.setKeyframeProbe(&keyframeProbe);
     }
 
     NativeFFmpegRunner ffmpegRunner;

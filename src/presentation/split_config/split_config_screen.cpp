@@ -2,6 +2,8 @@
 
 #include "presentation/shared/widgets/page_frame.h"
 
+#include "core/format_utils.h"
+#include "data/services/cut_planner.h"
 #include "data/services/split_service.h"
 
 #include "presentation/shared/widgets/icons.h"
@@ -14,6 +16,7 @@
 #include "wizard/wizard_cubit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +62,34 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     column->addLayout(m_editorSlot);
     column->addSpacing(24);
 
+    // A plain split copies the streams, which can only be cut on key frames; exact cuts re-encode.
+    auto *cutHeading = new QLabel(tr("Cutting"), pageBody);
+    cutHeading->setProperty("role", QStringLiteral("heading"));
+    column->addWidget(cutHeading);
+    column->addSpacing(8);
+    m_cutMode = new QComboBox(pageBody);
+    m_cutMode->setObjectName(QStringLiteral("cutMode"));
+    m_cutMode->setAccessibleName(tr("Cutting"));
+    m_cutMode->addItem(tr("Cut on keyframes (fast, lossless)"));
+    m_cutMode->addItem(tr("Exact cuts (re-encode)"));
+    m_cutMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    column->addWidget(m_cutMode, 0, Qt::AlignLeft);
+    m_cutPoints = new QLabel(pageBody);
+    m_cutPoints->setObjectName(QStringLiteral("cutPoints"));
+    m_cutPoints->setProperty("role", QStringLiteral("muted"));
+    m_cutPoints->setWordWrap(true);
+    m_cutPoints->hide();
+    column->addSpacing(8);
+    column->addWidget(m_cutPoints);
+    m_sparseWarning = new QLabel(pageBody);
+    m_sparseWarning->setObjectName(QStringLiteral("sparseKeyframes"));
+    m_sparseWarning->setWordWrap(true);
+    m_sparseWarning->setText(tr("Keyframes in this file are far apart for clips this short, so copied clips will "
+                                "vary in length. Choose \"Exact cuts (re-encode)\" for clips of the planned length."));
+    m_sparseWarning->hide();
+    column->addWidget(m_sparseWarning);
+    column->addSpacing(24);
+
     auto *previewCard = new QFrame(pageBody);
     previewCard->setObjectName(QStringLiteral("card"));
     previewCard->setProperty("highlight", true);
@@ -76,6 +107,7 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
                 [cubit] { cubit->setSplitMethod(SplitMethod::byDuration); });
         connect(m_partsCard, &SplitMethodCard::clicked, cubit,
                 [cubit] { cubit->setSplitMethod(SplitMethod::byParts); });
+        connect(m_cutMode, &QComboBox::activated, cubit, [cubit](int index) { cubit->setExactCuts(index == 1); });
         RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
     } else {
         render(WizardState{});
@@ -119,6 +151,8 @@ void SplitConfigScreen::render(const WizardState &state)
     m_durationCard->setSelected(byDuration);
     m_partsCard->setSelected(!byDuration);
     replaceEditor(state);
+    m_cutMode->setCurrentIndex(split.exactCuts ? 1 : 0);
+    showCutPoints(state);
 
     // A value above the cap is shown in the field but not stored: no count and no way on for it.
     const bool editorValid = m_durationInput ? m_durationInput->isValid() : m_partsField->isValid();
@@ -185,10 +219,51 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
         chain << m_durationInput->hoursField() << m_durationInput->minutesField() << m_durationInput->secondsField();
     else
         chain << m_partsField->field();
-    chain << m_frame->backButton() << m_frame->primaryButton();
+    chain << m_cutMode << m_frame->backButton() << m_frame->primaryButton();
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     if (hadFocus) chain[2]->setFocus();
+}
+
+void SplitConfigScreen::showCutPoints(const WizardState &state)
+{
+    m_cutPoints->hide();
+    m_sparseWarning->hide();
+    m_cutPoints->clear();
+    if (!state.mediaFile || !state.keyframeTimes || state.keyframeTimes->isEmpty()) return;
+    const MediaFile &media = *state.mediaFile;
+    QList<ClipSpec> requested;
+    try {
+        requested = SplitService().planClips(state.splitConfig, media);
+    } catch (const std::exception &) {
+        return;
+    }
+    if (requested.isEmpty()) return;
+    // The offer of exact cuts stays in sight while they are chosen.
+    m_sparseWarning->setVisible(
+        CutPlanner::keyframesTooSparse(*state.keyframeTimes, media.duration, requested.first().duration));
+    if (state.splitConfig.exactCuts) return;
+
+    // The same planner as the run, so what is shown here is what will be written.
+    const CutPlanner::CutPlan plan = CutPlanner::plan(requested, *state.keyframeTimes, media.duration);
+    constexpr qsizetype shown = 8;
+    QStringList starts;
+    for (qsizetype i = 0; i < plan.clips.size() && i < shown; ++i)
+        starts << FormatUtils::duration(plan.clips.at(i).start);
+    if (plan.clips.size() > shown) starts << QStringLiteral("…");
+    const int count = int(plan.clips.size());
+    QString text = (count == 1 ? tr("Cut on keyframes: %n clip, starting at %1", nullptr, count)
+                               : tr("Cut on keyframes: %n clips, starting at %1", nullptr, count))
+                       .arg(starts.join(QStringLiteral(", ")));
+    if (plan.clips.size() < plan.requestedCount)
+        text += QLatin1Char(' ') + tr("(%1 asked for; the keyframes allow no more)").arg(plan.requestedCount);
+    m_cutPoints->setText(text);
+    m_cutPoints->show();
+}
+
+QString SplitConfigScreen::cutPointsText() const
+{
+    return m_cutPoints->text();
 }
 
 QString SplitConfigScreen::previewText() const

@@ -10,6 +10,7 @@
 
 class DurationInput;
 class PartsCountField;
+class QComboBox;
 class QLabel;
 class QVBoxLayout;
 class SplitMethodCard;
@@ -33,6 +34,12 @@ public:
     DurationInput *durationInput() const { return m_durationInput; }
     PartsCountField *partsField() const { return m_partsField; }
     QString previewText() const;
+    // "Cut on keyframes (fast, lossless)" or "Exact cuts (re-encode)".
+    QComboBox *cutModeBox() const { return m_cutMode; }
+    // Where a copy of the first file really cuts, once its key frames are known; empty otherwise.
+    QString cutPointsText() const;
+    // Shown when the key frames lie too far apart for the clip length.
+    QLabel *sparseKeyframesWarning() const { return m_sparseWarning; }
 
     PageFrame *frame() const { return m_frame; }
 
@@ -40,6 +47,7 @@ private:
     void rerender();
     void render(const WizardState &state);
     void replaceEditor(const WizardState &state);
+    void showCutPoints(const WizardState &state);
 
     ScreenContext m_context;
     PageFrame *m_frame = nullptr;
@@ -50,4 +58,7 @@ private:
     DurationInput *m_durationInput = nullptr;
     PartsCountField *m_partsField = nullptr;
     QLabel *m_preview = nullptr;
+    QComboBox *m_cutMode = nullptr;
+    QLabel *m_cutPoints = nullptr;
+    QLabel *m_sparseWarning = nullptr;
 };

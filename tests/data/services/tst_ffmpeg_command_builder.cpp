@@ -139,6 +139,17 @@ private slots:
         QVERIFY(!args.contains(QStringLiteral("-c:v")));
     }
 
+    // Exact cuts without any filter: re-encoded with the encoder, no filter chain.
+    void reencodeWithoutFilters()
+    {
+        const QStringList args = FFmpegCommandBuilder().buildSplitCommand(
+            {.inputPath = kIn, .outputPath = kOut, .videoEncoder = QStringLiteral("libx264"), .reencode = true});
+        QVERIFY(!args.contains(QStringLiteral("copy")));
+        QVERIFY(!args.contains(QStringLiteral("-vf")));
+        QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("libx264"));
+        QCOMPARE(args.last(), kOut);
+    }
+
     // Only the first source pad is replaced; the frame chain is not rewritten.
     void onlyFirstSourcePadReplaced()
     {

@@ -173,18 +173,24 @@ private slots:
                  qPrintable(QStringLiteral("%1 against %2").arg(samples).arg(sourceSamples)));
     }
 
-    // Re-encoded clips (anything drawn on the picture) start and end where planned, whatever the
-    // key frames: every clip holds its planned number of frames and together all of them.
+    // Re-encoded clips (exact cuts, or anything drawn on the picture) start and end where planned,
+    // whatever the key frames: every clip holds its planned number of frames and together all of them.
     void reencodedClipsHaveThePlannedLengths_data()
     {
         QTest::addColumn<QString>("extension");
-        QTest::newRow("mp4, part number") << QStringLiteral("mp4");
-        QTest::newRow("mov, part number") << QStringLiteral("mov");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<bool>("label");
+        QTest::newRow("mp4, exact cuts") << QStringLiteral("mp4") << true << false;
+        QTest::newRow("mp4, part number") << QStringLiteral("mp4") << false << true;
+        QTest::newRow("mov, exact cuts") << QStringLiteral("mov") << true << false;
+        QTest::newRow("mov, part number") << QStringLiteral("mov") << false << true;
     }
 
     void reencodedClipsHaveThePlannedLengths()
     {
         QFETCH(QString, extension);
+        QFETCH(bool, exact);
+        QFETCH(bool, label);
 
         TestMedia::VideoSpec shape;
         shape.seconds = 12;
@@ -195,9 +201,11 @@ private slots:
         const MediaFile media = analyze(path);
         QVERIFY(media.hasVideo());
 
+        SplitConfig split = SplitConfig::byDuration(3s);
+        split.exactCuts = exact;
         PartLabelConfig partLabel;
-        partLabel.enabled = true;
-        const ProcessingJob done = runJob(media, SplitConfig::byDuration(3s), partLabel);
+        partLabel.enabled = label;
+        const ProcessingJob done = runJob(media, split, partLabel);
         QCOMPARE(done.status, JobStatus::completed);
         QVERIFY(done.failedFiles.isEmpty());
         // Containers whose audio outlasts the picture by a few milliseconds get a fifth clip of

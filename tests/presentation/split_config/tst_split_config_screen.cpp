@@ -7,6 +7,7 @@
 #include "presentation/split_config/split_method_card.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,13 @@ QWidget *nextTabStop(QWidget *from)
     }
     return nullptr;
 }
+
+class FixedKeyframes : public KeyframeProbe {
+public:
+    QList<microseconds> times;
+    QFuture<QList<microseconds>> keyframeTimes(const QString &) override { return QtFuture::makeReadyFuture(times); }
+    void cancel() override {}
+};
 
 } // namespace
 
@@ -365,13 +373,52 @@ private slots:
         QCOMPARE(h->stack->depth(), 1);
     }
 
+    // Once the key frames are read, the screen shows where a copy really cuts, warns when they lie
+    // far apart for the clip length, and offers exact cuts, which the controller keeps.
+    void realCutsAndTheExactChoice()
+    {
+        FixedKeyframes keyframes;
+        keyframes.times = {0s, 5s, 10s};
+        h = std::make_unique<ScreenHarness>();
+        h->cubit.setKeyframeProbe(&keyframes);
+        h->cubit.selectFile(m_path, 1000);
+        open();
+        QCOMPARE(m_screen->cutModeBox()->currentText(), QStringLiteral("Cut on keyframes (fast, lossless)"));
+        probe(seconds(12));
+        QTRY_VERIFY(h->cubit.state().keyframeTimes.has_value());
+        // 20 s clips of a 12 s file: one clip, nothing to warn about.
+        QVERIFY(m_screen->sparseKeyframesWarning()->isHidden());
+        QVERIFY(m_screen->cutPointsText().contains(QStringLiteral("1 clip,")));
+
+        retype(m_screen->durationInput()->secondsField(), QStringLiteral("3"));
+        QCOMPARE(stateDuration(), microseconds(seconds(3)));
+        // Cuts asked at 3, 6 and 9 s move to the key frames at 5 and 10 s.
+        const QString cuts = m_screen->cutPointsText();
+        QVERIFY2(cuts.contains(QStringLiteral("3 clips")) && cuts.contains(QStringLiteral("4 asked for")), qPrintable(cuts));
+        QVERIFY(!m_screen->sparseKeyframesWarning()->isHidden());
+        QVERIFY(m_screen->sparseKeyframesWarning()->text().contains(QStringLiteral("Exact cuts (re-encode)")));
+
+        QComboBox *box = m_screen->cutModeBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(h->cubit.state().splitConfig.exactCuts);
+        QCOMPARE(box->currentText(), QStringLiteral("Exact cuts (re-encode)"));
+        QVERIFY(m_screen->cutPointsText().isEmpty());
+        // Another length keeps the choice.
+        retype(m_screen->durationInput()->secondsField(), QStringLiteral("4"));
+        QVERIFY(h->cubit.state().splitConfig.exactCuts);
+        QTest::mouseClick(m_screen->partsCard(), Qt::LeftButton);
+        QVERIFY(h->cubit.state().splitConfig.exactCuts);
+        h.reset();
+    }
+
     void tabFollowsReadingOrder()
     {
         open();
         DurationInput *in = m_screen->durationInput();
         QList<QWidget *> expectedOrder{m_screen->durationCard(),  m_screen->partsCard(), in->hoursField(),
-                                       in->minutesField(),        in->secondsField(),    m_screen->frame()->backButton(),
-                                       m_screen->frame()->primaryButton()};
+                                       in->minutesField(),        in->secondsField(),    m_screen->cutModeBox(),
+                                       m_screen->frame()->backButton(), m_screen->frame()->primaryButton()};
         for (qsizetype i = 0; i + 1 < expectedOrder.size(); ++i)
             QCOMPARE(nextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
         for (QWidget *w : expectedOrder)
