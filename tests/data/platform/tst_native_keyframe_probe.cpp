@@ -92,14 +92,14 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        TestMedia::VideoSpec spec;
-        spec.seconds = 3.0;
-        spec.fps = 10;
-        spec.width = 64;
-        spec.height = 36;
-        spec.keyframeEvery = keyframeEvery;
-        spec.withVideo = keyframeEvery > 0;
-        QVERIFY(TestMedia::generate(path, spec));
+        TestMedia::VideoSpec shape;
+        shape.seconds = 3.0;
+        shape.fps = 10;
+        shape.width = 64;
+        shape.height = 36;
+        shape.keyframeEvery = keyframeEvery;
+        shape.withVideo = keyframeEvery > 0;
+        QVERIFY(TestMedia::generate(path, shape));
 
         FFmpegBinaryLocator locator;
         NativeKeyframeProbe probe(locator);
