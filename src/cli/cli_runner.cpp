@@ -46,7 +46,7 @@ protected:
     void stopRequested() override {}
 };
 
-class CliRunner::DryRunJobRunner : public JobRunner {
+class CliRunner::DryRunJobRunner : public JobRunning {
 public:
     JobStream *run(const ProcessingJob &job) override
     {
@@ -58,7 +58,7 @@ public:
     QList<ProcessingJob> jobs;
 };
 
-class CliRunner::DryRunBatchRunner : public BatchRunner {
+class CliRunner::DryRunBatchRunner : public BatchRunning {
 public:
     JobStream *runAll(const QList<ProcessingJob> &all) override
     {

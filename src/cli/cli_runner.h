@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/services/batch_runner.h"
-#include "data/services/ffprobe_service.h"
-#include "data/services/job_runner.h"
+#include "data/services/batch_running.h"
+#include "data/services/job_running.h"
+#include "data/services/media_probing.h"
 #include "data/services/zip_service.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
@@ -28,9 +28,9 @@ public:
     enum ExitCode { success = 0, jobFailed = 1, badInput = 2, noSpace = 3, cancelled = 130 };
 
     struct Services {
-        FFprobeService &probe;
-        JobRunner &jobRunner;
-        BatchRunner &batchRunner;
+        MediaProbing &probe;
+        JobRunning &jobRunner;
+        BatchRunning &batchRunner;
         StorageAccessor &storage;
         ZipService &zip;
         QString ffmpegProgram;

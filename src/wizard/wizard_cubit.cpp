@@ -49,7 +49,7 @@ struct WizardCubit::StartRun {
     bool batch = false;
 };
 
-WizardCubit::WizardCubit(FFprobeService &probe, JobRunner &jobRunner, BatchRunner &batchRunner,
+WizardCubit::WizardCubit(MediaProbing &probe, JobRunning &jobRunner, BatchRunning &batchRunner,
                          StorageAccessor &storage, QObject *parent)
     : QObject(parent), m_probe(probe), m_jobRunner(jobRunner), m_batchRunner(batchRunner), m_storage(storage),
       m_clock([] { return QDateTime::currentDateTime(); })

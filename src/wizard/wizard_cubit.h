@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/services/batch_runner.h"
-#include "data/services/ffprobe_service.h"
-#include "data/services/job_runner.h"
+#include "data/services/batch_running.h"
+#include "data/services/job_running.h"
+#include "data/services/media_probing.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
 #include "wizard/wizard_state.h"
@@ -27,7 +27,7 @@ class WizardCubit : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    WizardCubit(FFprobeService &probe, JobRunner &jobRunner, BatchRunner &batchRunner, StorageAccessor &storage,
+    WizardCubit(MediaProbing &probe, JobRunning &jobRunner, BatchRunning &batchRunner, StorageAccessor &storage,
                 QObject *parent = nullptr);
     ~WizardCubit() override;
 
@@ -107,10 +107,10 @@ private:
     void reportError(const std::exception_ptr &error);
     void writeDiagnostic(const QString &line);
 
-    FFprobeService &m_probe;
+    MediaProbing &m_probe;
     KeyframeProbe *m_keyframeProbe = nullptr;
-    JobRunner &m_jobRunner;
-    BatchRunner &m_batchRunner;
+    JobRunning &m_jobRunner;
+    BatchRunning &m_batchRunner;
     StorageAccessor &m_storage;
     WizardState m_state;
     bool m_published = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/errors.h"
-#include "data/services/batch_runner.h"
-#include "data/services/ffprobe_service.h"
-#include "data/services/job_runner.h"
+#include "data/services/batch_running.h"
+#include "data/services/job_running.h"
+#include "data/services/media_probing.h"
 #include "data/services/job_stream.h"
 #include "support/manual_job_stream.h"
 #include "domain/repositories/storage_accessor.h"
@@ -22,7 +22,7 @@
 // Stand-ins for the controller's services. Every answer is given by hand from the test, so the
 // order in which results arrive is the test's choice.
 
-class FakeProbe : public FFprobeService {
+class FakeProbe : public MediaProbing {
 public:
     struct Request {
         QString path;
@@ -121,7 +121,7 @@ public:
 };
 
 // Hands out streams that the test drives by emitting their signals.
-class FakeJobRunner : public JobRunner {
+class FakeJobRunner : public JobRunning {
 public:
     JobStream *run(const ProcessingJob &job) override
     {
@@ -137,7 +137,7 @@ public:
     int cancels = 0;
 };
 
-class FakeBatchRunner : public BatchRunner {
+class FakeBatchRunner : public BatchRunning {
 public:
     JobStream *runAll(const QList<ProcessingJob> &jobs) override
     {

@@ -47,12 +47,12 @@ private:
     void startNextJob()
     {
         if (hasEnded()) return;
-        if (m_next >= m_jobs.size() || isCancelled() || !m_owner || !m_owner->m_jobRunner) {
+        if (m_next >= m_jobs.size() || isCancelled() || !m_owner) {
             finishBatch();
             return;
         }
         const ProcessingJob &job = m_jobs.at(m_next++);
-        m_current = m_owner->m_jobRunner->run(job);
+        m_current = m_owner->m_jobRunner.run(job);
         m_current->setParent(this);
         connect(m_current, &JobStream::update, this, [this](const ProcessingJob &value) { report(value); });
         connect(m_current, &JobStream::finished, this, [this] {
@@ -78,9 +78,7 @@ private:
     qsizetype m_next = 0;
 };
 
-BatchRunner::BatchRunner(JobRunner &jobRunner, QObject *parent) : QObject(parent), m_jobRunner(&jobRunner) {}
-
-BatchRunner::BatchRunner(QObject *parent) : QObject(parent) {}
+BatchRunner::BatchRunner(JobRunning &jobRunner, QObject *parent) : QObject(parent), m_jobRunner(jobRunner) {}
 
 BatchRunner::~BatchRunner()
 {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "data/services/job_runner.h"
+#include "data/services/batch_running.h"
+#include "data/services/job_running.h"
 #include "data/services/job_stream.h"
+#include "domain/models/processing_job.h"
 
 #include <QList>
 #include <QObject>
@@ -9,23 +11,20 @@
 
 // Runs jobs one after another through the same job runner and passes their values on. One
 // batch at a time: a batch started while another is active ends at once with its jobs `failed`.
-class BatchRunner : public QObject {
+class BatchRunner : public QObject, public BatchRunning {
     Q_OBJECT
 public:
-    explicit BatchRunner(JobRunner &jobRunner, QObject *parent = nullptr);
+    // The job runner outlives this one.
+    explicit BatchRunner(JobRunning &jobRunner, QObject *parent = nullptr);
     ~BatchRunner() override;
 
-    virtual JobStream *runAll(const QList<ProcessingJob> &jobs);
-    // Cancels the active batch, if any (the same as cancel() on its stream); returns at once.
-    virtual void cancel();
+    JobStream *runAll(const QList<ProcessingJob> &jobs) override;
+    void cancel() override;
     bool isRunning() const;
-
-protected:
-    explicit BatchRunner(QObject *parent = nullptr); // for stand-ins in tests
 
 private:
     class Batch;
 
-    QPointer<JobRunner> m_jobRunner;
+    JobRunning &m_jobRunner;
     QPointer<Batch> m_active;
 };

@@ -148,7 +148,7 @@ FFprobeService::FFprobeService(FFprobeRunner &runner) : m_runner(&runner) {}
 
 void FFprobeService::cancel()
 {
-    if (m_runner) m_runner->cancel();
+    m_runner->cancel();
 }
 
 QFuture<MediaFile> FFprobeService::analyze(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/media_probing.h"
 #include "domain/models/media_file.h"
 #include "domain/repositories/ffprobe_runner.h"
 
@@ -12,15 +13,12 @@
 #include <optional>
 
 // Turns a media path into a MediaFile by reading the probe's JSON report.
-class FFprobeService {
+class FFprobeService : public MediaProbing {
 public:
     explicit FFprobeService(FFprobeRunner &runner);
-    virtual ~FFprobeService() = default;
 
-    // Fails with FFprobeException when the file cannot be described.
-    virtual QFuture<MediaFile> analyze(const QString &path);
-    // Ends the probes that are running; their futures fail with ProcessException (cancelled).
-    virtual void cancel();
+    QFuture<MediaFile> analyze(const QString &path) override;
+    void cancel() override;
     // When the report holds no usable length, the media's duration is zero; analyze then reads it
     // from the last packets, or fails with UnsupportedMediaException.
     static MediaFile parseProbeJson(const QString &path, const QString &json);
@@ -28,12 +26,9 @@ public:
     static std::chrono::microseconds durationFromPackets(const QString &packets);
     static QString noLengthMessage();
 
-protected:
-    FFprobeService() = default; // for stand-ins in tests
-
 private:
     static std::optional<QJsonObject> firstOfType(const QJsonArray &streams, const QString &type);
     static double parseFrameRate(const std::optional<QString> &text);
 
-    FFprobeRunner *m_runner = nullptr;
+    FFprobeRunner *m_runner;
 };

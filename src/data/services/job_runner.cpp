@@ -675,11 +675,6 @@ JobRunner::JobRunner(FFmpegRunner &runner, StorageAccessor &storage, HardwareAcc
     setClock({});
 }
 
-JobRunner::JobRunner(QObject *parent) : QObject(parent)
-{
-    setClock({});
-}
-
 JobRunner::~JobRunner()
 {
     // The active run refers to this runner's services: it stops now, removing what it made.

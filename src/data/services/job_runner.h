@@ -3,6 +3,7 @@
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/frame_filter_builder.h"
 #include "data/services/hardware_accel_detector.h"
+#include "data/services/job_running.h"
 #include "data/services/job_stream.h"
 #include "data/services/part_label_filter_builder.h"
 #include "data/services/split_service.h"
@@ -23,17 +24,15 @@
 
 // Carries out one job clip by clip and reports it as a stream of job values. One run at a
 // time: a run started while another is active ends at once `failed`.
-class JobRunner : public QObject {
+class JobRunner : public QObject, public JobRunning {
     Q_OBJECT
 public:
     JobRunner(FFmpegRunner &runner, StorageAccessor &storage, HardwareAccelDetector &detector, QString fontPath,
               QObject *parent = nullptr);
     ~JobRunner() override;
 
-    // A lazy stream: nothing runs until the caller starts it. The caller owns the stream.
-    virtual JobStream *run(const ProcessingJob &job);
-    // Cancels the active run, if any (the same as cancel() on its stream); returns at once.
-    virtual void cancel();
+    JobStream *run(const ProcessingJob &job) override;
+    void cancel() override;
     bool isRunning() const;
 
     // Where a stream copy reads the source's key frames: with it, a copy cuts on them and writes
@@ -41,8 +40,6 @@ public:
     void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
 
 protected:
-    explicit JobRunner(QObject *parent = nullptr); // for stand-ins in tests
-
     // A monotonic clock for the stopwatch; tests replace it to get exact figures.
     using Clock = std::function<std::chrono::microseconds()>;
     void setClock(Clock clock);

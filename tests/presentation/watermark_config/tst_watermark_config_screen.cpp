@@ -11,6 +11,7 @@
 #include "support/test_media.h"
 #include "support/answering_dialogs.h"
 #include "support/media_file_builder.h"
+#include "wizard/fake_wizard_services.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,7 +30,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeProbe : public FFprobeService {
+// Describes every file at once as the media the test has set.
+class ReadyProbe : public MediaProbing {
 public:
     MediaFile media;
     QFuture<MediaFile> analyze(const QString &path) override
@@ -38,23 +40,6 @@ public:
         m.path = path;
         return QtFuture::makeReadyFuture(m);
     }
-};
-
-class FakeJobRunner : public JobRunner {};
-class FakeBatchRunner : public BatchRunner {};
-
-class FakeStorage : public StorageAccessor {
-public:
-    QString ensureOutputDirectory(const QString &path) override { return path; }
-    void writeTextFile(const QString &, const QString &) override {}
-    void deleteFile(const QString &) override {}
-    bool pathExists(const QString &) override { return false; }
-    QFuture<qint64> availableDiskSpaceBytes(const QString &) override
-    {
-        return QtFuture::makeReadyFuture(qint64(1) << 40);
-    }
-    QString temporaryDirectory() override { return QStringLiteral("/tmp"); }
-    void removeEmptyFolder(const QString &) override {}
     void cancel() override {}
 };
 
@@ -74,7 +59,7 @@ MediaFile audioMedia()
 
 // The real controller on stand-in services, a page stack and the screen on top of a first page.
 struct Fixture {
-    FakeProbe probe;
+    ReadyProbe probe;
     FakeJobRunner jobs;
     FakeBatchRunner batch;
     FakeStorage storage;
