@@ -1,5 +1,10 @@
+#include "cli/cli_options.h"
+#include "cli/cli_progress_printer.h"
+#include "cli/cli_runner.h"
+#include "cli/cli_signal_watcher.h"
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "core/platform/font_locator.h"
+#include "core/translation_loader.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
@@ -9,10 +14,6 @@
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
 #include "data/services/zip_service.h"
-#include "cli/cli_options.h"
-#include "cli/cli_progress_printer.h"
-#include "cli/cli_runner.h"
-#include "cli/cli_signal_watcher.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorlane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORLANE_VERSION));
+    TranslationLoader::install(app);
 
     const CliOptions options = CliOptions::parse(QCoreApplication::arguments().mid(1));
     CliProgressPrinter printer(options.json, stdout, stderr);
@@ -36,7 +38,7 @@ int main(int argc, char *argv[])
         return CliRunner::success;
     }
     if (options.error) {
-        printer.error(*options.error + QStringLiteral(" (see --help)"));
+        printer.error(QCoreApplication::translate("CliOptions", "%1 (see --help)").arg(*options.error));
         return CliRunner::badInput;
     }
 

@@ -1,3 +1,4 @@
+#include "core/translation_loader.h"
 #include "presentation/app/vorlane_app.h"
 #include "presentation/shared/theme.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlane"));
+    TranslationLoader::install(app);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Theme::apply(app);
     VorlaneApp window;

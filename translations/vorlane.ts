@@ -51,6 +51,141 @@
     </message>
 </context>
 <context>
+    <name>CliOptions</name>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be a number from %2 to %3, not %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--out needs a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--every must be a number of seconds above 0 and at most %1, not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--parts must be a whole number from 1 to %1, not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--frame width and height must be from 1 to %1, not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--frame must be original, reel or WIDTHxHEIGHT, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--background must be black or blurred, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--watermark-image needs a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--position must be one of %1, not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--every and --parts cannot be used together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--watermark-text and --watermark-image cannot be used together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--outline needs --watermark-text or --part-number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --watermark-text or --watermark-image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --part-number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--out DIR is required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no input FILE given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: vorlane-cli [options] FILE...
+Cuts audio and video files into clips, as the Vorlane wizard does, without a window.
+The first FILE is the selected file, the others make a batch; every file gets its own job folder.
+Supported files: %1
+
+Output:
+  --out DIR                 folder for the job folders (required; created when missing)
+  --zip                     pack the clips into a ZIP file after the run (single job: in the job
+                            folder; batch: in DIR)
+
+Splitting (default: every 20 seconds):
+  --every SECONDS           clips of this length (decimals allowed)
+  --parts N                 N equal parts (1 to 100000)
+  --exact                   cut exactly where planned (re-encode); without it a plain split is
+                            a lossless copy cut on the source&apos;s key frames
+
+Frame:
+  --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT
+  --offset-x F, --offset-y F  centre of the picture in the frame, -0.5 to 1.5 (default 0.5)
+  --zoom F                  0.2 to 8 (default 1)
+  --rotate DEGREES          -180 to 180 (default 0)
+  --background KIND         black (default) or blurred: what fills the frame around a reframed
+                            picture (blurred: the picture itself, enlarged, blurred and darkened)
+
+Part number:
+  --part-number             burn in &quot;Part1&quot;, &quot;Part2&quot;, ...
+  --label-x F, --label-y F  centre of the label, 0 to 1 (defaults 0.5 and 0.9)
+
+Watermark:
+  --watermark-text TEXT     a text watermark
+  --watermark-image PATH    an image watermark
+  --position NAME           topLeft, topCenter, topRight, centerLeft, center, centerRight,
+                            bottomLeft, bottomCenter, bottomRight (default bottomRight)
+  --opacity F               0 to 1 (default 0.7)
+  --size PERCENT            5 to 50 (default 15): an image&apos;s width in % of the frame width; for
+                            text, 15 gives 24 px letters on a 1080-wide frame, in proportion
+  --outline                 a dark outline around the watermark text and the part number
+
+Run:
+  --dry-run                 probe and plan, then print each clip&apos;s encoder command as one JSON
+                            line (a copy: its real cuts, then the one command that writes all
+                            clips); creates no folder and runs no encoder. Re-encoded clips are
+                            shown with the encoder libx264: the hardware encoder trial is not run.
+  --json                    progress as one JSON object per line
+  --help, --version
+
+Exit codes: 0 all clips written; 1 a clip or job failed; 2 bad usage or an input that cannot be
+processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CliProgressPrinter</name>
     <message numerus="yes">
         <source>%n clip written</source>
@@ -145,6 +280,26 @@
     </message>
     <message>
         <source>No clips were written, so no ZIP file was made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--out names a file, not a folder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: the source&apos;s key frames allow %n clip, not the %2 asked for.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: the source&apos;s key frames allow %n clips, not the %2 asked for.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -297,6 +452,24 @@
         <source>%1 ffmpeg said: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The operation was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FFprobeService</name>
+    <message>
+        <source>The length of this file cannot be found, so it cannot be split into clips.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FontLocator</name>
+    <message>
+        <source>The font file for burned-in text was not found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FrameCanvasEditor</name>
@@ -375,6 +548,21 @@
     </message>
 </context>
 <context>
+    <name>JobPlanner</name>
+    <message>
+        <source>cover picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stream %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not kept in the clips (a .%1 clip cannot hold them here): %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>JobProgressView</name>
     <message>
         <source>Current Clip</source>
@@ -403,6 +591,10 @@
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>ETA</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -433,6 +625,26 @@
     </message>
     <message>
         <source>ffmpeg could not make this clip.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The source&apos;s key frames allow %n clip here, not the %1 asked for.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The source&apos;s key frames allow %n clips here, not the %1 asked for.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ffmpeg did not cut this clip where planned.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ffmpeg stopped while writing this clip.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -532,6 +744,45 @@
     </message>
 </context>
 <context>
+    <name>NativeStorageAccessor</name>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not delete %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not determine drive letter for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to determine free disk space for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected disk-space output for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create the temporary folder %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The temporary folder %1 does not belong to this user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not make the temporary folder %1 private: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OutputConfigScreen</name>
     <message>
         <source>Output Folder</source>
@@ -567,6 +818,17 @@
     </message>
     <message>
         <source>START SPLITTING</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PageFrame</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back (Esc)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -805,6 +1067,59 @@
         <source>Number of parts</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cutting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut on keyframes (fast, lossless)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exact cuts (re-encode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyframes in this file are far apart for clips this short, so copied clips will vary in length. Choose &quot;Exact cuts (re-encode)&quot; for clips of the planned length.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut on keyframes: %n clip, starting at %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut on keyframes: %n clips, starting at %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(%1 asked for; the keyframes allow no more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportedMedia</name>
+    <message>
+        <source>This file is not a media file Vorlane can cut.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Supports %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media files (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Skipped unsupported file(s): %1. Supported: %2.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VorlaneApp</name>
@@ -966,15 +1281,39 @@
         <source>This job may need about %1, but only %2 is available in the selected folder.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unable to read this media file.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>WizardScaffold</name>
+    <name>ZipService</name>
     <message>
-        <source>Back</source>
+        <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Back (Esc)</source>
+        <source>not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not add %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

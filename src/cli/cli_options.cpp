@@ -35,19 +35,14 @@ std::optional<qint64> toWhole(const QString &text)
     return text.trimmed().toLongLong();
 }
 
-QString rangeText(double lo, double hi)
-{
-    return QString::number(lo) + QStringLiteral(" to ") + QString::number(hi);
-}
-
 // Reads the ranged number of an option or records why it cannot.
 std::optional<double> rangedNumber(const QString &option, const QString &value, double lo, double hi,
                                    std::optional<QString> &error)
 {
     const std::optional<double> v = toNumber(value);
     if (!v || *v < lo || *v > hi) {
-        error = option + QStringLiteral(" must be a number from ") + rangeText(lo, hi) + QStringLiteral(", not ") +
-                quoted(value);
+        error = CliOptions::tr("%1 must be a number from %2 to %3, not %4")
+                    .arg(option, QString::number(lo), QString::number(hi), quoted(value));
         return std::nullopt;
     }
     return v;
@@ -128,7 +123,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
 
         if (flagOptions().contains(name)) {
             if (inlineValue) {
-                error = name + QStringLiteral(" takes no value");
+                error = tr("%1 takes no value").arg(name);
                 break;
             }
             if (name == QStringLiteral("--part-number"))
@@ -146,7 +141,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
             continue;
         }
         if (!valueOptions().contains(name)) {
-            error = QStringLiteral("unknown option ") + name;
+            error = tr("unknown option %1").arg(name);
             break;
         }
 
@@ -156,13 +151,13 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         } else if (i + 1 < arguments.size()) {
             value = arguments.at(++i);
         } else {
-            error = name + QStringLiteral(" needs a value");
+            error = tr("%1 needs a value").arg(name);
             break;
         }
 
         if (name == QStringLiteral("--out")) {
             if (value.trimmed().isEmpty())
-                error = QStringLiteral("--out needs a folder");
+                error = tr("--out needs a folder");
             else
                 o.outputFolder = value;
         } else if (name == QStringLiteral("--every")) {
@@ -171,16 +166,16 @@ CliOptions CliOptions::parse(const QStringList &arguments)
             const qint64 us =
                 seconds && *seconds > 0 && *seconds <= kMaxSegmentSeconds ? qint64(std::llround(*seconds * 1e6)) : 0;
             if (us < 1)
-                error = QStringLiteral("--every must be a number of seconds above 0 and at most ") +
-                        QString::number(kMaxSegmentSeconds, 'f', 0) + QStringLiteral(", not ") + quoted(value);
+                error = tr("--every must be a number of seconds above 0 and at most %1, not %2")
+                            .arg(QString::number(kMaxSegmentSeconds, 'f', 0), quoted(value));
             else
                 o.splitConfig = SplitConfig::byDuration(std::chrono::microseconds(us));
         } else if (name == QStringLiteral("--parts")) {
             sawParts = true;
             const std::optional<qint64> n = toWhole(value);
             if (!n || *n < 1 || *n > kMaxParts)
-                error = QStringLiteral("--parts must be a whole number from 1 to ") + QString::number(kMaxParts) +
-                        QStringLiteral(", not ") + quoted(value);
+                error = tr("--parts must be a whole number from 1 to %1, not %2")
+                            .arg(QString::number(kMaxParts), quoted(value));
             else
                 o.splitConfig = SplitConfig::byParts(*n);
         } else if (name == QStringLiteral("--frame")) {
@@ -194,13 +189,13 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                 const qint64 w = m.captured(1).toLongLong();
                 const qint64 h = m.captured(2).toLongLong();
                 if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide)
-                    error = QStringLiteral("--frame width and height must be from 1 to ") +
-                            QString::number(kMaxFrameSide) + QStringLiteral(", not ") + quoted(value);
+                    error = tr("--frame width and height must be from 1 to %1, not %2")
+                                .arg(QString::number(kMaxFrameSide), quoted(value));
                 else
                     o.frameConfig =
                         o.frameConfig.copyWith({.mode = FrameSizeMode::manual, .manualWidth = w, .manualHeight = h});
             } else {
-                error = QStringLiteral("--frame must be original, reel or WIDTHxHEIGHT, not ") + quoted(value);
+                error = tr("--frame must be original, reel or WIDTHxHEIGHT, not %1").arg(quoted(value));
             }
         } else if (name == QStringLiteral("--offset-x")) {
             if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
@@ -218,7 +213,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
             else if (choice == QStringLiteral("blurred"))
                 o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::blurred});
             else
-                error = QStringLiteral("--background must be black or blurred, not ") + quoted(value);
+                error = tr("--background must be black or blurred, not %1").arg(quoted(value));
         } else if (name == QStringLiteral("--rotate")) {
             if (const auto v = rangedNumber(name, value, -180, 180, error))
                 o.frameConfig = o.frameConfig.copyWith({.rotationDegrees = *v});
@@ -234,7 +229,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
             watermarkText = value;
         } else if (name == QStringLiteral("--watermark-image")) {
             if (value.isEmpty())
-                error = QStringLiteral("--watermark-image needs a file");
+                error = tr("--watermark-image needs a file");
             else
                 watermarkImage = value;
         } else if (name == QStringLiteral("--position")) {
@@ -244,8 +239,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                 if (watermarkPositionName(p).compare(value.trimmed(), Qt::CaseInsensitive) == 0) position = p;
             }
             if (!position)
-                error = QStringLiteral("--position must be one of ") + positionNames() + QStringLiteral(", not ") +
-                        quoted(value);
+                error = tr("--position must be one of %1, not %2").arg(positionNames(), quoted(value));
             else
                 o.watermarkConfig = o.watermarkConfig.copyWith({.position = *position});
         } else if (name == QStringLiteral("--opacity")) {
@@ -266,19 +260,19 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         o.partLabelConfig = o.partLabelConfig.copyWith({.outline = true});
     }
     if (sawEvery && sawParts) {
-        error = QStringLiteral("--every and --parts cannot be used together");
+        error = tr("--every and --parts cannot be used together");
     } else if (watermarkText && watermarkImage) {
-        error = QStringLiteral("--watermark-text and --watermark-image cannot be used together");
+        error = tr("--watermark-text and --watermark-image cannot be used together");
     } else if (outline && !watermarkText && !o.partLabelConfig.enabled) {
-        error = QStringLiteral("--outline needs --watermark-text or --part-number");
+        error = tr("--outline needs --watermark-text or --part-number");
     } else if (!watermarkText && !watermarkImage && !watermarkOnlyOptions.isEmpty()) {
-        error = watermarkOnlyOptions.first() + QStringLiteral(" needs --watermark-text or --watermark-image");
+        error = tr("%1 needs --watermark-text or --watermark-image").arg(watermarkOnlyOptions.first());
     } else if (!o.partLabelConfig.enabled && !labelOnlyOptions.isEmpty()) {
-        error = labelOnlyOptions.first() + QStringLiteral(" needs --part-number");
+        error = tr("%1 needs --part-number").arg(labelOnlyOptions.first());
     } else if (o.outputFolder.isEmpty()) {
-        error = QStringLiteral("--out DIR is required");
+        error = tr("--out DIR is required");
     } else if (o.files.isEmpty()) {
-        error = QStringLiteral("no input FILE given");
+        error = tr("no input FILE given");
     }
     if (error) return o;
 
@@ -293,58 +287,55 @@ CliOptions CliOptions::parse(const QStringList &arguments)
 
 QString CliOptions::helpText()
 {
-    return QStringLiteral(
-               "Usage: vorlane-cli [options] FILE...\n"
-               "Cuts audio and video files into clips, as the Vorlane wizard does, without a window.\n"
-               "The first FILE is the selected file, the others make a batch; every file gets its own job folder.\n"
-               "Supported files: ") +
-           SupportedMedia::extensionList() +
-           QStringLiteral(
-               "\n"
-               "\n"
-               "Output:\n"
-               "  --out DIR                 folder for the job folders (required; created when missing)\n"
-               "  --zip                     pack the clips into a ZIP file after the run (single job: in the job\n"
-               "                            folder; batch: in DIR)\n"
-               "\n"
-               "Splitting (default: every 20 seconds):\n"
-               "  --every SECONDS           clips of this length (decimals allowed)\n"
-               "  --parts N                 N equal parts (1 to 100000)\n"
-               "  --exact                   cut exactly where planned (re-encode); without it a plain split is\n"
-               "                            a lossless copy cut on the source's key frames\n"
-               "\n"
-               "Frame:\n"
-               "  --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT\n"
-               "  --offset-x F, --offset-y F  centre of the picture in the frame, -0.5 to 1.5 (default 0.5)\n"
-               "  --zoom F                  0.2 to 8 (default 1)\n"
-               "  --rotate DEGREES          -180 to 180 (default 0)\n"
-               "  --background KIND         black (default) or blurred: what fills the frame around a reframed\n"
-               "                            picture (blurred: the picture itself, enlarged, blurred and darkened)\n"
-               "\n"
-               "Part number:\n"
-               "  --part-number             burn in \"Part1\", \"Part2\", ...\n"
-               "  --label-x F, --label-y F  centre of the label, 0 to 1 (defaults 0.5 and 0.9)\n"
-               "\n"
-               "Watermark:\n"
-               "  --watermark-text TEXT     a text watermark\n"
-               "  --watermark-image PATH    an image watermark\n"
-               "  --position NAME           topLeft, topCenter, topRight, centerLeft, center, centerRight,\n"
-               "                            bottomLeft, bottomCenter, bottomRight (default bottomRight)\n"
-               "  --opacity F               0 to 1 (default 0.7)\n"
-               "  --size PERCENT            5 to 50 (default 15): an image's width in % of the frame width; for\n"
-               "                            text, 15 gives 24 px letters on a 1080-wide frame, in proportion\n"
-               "  --outline                 a dark outline around the watermark text and the part number\n"
-               "\n"
-               "Run:\n"
-               "  --dry-run                 probe and plan, then print each clip's encoder command as one JSON\n"
-               "                            line (a copy: its real cuts, then the one command that writes all\n"
-               "                            clips); creates no folder and runs no encoder. Re-encoded clips are\n"
-               "                            shown with the encoder libx264: the hardware encoder trial is not run.\n"
-               "  --json                    progress as one JSON object per line\n"
-               "  --help, --version\n"
-               "\n"
-               "Exit codes: 0 all clips written; 1 a clip or job failed; 2 bad usage or an input that cannot be\n"
-               "processed; 3 not enough disk space; 130 cancelled (Ctrl-C).\n");
+    return tr("Usage: vorlane-cli [options] FILE...\n"
+              "Cuts audio and video files into clips, as the Vorlane wizard does, without a window.\n"
+              "The first FILE is the selected file, the others make a batch; every file gets its own job folder.\n"
+              "Supported files: %1\n"
+              "\n"
+              "Output:\n"
+              "  --out DIR                 folder for the job folders (required; created when missing)\n"
+              "  --zip                     pack the clips into a ZIP file after the run (single job: in the job\n"
+              "                            folder; batch: in DIR)\n"
+              "\n"
+              "Splitting (default: every 20 seconds):\n"
+              "  --every SECONDS           clips of this length (decimals allowed)\n"
+              "  --parts N                 N equal parts (1 to 100000)\n"
+              "  --exact                   cut exactly where planned (re-encode); without it a plain split is\n"
+              "                            a lossless copy cut on the source's key frames\n"
+              "\n"
+              "Frame:\n"
+              "  --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT\n"
+              "  --offset-x F, --offset-y F  centre of the picture in the frame, -0.5 to 1.5 (default 0.5)\n"
+              "  --zoom F                  0.2 to 8 (default 1)\n"
+              "  --rotate DEGREES          -180 to 180 (default 0)\n"
+              "  --background KIND         black (default) or blurred: what fills the frame around a reframed\n"
+              "                            picture (blurred: the picture itself, enlarged, blurred and darkened)\n"
+              "\n"
+              "Part number:\n"
+              "  --part-number             burn in \"Part1\", \"Part2\", ...\n"
+              "  --label-x F, --label-y F  centre of the label, 0 to 1 (defaults 0.5 and 0.9)\n"
+              "\n"
+              "Watermark:\n"
+              "  --watermark-text TEXT     a text watermark\n"
+              "  --watermark-image PATH    an image watermark\n"
+              "  --position NAME           topLeft, topCenter, topRight, centerLeft, center, centerRight,\n"
+              "                            bottomLeft, bottomCenter, bottomRight (default bottomRight)\n"
+              "  --opacity F               0 to 1 (default 0.7)\n"
+              "  --size PERCENT            5 to 50 (default 15): an image's width in % of the frame width; for\n"
+              "                            text, 15 gives 24 px letters on a 1080-wide frame, in proportion\n"
+              "  --outline                 a dark outline around the watermark text and the part number\n"
+              "\n"
+              "Run:\n"
+              "  --dry-run                 probe and plan, then print each clip's encoder command as one JSON\n"
+              "                            line (a copy: its real cuts, then the one command that writes all\n"
+              "                            clips); creates no folder and runs no encoder. Re-encoded clips are\n"
+              "                            shown with the encoder libx264: the hardware encoder trial is not run.\n"
+              "  --json                    progress as one JSON object per line\n"
+              "  --help, --version\n"
+              "\n"
+              "Exit codes: 0 all clips written; 1 a clip or job failed; 2 bad usage or an input that cannot be\n"
+              "processed; 3 not enough disk space; 130 cancelled (Ctrl-C).\n")
+        .arg(SupportedMedia::extensionList());
 }
 
 QString CliOptions::versionText()

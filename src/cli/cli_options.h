@@ -5,6 +5,7 @@
 #include "domain/models/split_config.h"
 #include "domain/models/watermark_config.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -32,4 +33,6 @@ struct CliOptions {
     static CliOptions parse(const QStringList &arguments);
     static QString helpText();
     static QString versionText();
+
+    Q_DECLARE_TR_FUNCTIONS(CliOptions)
 };

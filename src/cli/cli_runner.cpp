@@ -187,7 +187,7 @@ bool CliRunner::checkInputs()
     m_options.outputFolder = absolutePath(m_options.outputFolder);
     const QFileInfo out(m_options.outputFolder);
     if (out.exists() && !out.isDir()) {
-        m_printer.error(QStringLiteral("--out names a file, not a folder: ") + m_options.outputFolder);
+        m_printer.error(tr("--out names a file, not a folder: %1").arg(m_options.outputFolder));
         end(badInput);
         return false;
     }
@@ -306,7 +306,8 @@ void CliRunner::printDryRunJob(qsizetype n)
                                                 nullptr, count)
                                            : tr("%1: the source's key frames allow %n clips, not the %2 asked for.",
                                                 nullptr, count);
-                            m_printer.error(text.arg(Paths::fileName(job.mediaFile.path)).arg(cuts.requestedCount));
+                            m_printer.error(
+                                text.arg(Paths::fileName(job.mediaFile.path), QString::number(cuts.requestedCount)));
                         }
                         for (const ClipSpec &clip : cuts.clips)
                             m_printer.plannedCut(n + 1, clip);
@@ -429,7 +430,7 @@ void CliRunner::interrupt()
 {
     if (m_interrupted) return;
     m_interrupted = true;
-    m_printer.note(QStringLiteral("Cancelling..."));
+    m_printer.note(tr("Cancelling..."));
     if (m_zipping.isRunning()) {
         // The packing thread notices and stops; its handler removes what it wrote.
         m_zipping.cancel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -34,12 +36,15 @@ template <typename T, typename Handler> void awaitFuture(const QFuture<T> &futur
             // The future has finished: this does not block, it only rethrows a stored error.
             finished.waitForFinished();
             if constexpr (std::is_void_v<T>) {
-                if (finished.isCanceled()) throw std::runtime_error("The operation was cancelled.");
+                if (finished.isCanceled())
+                    throw std::runtime_error(
+                        QCoreApplication::translate("ErrorText", "The operation was cancelled.").toStdString());
             } else {
                 if (finished.resultCount() > 0)
                     outcome.value = finished.result();
                 else
-                    throw std::runtime_error("The operation was cancelled.");
+                    throw std::runtime_error(
+                        QCoreApplication::translate("ErrorText", "The operation was cancelled.").toStdString());
             }
         } catch (...) {
             outcome.error = std::current_exception();

@@ -24,7 +24,7 @@ bool SupportedMedia::holdsOwnMedia(const QString &formatName)
 
 QString SupportedMedia::notCuttableMessage()
 {
-    return QStringLiteral("This file is not a media file Vorlane can cut.");
+    return tr("This file is not a media file Vorlane can cut.");
 }
 
 QString SupportedMedia::extensionList()
@@ -34,7 +34,7 @@ QString SupportedMedia::extensionList()
 
 QString SupportedMedia::dropZoneHint()
 {
-    return QStringLiteral("Supports ") + extensionList();
+    return tr("Supports %1").arg(extensionList());
 }
 
 QString SupportedMedia::dialogNameFilter()
@@ -42,7 +42,7 @@ QString SupportedMedia::dialogNameFilter()
     QStringList patterns;
     for (const QString &ext : extensions())
         patterns.append(QStringLiteral("*.") + ext);
-    return QStringLiteral("Media files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return tr("Media files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QString SupportedMedia::extensionOf(const QString &path)
@@ -71,6 +71,6 @@ SupportedMedia::Intake SupportedMedia::sort(const QStringList &paths)
 std::optional<QString> SupportedMedia::rejectionMessage(const QStringList &rejectedNames)
 {
     if (rejectedNames.isEmpty()) return std::nullopt;
-    return QStringLiteral("Skipped unsupported file(s): ") + rejectedNames.join(QStringLiteral(", ")) +
-           QStringLiteral(". Supported: ") + extensionList() + QLatin1Char('.');
+    return tr("Skipped unsupported file(s): %1. Supported: %2.", nullptr, int(rejectedNames.size()))
+        .arg(rejectedNames.join(QStringLiteral(", ")), extensionList());
 }

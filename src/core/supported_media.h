@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,8 @@
 // The media files the application accepts, decided by extension alone, and the texts that
 // name them. The home screen and the command-line front end both take them from here.
 class SupportedMedia {
+    Q_DECLARE_TR_FUNCTIONS(SupportedMedia)
+
 public:
     SupportedMedia() = delete;
 

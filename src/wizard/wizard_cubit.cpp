@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kUnreadableMedia = QStringLiteral("Unable to read this media file.");
-
 // A second start of the same selection finds the files it skipped before already named.
 void noteSkipped(QList<SkippedFile> &skipped, const SkippedFile &file)
 {
@@ -128,7 +126,8 @@ std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std
         writeDiagnostic(QStringLiteral("FFprobe analysis failed for ") + path + QStringLiteral(": ") + e.toString());
         // A file that was read but cannot be cut says why; anything else is simply unreadable.
         const bool explained = dynamic_cast<const UnsupportedMediaException *>(&e) != nullptr;
-        publish(m_state.copyWith({.mediaAnalysisError = explained ? e.message() : kUnreadableMedia}));
+        publish(
+            m_state.copyWith({.mediaAnalysisError = explained ? e.message() : tr("Unable to read this media file.")}));
         return nullptr;
     } catch (...) {
         return std::current_exception();

@@ -41,5 +41,5 @@ QString FontLocator::defaultFontPath()
 std::optional<QString> FontLocator::missingFontMessage(const QString &fontPath)
 {
     if (!fontPath.isEmpty() && QFileInfo(fontPath).isFile()) return std::nullopt;
-    return QStringLiteral("The font file for burned-in text was not found: ") + fontPath;
+    return tr("The font file for burned-in text was not found: %1").arg(fontPath);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
 
 // The font file that burned-in text (watermark and part number) is drawn with.
 class FontLocator {
+    Q_DECLARE_TR_FUNCTIONS(FontLocator)
+
 public:
     FontLocator() = delete;
 

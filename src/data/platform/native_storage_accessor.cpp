@@ -39,7 +39,7 @@ QString NativeStorageAccessor::ensureOutputDirectory(const QString &path)
 {
     if (QFileInfo(path).isDir()) return path;
     if (path.isEmpty() || !QDir().mkpath(path) || !QFileInfo(path).isDir())
-        fail(QStringLiteral("Could not create the folder ") + shown(path));
+        fail(tr("Could not create the folder %1").arg(shown(path)));
     return path;
 }
 
@@ -47,10 +47,10 @@ void NativeStorageAccessor::writeTextFile(const QString &path, const QString &te
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("Could not write ") + shown(path) + QStringLiteral(": ") + file.errorString());
+        fail(tr("Could not write %1: %2").arg(shown(path), file.errorString()));
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush())
-        fail(QStringLiteral("Could not write ") + shown(path) + QStringLiteral(": ") + file.errorString());
+        fail(tr("Could not write %1: %2").arg(shown(path), file.errorString()));
     file.close();
 }
 
@@ -60,8 +60,7 @@ void NativeStorageAccessor::deleteFile(const QString &path)
     // A link is removed itself, even when it points at a folder or at nothing.
     if (!info.isSymLink() && (!info.exists() || info.isDir())) return;
     QFile file(path);
-    if (!file.remove())
-        fail(QStringLiteral("Could not delete ") + shown(path) + QStringLiteral(": ") + file.errorString());
+    if (!file.remove()) fail(tr("Could not delete %1: %2").arg(shown(path), file.errorString()));
 }
 
 bool NativeStorageAccessor::pathExists(const QString &path)
@@ -91,15 +90,14 @@ QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &pa
     const QString letters = WindowsCommands::driveLetters(path);
     if (letters.isEmpty()) {
         return QtFuture::makeExceptionalFuture<qint64>(
-            std::make_exception_ptr(StorageException(QStringLiteral("Could not determine drive letter for ") + path)));
+            std::make_exception_ptr(StorageException(tr("Could not determine drive letter for %1").arg(path))));
     }
 
     const QStringList arguments = WindowsCommands::freeSpaceArguments(letters);
     return m_processes.run(QStringLiteral("powershell"), arguments).then([path](const ProcessResult &result) {
-        if (!result.succeeded())
-            throw StorageException(QStringLiteral("Unable to determine free disk space for ") + path);
+        if (!result.succeeded()) throw StorageException(tr("Unable to determine free disk space for %1").arg(path));
         const std::optional<qint64> bytes = WindowsCommands::parseFreeSpace(result.standardOutput);
-        if (!bytes) throw StorageException(QStringLiteral("Unexpected disk-space output for ") + path);
+        if (!bytes) throw StorageException(tr("Unexpected disk-space output for %1").arg(path));
         return *bytes;
     });
 }
@@ -120,8 +118,8 @@ void NativeStorageAccessor::cancel()
 QFuture<qint64> NativeStorageAccessor::availableDiskSpaceBytes(const QString &path)
 {
     const auto unable = [&path] {
-        return QtFuture::makeExceptionalFuture<qint64>(std::make_exception_ptr(
-            StorageException(QStringLiteral("Unable to determine free disk space for ") + path)));
+        return QtFuture::makeExceptionalFuture<qint64>(
+            std::make_exception_ptr(StorageException(tr("Unable to determine free disk space for %1").arg(path))));
     };
     if (path.isEmpty() || QDir::isRelativePath(path)) return unable();
 
@@ -146,15 +144,15 @@ QString NativeStorageAccessor::temporaryDirectory()
     const QByteArray native = QFile::encodeName(path);
 
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
-        fail(QStringLiteral("Could not create the temporary folder ") + path + QStringLiteral(": ") +
-             QString::fromLocal8Bit(std::strerror(errno)));
+        fail(
+            tr("Could not create the temporary folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid)
-        fail(QStringLiteral("The temporary folder ") + path + QStringLiteral(" does not belong to this user"));
+        fail(tr("The temporary folder %1 does not belong to this user").arg(path));
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
-        fail(QStringLiteral("Could not make the temporary folder ") + path + QStringLiteral(" private: ") +
-             QString::fromLocal8Bit(std::strerror(errno)));
+        fail(tr("Could not make the temporary folder %1 private: %2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     return path;
 }

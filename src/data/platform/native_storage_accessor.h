@@ -2,12 +2,16 @@
 
 #include "domain/repositories/storage_accessor.h"
 
+#include <QCoreApplication>
+
 #ifdef Q_OS_WIN
 #include "data/platform/process_runner.h"
 #endif
 
 // The file system of the machine the application runs on.
 class NativeStorageAccessor : public StorageAccessor {
+    Q_DECLARE_TR_FUNCTIONS(NativeStorageAccessor)
+
 public:
     QString ensureOutputDirectory(const QString &path) override;
     void writeTextFile(const QString &path, const QString &text) override;

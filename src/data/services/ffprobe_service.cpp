@@ -172,7 +172,7 @@ QFuture<MediaFile> FFprobeService::analyze(const QString &path)
 
 QString FFprobeService::noLengthMessage()
 {
-    return QStringLiteral("The length of this file cannot be found, so it cannot be split into clips.");
+    return tr("The length of this file cannot be found, so it cannot be split into clips.");
 }
 
 std::chrono::microseconds FFprobeService::durationFromPackets(const QString &packets)

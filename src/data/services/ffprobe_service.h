@@ -4,6 +4,7 @@
 #include "domain/models/media_file.h"
 #include "domain/repositories/ffprobe_runner.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,6 +15,8 @@
 
 // Turns a media path into a MediaFile by reading the probe's JSON report.
 class FFprobeService : public MediaProbing {
+    Q_DECLARE_TR_FUNCTIONS(FFprobeService)
+
 public:
     explicit FFprobeService(FFprobeRunner &runner);
 

@@ -66,8 +66,9 @@ namespace {
 
 QString describeStream(const MediaStream &stream)
 {
-    const QString kind = stream.attachedPicture ? QStringLiteral("cover picture") : stream.type;
-    return kind + QStringLiteral(" stream ") + QString::number(stream.index) +
+    // The probe's own type names ("video", "subtitle", ...) are shown as they are.
+    const QString kind = stream.attachedPicture ? JobPlanner::tr("cover picture") : stream.type;
+    return JobPlanner::tr("%1 stream %2").arg(kind, QString::number(stream.index)) +
            (stream.codec.isEmpty() ? QString() : QStringLiteral(" (") + stream.codec + u')');
 }
 
@@ -123,8 +124,8 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
         if (!kept) dropped.append(describeStream(stream));
     }
     if (!dropped.isEmpty() && notes) {
-        notes->append(QStringLiteral("Not kept in the clips (a .") + extension +
-                      QStringLiteral(" clip cannot hold them here): ") + dropped.join(QStringLiteral(", ")) + u'.');
+        notes->append(tr("Not kept in the clips (a .%1 clip cannot hold them here): %2.")
+                          .arg(extension, dropped.join(QStringLiteral(", "))));
     }
     // The picture itself must always be there when the clip is re-encoded.
     if (reencode && selection.video.isEmpty() && media.videoStreamIndex >= 0) selection.video.append(media.videoStreamIndex);

@@ -7,6 +7,7 @@
 #include "domain/models/clip_spec.h"
 #include "domain/models/processing_job.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,8 @@
 // filter pieces shared by all clips and each clip's argument list. The job runner and the
 // command-line dry run both plan through here, so a dry run prints exactly what would run.
 class JobPlanner {
+    Q_DECLARE_TR_FUNCTIONS(JobPlanner)
+
 public:
     JobPlanner() = delete;
 

@@ -59,24 +59,23 @@ void addEntry(zip_t *archive, const ZipService::Entry &entry, const QString &nam
     // stops the work at this entry.
     QFile source(entry.sourcePath);
     if (!QFileInfo(entry.sourcePath).isFile() || !source.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Could not read ") + shown(entry.sourcePath) + QStringLiteral(": ") +
-             (source.error() == QFileDevice::NoError ? QStringLiteral("not a file") : source.errorString()));
+        fail(ZipService::tr("Could not read %1: %2")
+                 .arg(shown(entry.sourcePath),
+                      source.error() == QFileDevice::NoError ? ZipService::tr("not a file") : source.errorString()));
     source.close();
 
     const QByteArray sourcePath = QFile::encodeName(entry.sourcePath);
     zip_source_t *data = zip_source_file(archive, sourcePath.constData(), 0, -1); // -1: to the end of the file
-    if (!data)
-        fail(QStringLiteral("Could not read ") + shown(entry.sourcePath) + QStringLiteral(": ") +
-             archiveError(archive));
+    if (!data) fail(ZipService::tr("Could not read %1: %2").arg(shown(entry.sourcePath), archiveError(archive)));
     const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(data);
-        fail(QStringLiteral("Could not add ") + shown(entry.sourcePath) + QStringLiteral(": ") + archiveError(archive));
+        fail(ZipService::tr("Could not add %1: %2").arg(shown(entry.sourcePath), archiveError(archive)));
     }
     const auto modified = QFileInfo(entry.sourcePath).lastModified().toSecsSinceEpoch();
     if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, compressionLevel) != 0 ||
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), static_cast<time_t>(modified), 0) != 0)
-        fail(QStringLiteral("Could not add ") + shown(entry.sourcePath) + QStringLiteral(": ") + archiveError(archive));
+        fail(ZipService::tr("Could not add %1: %2").arg(shown(entry.sourcePath), archiveError(archive)));
 }
 
 // libzip deletes an archive that ends up without entries instead of writing one; an empty
@@ -87,7 +86,7 @@ void writeEmptyZip(const QString &zipPath)
     QFile file(zipPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(endOfDirectory, sizeof endOfDirectory) != qint64(sizeof endOfDirectory) || !file.flush())
-        fail(QStringLiteral("Could not write ") + shown(zipPath) + QStringLiteral(": ") + file.errorString());
+        fail(ZipService::tr("Could not write %1: %2").arg(shown(zipPath), file.errorString()));
 }
 
 // libzip asks this while it writes; a cancelled future stops the writing and no file is left.
@@ -100,7 +99,7 @@ void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath, Q
 {
     const QFileInfo target(zipPath);
     if (!QDir().mkpath(target.absolutePath()))
-        fail(QStringLiteral("Could not create the folder ") + shown(target.absolutePath()));
+        fail(ZipService::tr("Could not create the folder %1").arg(shown(target.absolutePath())));
 
     int errorCode = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
@@ -109,7 +108,7 @@ void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath, Q
         zip_error_init_with_code(&error, errorCode);
         const QString reason = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        fail(QStringLiteral("Could not create ") + shown(zipPath) + QStringLiteral(": ") + reason);
+        fail(ZipService::tr("Could not create %1: %2").arg(shown(zipPath), reason));
     }
 
     zip_register_cancel_callback_with_state(archive, stopWhenCancelled, nullptr, &promise);
@@ -118,7 +117,7 @@ void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath, Q
     qsizetype added = 0;
     try {
         for (const ZipService::Entry &entry : entries) {
-            if (promise.isCanceled()) fail(QStringLiteral("Cancelled"));
+            if (promise.isCanceled()) fail(ZipService::tr("Cancelled"));
             addEntry(archive, entry, uniqueName(entry.entryName, taken));
             ++added;
         }
@@ -144,7 +143,7 @@ void writeZip(const QList<ZipService::Entry> &entries, const QString &zipPath, Q
         const QString reason = archiveError(archive);
         zip_discard(archive);
         if (promise.isCanceled()) QFile::remove(zipPath);
-        fail(QStringLiteral("Could not write ") + shown(zipPath) + QStringLiteral(": ") + reason);
+        fail(ZipService::tr("Could not write %1: %2").arg(shown(zipPath), reason));
     }
 }
 

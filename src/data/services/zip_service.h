@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
 #include <QString>
@@ -7,6 +8,8 @@
 
 // Packs finished clips into one ZIP file on a worker thread.
 class ZipService {
+    Q_DECLARE_TR_FUNCTIONS(ZipService)
+
 public:
     struct Entry {
         QString sourcePath;

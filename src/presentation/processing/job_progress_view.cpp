@@ -53,7 +53,7 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     m_currentClip = new ProgressStat(tr("Current Clip"), {}, stats);
     m_speed = new ProgressStat(tr("Speed"), {}, stats);
     m_elapsed = new ProgressStat(tr("Elapsed"), {}, stats);
-    m_eta = new ProgressStat(QStringLiteral("ETA"), {}, stats);
+    m_eta = new ProgressStat(tr("ETA"), {}, stats);
 
     m_reason = new QLabel(content);
     m_reason->setObjectName(QStringLiteral("failureReason"));
