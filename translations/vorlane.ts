@@ -212,10 +212,6 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>, %1 failed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Summary:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -242,6 +238,12 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <message>
         <source>ZIP created: %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -645,6 +647,33 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>ffmpeg stopped while writing this clip.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JobStatus</name>
+    <message>
+        <source>queued</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cancelled</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

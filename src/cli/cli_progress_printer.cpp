@@ -42,6 +42,11 @@ QString countText(qsizetype n, Count)
                       : QCoreApplication::translate("CliProgressPrinter", "%n clips written", nullptr, count);
 }
 
+QString statusText(JobStatus status)
+{
+    return QCoreApplication::translate("JobStatus", jobStatusName(status).toLatin1().constData());
+}
+
 QString fixed(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
@@ -121,15 +126,14 @@ QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNu
     if (jobCount > 1)
         line += QLatin1Char('[') + QString::number(jobNumber) + QLatin1Char('/') + QString::number(jobCount) +
                 QStringLiteral("] ");
-    line += Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + jobStatusName(job.status);
+    line += Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + statusText(job.status);
     if (p.totalClips > 0) {
         line += tr(", clip %1/%2, %3%").arg(p.currentClip).arg(p.totalClips).arg(fixed(p.percent, 0));
     }
     if (p.speed > 0) line += QStringLiteral(", ") + fixed(p.speed, 2) + QLatin1Char('x');
     line += tr(", elapsed %1").arg(FormatUtils::duration(p.elapsed));
     if (p.eta) line += tr(", eta %1").arg(FormatUtils::duration(*p.eta));
-    if (!job.failedFiles.isEmpty())
-        line += tr(", %1 failed").arg(job.failedFiles.size());
+    if (!job.failedFiles.isEmpty()) line += tr(", %n failed", nullptr, int(job.failedFiles.size()));
     if (!job.failureReason.isEmpty()) line += QStringLiteral(": ") + job.failureReason;
     return line;
 }
@@ -191,12 +195,11 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
         const ProcessingJob &job = o.job;
         QString line = QStringLiteral("  ") + Paths::fileName(job.mediaFile.path) + QStringLiteral(" -> ") +
                        job.outputFolder + QStringLiteral(": ") + countText(job.completedFiles.size(), Count::written);
-        if (!job.failedFiles.isEmpty())
-            line += tr(", %1 failed").arg(job.failedFiles.size());
+        if (!job.failedFiles.isEmpty()) line += tr(", %n failed", nullptr, int(job.failedFiles.size()));
         if (o.error)
             line += tr(", failed");
         else if (job.status != JobStatus::completed)
-            line += QStringLiteral(", ") + jobStatusName(job.status);
+            line += QStringLiteral(", ") + statusText(job.status);
         writeLine(m_out, line);
         for (const ClipFailure &f : job.failedFiles)
             writeLine(m_out, tr("    failed %1: %2").arg(Paths::fileName(f.outputPath), f.reason));
