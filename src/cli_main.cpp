@@ -13,6 +13,7 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
+#include "data/services/keyframe_cache.h"
 #include "data/services/zip_service.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,9 @@ int main(int argc, char *argv[])
     HardwareAccelDetector detector(locator);
     const QString fontPath = FontLocator::defaultFontPath();
     JobRunner jobRunner(ffmpegRunner, runnerStorage, detector, fontPath);
-    NativeKeyframeProbe keyframeProbe(locator);
+    NativeKeyframeProbe keyframeReader(locator);
+    // The dry run, the early read beside the probe and the job share what was read.
+    KeyframeCache keyframeProbe(keyframeReader);
     jobRunner.setKeyframeProbe(&keyframeProbe);
     BatchRunner batchRunner(jobRunner);
     NativeFFprobeRunner probeRunner(locator);

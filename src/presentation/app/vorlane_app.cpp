@@ -11,6 +11,7 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
+#include "data/services/keyframe_cache.h"
 #include "data/services/zip_service.h"
 #include "presentation/shared/desktop_folder_opener.h"
 #include "presentation/shared/native_dialogs.h"
@@ -26,9 +27,9 @@
 // Declared in the order of construction; members are destroyed in reverse, the controller first.
 struct VorlaneApp::Services {
     explicit Services(const FFmpegBinaryLocator &locator)
-        : ffmpegRunner(locator), ffprobeRunner(locator), keyframeProbe(locator), detector(locator),
-          jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()), batchRunner(jobRunner),
-          probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
+        : ffmpegRunner(locator), ffprobeRunner(locator), keyframeReader(locator), keyframeProbe(keyframeReader),
+          detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
+          batchRunner(jobRunner), probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
         cubit.setKeyframeProbe(&keyframeProbe);
@@ -36,7 +37,9 @@ struct VorlaneApp::Services {
 
     NativeFFmpegRunner ffmpegRunner;
     NativeFFprobeRunner ffprobeRunner;
-    NativeKeyframeProbe keyframeProbe;
+    NativeKeyframeProbe keyframeReader;
+    // The split screen and the job ask for the same source's key frames: read once.
+    KeyframeCache keyframeProbe;
     NativeStorageAccessor jobStorage;
     NativeStorageAccessor cubitStorage;
     HardwareAccelDetector detector;
