@@ -4,10 +4,15 @@
 #include "data/platform/process_runner.h"
 #include "domain/repositories/keyframe_probe.h"
 
+#include <QList>
+#include <QPromise>
 #include <QStringList>
 
-// Reads the key frame times with one run of the probe program: packet flags only, no decoding,
-// so even hours of video take a moment.
+#include <memory>
+
+// Reads the key frame times: from an MP4/MOV's own sample tables where the layout is plain (no
+// media data read, instant even on hours of video), otherwise with one run of the probe program:
+// packet flags only, no decoding.
 class NativeKeyframeProbe : public KeyframeProbe {
 public:
     // Packet flags of a long film take seconds, not minutes: past this the probe is stuck.
@@ -23,6 +28,10 @@ public:
     static QList<std::chrono::microseconds> parseReport(const QString &report);
 
 private:
+    QFuture<QList<std::chrono::microseconds>> probe(const QString &path);
+
     const FFmpegBinaryLocator &m_locator;
     ProcessRunner m_processes;
+    // Reads of sample tables that have not answered yet; cancel ends them.
+    QList<std::shared_ptr<QPromise<QList<std::chrono::microseconds>>>> m_tableReads;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// Reads the key frame times of an MP4/MOV/M4V file from its sample tables (the `moov` box), without
+// touching the media data: the same times the probe program's packet flags give, measured from the
+// start of the file. Only the plain layout is read: anything it cannot be sure of (fragments, edit
+// lists beyond one plain edit, random-access groups, cover art, odd tables) gives no answer, and
+// the caller asks the probe program instead.
+class Mp4KeyframeReader {
+public:
+    // More than this in `moov` is not a file to read by hand.
+    static constexpr qint64 maxMovieBoxBytes = 256LL * 1024 * 1024;
+
+    static std::optional<QList<std::chrono::microseconds>> read(const QString &path);
+    // The same from the bytes of a `moov` box's content (without its own header).
+    static std::optional<QList<std::chrono::microseconds>> readMovie(const QByteArray &movie);
+    // Whether the reader is worth trying for this file name.
+    static bool handles(const QString &path);
+};
