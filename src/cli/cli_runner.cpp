@@ -6,6 +6,7 @@
 #include "core/platform/font_locator.h"
 #include "core/paths.h"
 #include "core/supported_media.h"
+#include "data/services/frame_filter_builder.h"
 #include "data/services/job_planner.h"
 #include "data/services/zip_planner.h"
 #include "wizard/wizard_cubit.h"
@@ -32,6 +33,14 @@ QString absolutePath(const QString &path)
 }
 
 const QString kSkippedPrefix = QStringLiteral("Skipping unreadable batch file ");
+
+// Whether the options alone make a stream copy, which cuts on the source's key frames: known
+// before the probe has answered, so that both reads can run at once.
+bool optionsCopyTheStreams(const CliOptions &options)
+{
+    return !options.exactCuts && !options.watermarkConfig.enabled && !options.partLabelConfig.enabled &&
+           !FrameFilterBuilder::targetFrameSize(options.frameConfig);
+}
 
 } // namespace
 
@@ -128,6 +137,8 @@ void CliRunner::start()
     if (!checkInputs()) return;
     configureController();
 
+    // The key frames are read beside the probe; the copy then finds them known.
+    if (m_services.keyframes && optionsCopyTheStreams(m_options)) m_services.keyframes->keyframeTimes(m_inputs.first());
     QFileInfo first(m_inputs.first());
     awaitFuture(m_cubit->selectFile(m_inputs.first(), first.size(), m_inputs.mid(1)), this,
                 [this](FutureOutcome<void> outcome) {
@@ -437,8 +448,11 @@ void CliRunner::interrupt()
         return;
     }
     if (!m_ended && !m_options.dryRun) m_cubit->cancelProcessing();
-    // The first file's probe runs before any start: end it too.
-    if (!m_started) m_services.probe.cancel();
+    // The first file's probe and key frame read run before any start: end them too.
+    if (!m_started) {
+        m_services.probe.cancel();
+        if (m_services.keyframes) m_services.keyframes->cancel();
+    }
 }
 
 void CliRunner::end(int exitCode)
