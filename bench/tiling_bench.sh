@@ -4,7 +4,11 @@
 # Prints figures only. Usage: bash bench/tiling_bench.sh [build folder] [runs]
 #   (default: build-bench, 3 runs; median of the runs, the two sides interleaved)
 # VORLANE_BENCH_SECONDS shortens the copy source (default 300 s) for a quick try of the script;
-# VORLANE_BENCH_SIZE sets its picture (default 1920x1080).
+# VORLANE_BENCH_SIZE sets its picture (default 1920x1080); VORLANE_BENCH_SOURCE names an existing
+# source to use instead of generating one (its length in seconds then comes from ffprobe).
+# Two figures for a copy: the whole vorlane-cli run (start-up, media probe, key frames, the job),
+# and the job alone as the application runs it after the split screen (media probed, key frames
+# known): the elapsed time the job itself reports in --json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -25,14 +29,20 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-src="$work/source ${size}.mp4"
-echo "== Generating a ${seconds} s ${size} source (25 fps, libx264 ultrafast, a key frame every second, AAC)"
-start=$(now_ms)
-ffmpeg -hide_banner -loglevel error -y \
-  -f lavfi -i "testsrc2=size=${size}:rate=25:duration=${seconds}" \
-  -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=${seconds}" \
-  -c:v libx264 -preset ultrafast -g 25 -keyint_min 25 -sc_threshold 0 -c:a aac -shortest "$src"
-echo "   generated in $(( $(now_ms) - start )) ms, $(du -m "$src" | cut -f1) MB"
+if [[ -n "${VORLANE_BENCH_SOURCE:-}" ]]; then
+  src=$VORLANE_BENCH_SOURCE
+  seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$src" | awk '{ printf "%d", $1 + 0.5 }')
+  echo "== Source: $src (${seconds} s, $(du -m "$src" | cut -f1) MB)"
+else
+  src="$work/source ${size}.mp4"
+  echo "== Generating a ${seconds} s ${size} source (25 fps, libx264 ultrafast, a key frame every second, AAC)"
+  start=$(now_ms)
+  ffmpeg -hide_banner -loglevel error -y \
+    -f lavfi -i "testsrc2=size=${size}:rate=25:duration=${seconds}" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=${seconds}" \
+    -c:v libx264 -preset ultrafast -g 25 -keyint_min 25 -sc_threshold 0 -c:a aac -shortest "$src"
+  echo "   generated in $(( $(now_ms) - start )) ms, $(du -m "$src" | cut -f1) MB"
+fi
 
 # The segment times vorlane plans for this file, read from its dry run.
 segment_times() {
@@ -45,17 +55,32 @@ for line in sys.stdin:
         print(a[a.index("-segment_times") + 1] if "-segment_times" in a else "")'
 }
 
+# The elapsed time of the last finished job in vorlane-cli's --json lines, in ms.
+job_elapsed_ms() {
+  python3 -c 'import json,sys
+last = None
+for line in sys.stdin:
+    try:
+        o = json.loads(line)
+    except ValueError:
+        continue
+    if isinstance(o, dict) and o.get("status") == "completed" and "elapsed" in o:
+        last = o["elapsed"]
+print(round(last * 1000) if last is not None else 0)'
+}
+
 copy_case() {
   local every=$1 expect=$2
   local times
   times=$(segment_times "$every")
-  local ours=() theirs=()
+  local ours=() jobs=() theirs=()
   for ((i = 0; i < runs; i++)); do
     rm -rf "$work/ours" "$work/theirs"; mkdir -p "$work/ours" "$work/theirs"
     local t0 t1
     t0=$(now_ms)
-    "$cli" --every "$every" --out "$work/ours" "$src" >/dev/null
+    "$cli" --json --every "$every" --out "$work/ours" "$src" >"$work/ours.json"
     t1=$(now_ms); ours+=($(( t1 - t0 )))
+    jobs+=($(job_elapsed_ms <"$work/ours.json"))
     local n; n=$(find "$work/ours" -name 'Part-*' | wc -l)
     [[ "$n" == "$expect" ]] || { echo "vorlane wrote $n clips, expected $expect"; exit 1; }
     t0=$(now_ms)
@@ -63,12 +88,14 @@ copy_case() {
       -reset_timestamps 1 -segment_start_number 1 "$work/theirs/Part-%d.mp4"
     t1=$(now_ms); theirs+=($(( t1 - t0 )))
   done
-  local mo mt
-  mo=$(median "${ours[@]}"); mt=$(median "${theirs[@]}")
-  echo "copy, $expect clips of ${every} s: vorlane-cli ${mo} ms (runs: ${ours[*]}), segment muxer ${mt} ms (runs: ${theirs[*]}), ratio $(ratio "$mo" "$mt")x"
+  local mo mj mt
+  mo=$(median "${ours[@]}"); mj=$(median "${jobs[@]}"); mt=$(median "${theirs[@]}")
+  echo "copy, $expect clips of ${every} s: segment muxer ${mt} ms (runs: ${theirs[*]})"
+  echo "   whole vorlane-cli ${mo} ms (runs: ${ours[*]}): whole-CLI ratio $(ratio "$mo" "$mt")x"
+  echo "   the job as the app runs it ${mj} ms (runs: ${jobs[*]}): job ratio $(ratio "$mj" "$mt")x"
 }
 
-echo "== Stream copy: whole vorlane-cli run (probe, key frames, one ffmpeg) against ffmpeg alone, $runs runs each"
+echo "== Stream copy against ffmpeg alone, $runs runs each: the whole vorlane-cli run (start-up, probe, key frames, one ffmpeg) and its job alone (media probed, key frames known)"
 copy_case 1 "$seconds"
 copy_case 30 $(( (seconds + 29) / 30 ))
 
