@@ -35,7 +35,8 @@ public:
         ZipService &zip;
         QString ffmpegProgram;
         QString fontPath;
-        // Where a dry run reads the key frames that a stream copy cuts on; none prints clip by clip.
+        // Where the key frames that a stream copy cuts on are read: for a dry run, and beside the
+        // media probe so that the job finds them known (with a cache in front). None prints clip by clip.
         KeyframeProbe *keyframes = nullptr;
     };
 

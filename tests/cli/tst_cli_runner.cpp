@@ -1,3 +1,4 @@
+#include "cli/cli_runner.h"
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "core/platform/font_locator.h"
 #include "data/platform/native_ffmpeg_runner.h"
@@ -7,8 +8,8 @@
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
+#include "data/services/keyframe_cache.h"
 #include "data/services/zip_service.h"
-#include "cli/cli_runner.h"
 #include "support/test_media.h"
 
 #include <QSignalSpy>
@@ -92,11 +93,108 @@ Run runCli(const QStringList &arguments, FFmpegRunner &encoder, StorageAccessor 
     return result;
 }
 
+// The order in which the media probe and the key frame read start and answer.
+class LoggingProbeRunner : public NativeFFprobeRunner {
+public:
+    LoggingProbeRunner(const FFmpegBinaryLocator &locator, QStringList &events)
+        : NativeFFprobeRunner(locator), m_events(events)
+    {}
+    QFuture<QString> probeJson(const QString &path) override
+    {
+        m_events.append(QStringLiteral("media probe started"));
+        QStringList *events = &m_events;
+        return NativeFFprobeRunner::probeJson(path).then([events](const QString &json) {
+            events->append(QStringLiteral("media probe answered"));
+            return json;
+        });
+    }
+
+private:
+    QStringList &m_events;
+};
+
+class LoggingKeyframes : public KeyframeProbe {
+public:
+    explicit LoggingKeyframes(QStringList &events) : m_events(events) {}
+    QFuture<QList<std::chrono::microseconds>> keyframeTimes(const QString &) override
+    {
+        m_events.append(QStringLiteral("key frames read"));
+        return QtFuture::makeReadyFuture(QList<std::chrono::microseconds>{std::chrono::seconds(0)});
+    }
+    void cancel() override {}
+
+private:
+    QStringList &m_events;
+};
+
 } // namespace
 
 class TstCliRunner : public QObject {
     Q_OBJECT
 private slots:
+    // A stream copy's key frames are read while the media probe runs, and only once.
+    void keyframesAreReadBesideTheProbe_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("reads");
+
+        QTest::newRow("stream copy: read at once") << QStringList() << 1;
+        QTest::newRow("exact cuts: not read") << QStringList{QStringLiteral("--exact")} << 0;
+        QTest::newRow("part number: not read") << QStringList{QStringLiteral("--part-number")} << 0;
+    }
+    void keyframesAreReadBesideTheProbe()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, reads);
+
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 1.0}));
+        QStringList events;
+        FFmpegBinaryLocator locator;
+        NativeFFmpegRunner encoder(locator);
+        NativeStorageAccessor storage;
+        NativeStorageAccessor runnerStorage;
+        HardwareAccelDetector detector(locator);
+        JobRunner jobRunner(encoder, runnerStorage, detector, FontLocator::defaultFontPath());
+        BatchRunner batchRunner(jobRunner);
+        LoggingProbeRunner probeRunner(locator, events);
+        FFprobeService probe(probeRunner);
+        ZipService zip;
+        LoggingKeyframes reader(events);
+        KeyframeCache keyframes(reader);
+
+        std::FILE *out = std::tmpfile();
+        std::FILE *err = std::tmpfile();
+        int exitCode = -1;
+        {
+            CliProgressPrinter printer(true, out, err);
+            CliRunner runner(CliOptions::parse(QStringList{QStringLiteral("--dry-run"), QStringLiteral("--out"),
+                                                           dir.filePath(QStringLiteral("out")), source} +
+                                               options),
+                             {probe, jobRunner, batchRunner, storage, zip, locator.ffmpegPath(),
+                              FontLocator::defaultFontPath(), &keyframes},
+                             printer);
+            QSignalSpy finished(&runner, &CliRunner::finished);
+            runner.start();
+            QVERIFY(finished.wait(60000));
+            exitCode = finished.first().first().toInt();
+        }
+        const QString printed = readAll(out);
+        std::fclose(out);
+        std::fclose(err);
+        QCOMPARE(exitCode, 0);
+
+        QCOMPARE(events.count(QStringLiteral("key frames read")), reads);
+        if (reads > 0) {
+            QVERIFY2(events.indexOf(QStringLiteral("key frames read")) <
+                         events.indexOf(QStringLiteral("media probe answered")),
+                     qPrintable(events.join(QStringLiteral(", "))));
+            // The dry run's cuts come from that same read.
+            QVERIFY2(printed.contains(QStringLiteral("\"start\":0")), qPrintable(printed));
+        }
+    }
+
     void notEnoughSpaceExitsWithThree()
     {
         QTemporaryDir dir;
