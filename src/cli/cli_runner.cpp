@@ -298,6 +298,20 @@ void CliRunner::printDryRunJob(qsizetype n)
                                      JobPlanner::clipCommand(job, pieces, clip, encoder));
         }
     };
+    const QString encoder = QStringLiteral("libx264");
+    if (JobPlanner::encodesInOnePass(job, pieces, pieces.clips, encoder)) {
+        // Short re-encoded clips: the cuts are the plan's own, made by one run for every few hundred clips.
+        for (const ClipSpec &clip : pieces.clips)
+            m_printer.plannedCut(n + 1, clip);
+        for (qsizetype from = 0; from < pieces.clips.size();) {
+            const QList<ClipSpec> clips = JobPlanner::passClips(pieces.clips, from, true);
+            m_printer.plannedPass(n + 1, clips.size(), clips.size(), m_services.ffmpegProgram,
+                                  JobPlanner::encodeCommand(job, pieces, clips, encoder));
+            from += clips.size();
+        }
+        printDryRunJob(n + 1);
+        return;
+    }
     if (pieces.clips.isEmpty() || !m_services.keyframes || !JobPlanner::copiesInOnePass(job, pieces)) {
         printClipByClip();
         printDryRunJob(n + 1);
@@ -322,8 +336,12 @@ void CliRunner::printDryRunJob(qsizetype n)
                         }
                         for (const ClipSpec &clip : cuts.clips)
                             m_printer.plannedCut(n + 1, clip);
-                        m_printer.plannedPass(n + 1, cuts.clips.size(), cuts.requestedCount,
-                                              m_services.ffmpegProgram, JobPlanner::copyCommand(job, pieces, cuts.clips));
+                        for (qsizetype from = 0; from < cuts.clips.size();) {
+                            const QList<ClipSpec> clips = JobPlanner::passClips(cuts.clips, from, false);
+                            m_printer.plannedPass(n + 1, clips.size(), cuts.requestedCount, m_services.ffmpegProgram,
+                                                  JobPlanner::copyCommand(job, pieces, clips));
+                            from += clips.size();
+                        }
                     }
                     printDryRunJob(n + 1);
                 });

@@ -80,12 +80,13 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
 
         const QList<QJsonObject> lines = jsonLines(r.out);
-        QCOMPARE(lines.size(), 3); // 0.8 s + 0.8 s + 0.4 s
+        // 0.8 s + 0.8 s + 0.4 s, then the one run that writes them.
+        QCOMPARE(lines.size(), 4);
 
         // The id is the controller's; it names the temporary text files.
         static const QRegularExpression idPattern(QStringLiteral("vorlane_watermark_(\\d+)\\.txt"));
         const QRegularExpressionMatch id =
-            idPattern.match(toStrings(lines.first().value(QStringLiteral("args"))).join(QLatin1Char(' ')));
+            idPattern.match(toStrings(lines.last().value(QStringLiteral("args"))).join(QLatin1Char(' ')));
         QVERIFY(id.hasMatch());
 
         const MediaFile media = probe(source);
@@ -111,7 +112,7 @@ private slots:
         const QSize encoded = FrameFilterBuilder::encodedFrameSize(QSize(90, 161));
         const auto watermarkPlan = WatermarkFilterBuilder(font).build(watermark, watermarkFile, encoded.width());
         const auto labelFilter =
-            PartLabelFilterBuilder(font).build(label, encoded.height(), encoded.width(), labelFile);
+            PartLabelFilterBuilder(font).build(label, encoded.height(), encoded.width(), labelFile, true);
         QVERIFY(watermarkPlan && labelFilter);
 
         const QString jobFolder =
@@ -120,22 +121,26 @@ private slots:
         const QList<ClipSpec> clips = SplitService().planClips(SplitConfig::byDuration(800ms), media);
         QCOMPARE(clips.size(), 3);
         for (qsizetype i = 0; i < clips.size(); ++i) {
-            SplitCommandRequest request;
-            request.start = clips.at(i).start;
-            request.duration = clips.at(i).duration;
-            request.inputPath = source;
-            request.outputPath = QDir(jobFolder).filePath(clips.at(i).fileName);
-            request.framePlan = framePlan;
-            request.watermark = watermarkPlan;
-            request.partLabelFilter = labelFilter;
-            request.videoEncoder = QStringLiteral("libx264");
-            request.restrictSourceProtocols = true;
             const QJsonObject &line = lines.at(i);
             QCOMPARE(line.value(QStringLiteral("job")).toInt(), 1);
             QCOMPARE(line.value(QStringLiteral("clip")).toInteger(), clips.at(i).index);
-            QCOMPARE(line.value(QStringLiteral("program")).toString(), FFmpegBinaryLocator().ffmpegPath());
-            QCOMPARE(toStrings(line.value(QStringLiteral("args"))), FFmpegCommandBuilder().buildSplitCommand(request));
+            QCOMPARE(line.value(QStringLiteral("start")).toDouble(), double(clips.at(i).start.count()) / 1e6);
         }
+        SegmentEncodeRequest request;
+        request.encoding.inputPath = source;
+        request.encoding.outputPath = QDir(jobFolder).filePath(clips.first().fileName);
+        request.encoding.framePlan = framePlan;
+        request.encoding.watermark = watermarkPlan;
+        request.encoding.partLabelFilter = labelFilter;
+        request.encoding.videoEncoder = QStringLiteral("libx264");
+        request.encoding.restrictSourceProtocols = true;
+        request.outputFolder = jobFolder;
+        request.clips = clips;
+        const QJsonObject &pass = lines.last();
+        QCOMPARE(pass.value(QStringLiteral("job")).toInt(), 1);
+        QCOMPARE(pass.value(QStringLiteral("clips")).toInt(), 3);
+        QCOMPARE(pass.value(QStringLiteral("program")).toString(), FFmpegBinaryLocator().ffmpegPath());
+        QCOMPARE(toStrings(pass.value(QStringLiteral("args"))), FFmpegCommandBuilder().buildSegmentEncodeCommand(request));
         // A dry run leaves no text file behind either.
         QVERIFY(!QFileInfo::exists(watermarkFile));
         QVERIFY(!QFileInfo::exists(labelFile));

@@ -18,6 +18,7 @@ public:
 
     QFuture<QString> detectVideoEncoder() override;
     void answerNow();
+    void setAnswer(QString answer) { m_answer = std::move(answer); }
     bool isPending() const { return m_pending != nullptr; }
 
 private:

@@ -10,6 +10,10 @@ using std::chrono::microseconds;
 
 namespace {
 
+// How far before its planned time a frame may start and still open the next clip of a one-run
+// re-encode; far below any frame interval.
+constexpr microseconds kCutMargin{100};
+
 QString lowerSuffix(const QString &path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -50,35 +54,10 @@ QStringList mapsOf(const QList<qint64> &indexes)
     return args;
 }
 
-} // namespace
-
-QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r) const
+// The filters, stream maps and codecs of a re-encode: everything between the inputs and the output.
+QStringList encodeArguments(const SplitCommandRequest &r)
 {
-    QStringList args{QStringLiteral("-y"),
-                     QStringLiteral("-progress"),
-                     QStringLiteral("pipe:1"),
-                     QStringLiteral("-ss"),
-                     formatTimestamp(r.start)};
-    if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
-    args << QStringLiteral("-i") << r.inputPath;
-    if (r.watermark) args << r.watermark->extraInputs;
-    args << QStringLiteral("-t") << formatTimestamp(r.duration);
-
-    if (!r.watermark && !r.framePlan && !r.partLabelFilter && !r.reencode) {
-        if (r.streams) {
-            QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
-            std::sort(all.begin(), all.end());
-            args << mapsOf(all);
-        }
-        args << QStringLiteral("-c") << QStringLiteral("copy");
-        // A copied FLAC stream keeps the source's STREAMINFO, so players would show the whole
-        // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
-        if (lowerSuffix(r.outputPath) == QStringLiteral("flac")) args << QStringLiteral("-c:a") << QStringLiteral("flac");
-        if (r.shiftTimestampsToZero) args << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
-        args << r.outputPath;
-        return args;
-    }
-
+    QStringList args;
     if (r.watermark && r.watermark->filterComplex) {
         QString graph = *r.watermark->filterComplex;
         if (r.framePlan) {
@@ -115,6 +94,39 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
         args << QStringLiteral("-color_primaries") << QStringLiteral("bt709") << QStringLiteral("-color_trc")
              << QStringLiteral("bt709") << QStringLiteral("-colorspace") << QStringLiteral("bt709");
     }
+    return args;
+}
+
+} // namespace
+
+QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r) const
+{
+    QStringList args{QStringLiteral("-y"),
+                     QStringLiteral("-progress"),
+                     QStringLiteral("pipe:1"),
+                     QStringLiteral("-ss"),
+                     formatTimestamp(r.start)};
+    if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
+    args << QStringLiteral("-i") << r.inputPath;
+    if (r.watermark) args << r.watermark->extraInputs;
+    args << QStringLiteral("-t") << formatTimestamp(r.duration);
+
+    if (!r.watermark && !r.framePlan && !r.partLabelFilter && !r.reencode) {
+        if (r.streams) {
+            QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
+            std::sort(all.begin(), all.end());
+            args << mapsOf(all);
+        }
+        args << QStringLiteral("-c") << QStringLiteral("copy");
+        // A copied FLAC stream keeps the source's STREAMINFO, so players would show the whole
+        // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
+        if (lowerSuffix(r.outputPath) == QStringLiteral("flac")) args << QStringLiteral("-c:a") << QStringLiteral("flac");
+        if (r.shiftTimestampsToZero) args << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
+        args << r.outputPath;
+        return args;
+    }
+
+    args << encodeArguments(r);
     args << r.outputPath;
     return args;
 }
@@ -143,13 +155,66 @@ QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyReque
         std::sort(all.begin(), all.end());
         args << mapsOf(all);
     }
-    args << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-f") << QStringLiteral("segment");
+    args << QStringLiteral("-c") << QStringLiteral("copy");
+    args << segmentMuxerArguments(times, r.clips, r.outputFolder, false);
+    return args;
+}
+
+QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeRequest &r) const
+{
+    if (r.clips.isEmpty()) return {};
+    const microseconds origin = r.clips.first().start;
+    const microseconds end = r.clips.last().start + r.clips.last().duration;
+
+    // Frame times are only known to the encoder: each cut is the first frame at or after its
+    // time, with a margin far below any frame interval for times printed in microseconds.
+    QStringList times;
+    QStringList forced;
+    for (qsizetype i = 1; i < r.clips.size(); ++i) {
+        const QString time = formatSeconds(std::max(microseconds(0), r.clips.at(i).start - origin - kCutMargin));
+        times << time;
+        forced << QStringLiteral("gte(t,%1)*eq(n_forced,%2)").arg(time).arg(i - 1);
+    }
+
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
+    if (origin.count() > 0) args << QStringLiteral("-ss") << formatSeconds(origin);
+    if (r.encoding.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
+    args << QStringLiteral("-i") << r.encoding.inputPath;
+    if (r.encoding.watermark) args << r.encoding.watermark->extraInputs;
+    args << QStringLiteral("-t") << formatSeconds(end - origin);
+    args << encodeArguments(r.encoding);
+    // A key frame exactly where each clip starts, so the muxer can cut there and nowhere else.
+    if (!forced.isEmpty()) args << QStringLiteral("-force_key_frames") << QStringLiteral("expr:") + forced.join(u'+');
+    args << segmentMuxerArguments(times, r.clips, r.outputFolder, true);
+    return args;
+}
+
+QStringList FFmpegCommandBuilder::segmentMuxerArguments(const QStringList &times, const QList<ClipSpec> &clips,
+                                                         const QString &outputFolder, bool marginBeforeCuts)
+{
+    QStringList args{QStringLiteral("-f"), QStringLiteral("segment")};
     if (!times.isEmpty()) args << QStringLiteral("-segment_times") << times.join(u',');
-    args << QStringLiteral("-segment_start_number") << QString::number(r.clips.first().index)
+    if (!times.isEmpty() && marginBeforeCuts)
+        args << QStringLiteral("-segment_time_delta") << formatSeconds(kCutMargin);
+    args << QStringLiteral("-segment_start_number") << QString::number(clips.first().index)
          << QStringLiteral("-reset_timestamps") << QStringLiteral("1") << QStringLiteral("-segment_list")
          << QStringLiteral("pipe:1") << QStringLiteral("-segment_list_type") << QStringLiteral("csv")
-         << segmentPattern(r.outputFolder, r.clips.first().fileName);
+         << segmentPattern(outputFolder, clips.first().fileName);
     return args;
+}
+
+QString FFmpegCommandBuilder::segmentLabelText(const QString &prefix, const QList<ClipSpec> &clips)
+{
+    if (clips.isEmpty()) return prefix;
+    const microseconds origin = clips.first().start;
+    // drawtext works the number out on every frame: the first clip's, plus one for each cut passed.
+    QString sum = QString::number(clips.first().index);
+    for (qsizetype i = 1; i < clips.size(); ++i)
+        sum += QStringLiteral("+gte(t,%1)").arg(formatSeconds(std::max(microseconds(0), clips.at(i).start - origin - kCutMargin)));
+    QString literal = prefix;
+    // Only the number is worked out: any other character is drawn as it is.
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    return literal + QStringLiteral("%{eif:") + sum + QStringLiteral(":d}");
 }
 
 QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const QString &clipFileName)

@@ -55,6 +55,15 @@ struct SegmentCopyRequest {
     std::optional<StreamSelection> streams;
 };
 
+// One encoder run that re-encodes consecutive clips and cuts them through the segment muxer.
+struct SegmentEncodeRequest {
+    // The source, filters and codecs, as for one clip; its start, duration and output path are not used.
+    SplitCommandRequest encoding;
+    QString outputFolder;
+    // The clips this run writes, consecutive and in order.
+    QList<ClipSpec> clips;
+};
+
 // The argument list (program excluded) of one encoder run for one clip.
 class FFmpegCommandBuilder {
 public:
@@ -62,6 +71,13 @@ public:
     // Every clip of the request in one run: the source is read once, each packet lands in one clip,
     // and the muxer names each clip on standard output ("Part-3.mp4,<start>,<end>") once it is closed.
     QStringList buildSegmentCopyCommand(const SegmentCopyRequest &request) const;
+
+    // Every clip of the request re-encoded in one run: the source is decoded once, a key frame is
+    // forced at each clip's first frame and the muxer cuts there, naming each clip as for a copy.
+    QStringList buildSegmentEncodeCommand(const SegmentEncodeRequest &request) const;
+    // The part label's text for such a run: the prefix, then the clip's number worked out by
+    // drawtext from the frame's time ("Part%{eif:3+gte(t,1.999900)+...:d}").
+    static QString segmentLabelText(const QString &prefix, const QList<ClipSpec> &clips);
 
     // The segment muxer's file name pattern: the folder with its "%" doubled, then "Part-%d." and
     // the extension of the clips.
@@ -74,4 +90,8 @@ public:
 
     // The speed options that go with a video encoder; the encoder trial uses the very same.
     static QStringList videoEncoderOptions(const QString &encoder);
+
+private:
+    static QStringList segmentMuxerArguments(const QStringList &times, const QList<ClipSpec> &clips,
+                                             const QString &outputFolder, bool marginBeforeCuts);
 };

@@ -37,6 +37,8 @@ JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QStrin
     pieces.watermark = WatermarkFilterBuilder(fontPath).build(watermark, pieces.watermarkTextFile, frame.width());
     pieces.partLabelFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(), frame.width(),
                                                                     pieces.partLabelTextFile);
+    pieces.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(
+        job.partLabelConfig, frame.height(), frame.width(), pieces.partLabelTextFile, true);
     // Drawing on the source's own picture re-encodes it: odd sides and stretched pixels are fixed then.
     if (!pieces.frame && (pieces.watermark || pieces.partLabelFilter))
         pieces.frame = FrameFilterBuilder::evenSquarePicture(media);
@@ -132,8 +134,8 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
     return selection;
 }
 
-QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
-                                    const QString &videoEncoder)
+SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                            const QString &videoEncoder)
 {
     SplitCommandRequest request;
     request.start = clip.start;
@@ -153,7 +155,13 @@ QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &piec
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) request.shiftTimestampsToZero = false;
     }
-    return FFmpegCommandBuilder().buildSplitCommand(request);
+    return request;
+}
+
+QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                    const QString &videoEncoder)
+{
+    return FFmpegCommandBuilder().buildSplitCommand(clipRequest(job, pieces, clip, videoEncoder));
 }
 
 QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QString &videoEncoder,
@@ -182,16 +190,56 @@ CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<
     return CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
 }
 
-QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
-                                    qsizetype from)
+bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                  const QString &videoEncoder)
+{
+    if (!pieces.needsVideoEncoder() || !job.mediaFile.hasVideo() || clips.size() < 2) return false;
+    // x264 and VP9 turn a forced key frame into a clean start; hardware encoders may leave it an
+    // open one, where the muxer would not cut.
+    const bool webm = SplitService::extensionOf(clips.first().fileName).toLower() == QStringLiteral("webm");
+    if (!webm && videoEncoder != QStringLiteral("libx264")) return false;
+    // Measured: one run saves about 80 % on 2-second clips and 35 % on 10-second ones.
+    constexpr std::chrono::seconds longest{10};
+    for (qsizetype i = 0; i + 1 < clips.size(); ++i) {
+        if (clips.at(i).duration > longest) return false;
+    }
+    return true;
+}
+
+QList<ClipSpec> JobPlanner::passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode)
+{
+    // Windows takes command lines of up to 32767 characters; each cut costs about 12 of them in
+    // a copy and about 50 in a re-encode, which also numbers the clip and forces its key frame.
+    const qsizetype limit = reencode ? 250 : 1000;
+    return clips.mid(from, limit);
+}
+
+QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips)
 {
     SegmentCopyRequest request;
     request.inputPath = job.mediaFile.path;
     request.outputFolder = job.outputFolder;
-    request.clips = clips.mid(from);
+    request.clips = clips;
     request.restrictSourceProtocols = true;
     request.streams = pieces.streams;
     return FFmpegCommandBuilder().buildSegmentCopyCommand(request);
+}
+
+QStringList JobPlanner::encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                      const QString &videoEncoder)
+{
+    if (clips.isEmpty()) return {};
+    SegmentEncodeRequest request;
+    request.encoding = clipRequest(job, pieces, clips.first(), videoEncoder);
+    request.encoding.partLabelFilter = pieces.partLabelPassFilter;
+    request.outputFolder = job.outputFolder;
+    request.clips = clips;
+    return FFmpegCommandBuilder().buildSegmentEncodeCommand(request);
+}
+
+QString JobPlanner::passLabelText(const QList<ClipSpec> &clips)
+{
+    return FFmpegCommandBuilder::segmentLabelText(QStringLiteral("Part"), clips);
 }
 
 QString JobPlanner::clipOutputPath(const ProcessingJob &job, const ClipSpec &clip)

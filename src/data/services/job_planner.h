@@ -36,6 +36,8 @@ public:
         // The picture the watermark and the part label are drawn on; none for a source without video.
         std::optional<QSize> labelFrame;
         std::optional<QString> partLabelFilter;
+        // The same label for one run that writes many clips: its number is worked out per frame.
+        std::optional<QString> partLabelPassFilter;
         // Which source streams the clips keep; none when the encoder's default choice keeps them all.
         std::optional<StreamSelection> streams;
         // The re-encoded picture's pixel format when the source's would not play everywhere.
@@ -73,13 +75,29 @@ public:
     // The copy's clips once its cuts are moved to the source's key frames.
     static CutPlanner::CutPlan copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
                                          const QList<std::chrono::microseconds> &keyframes);
-    // The one argument list that writes the copy's clips from the given position on.
-    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
-                                   qsizetype from = 0);
+    // Whether a re-encode writes its clips in one encoder run instead of one run per clip: the
+    // source is decoded once, which saves most of the time for short clips. Only with encoders
+    // known to start a clean key frame exactly where asked; longer clips gain little.
+    static bool encodesInOnePass(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                 const QString &videoEncoder);
+    // The clips one encoder run writes from the given position of the plan on: the rest of it, in
+    // runs whose cut times the command line can hold on every system.
+    static QList<ClipSpec> passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode);
+    // The argument list of one run that copies the given consecutive clips.
+    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips);
+    // The argument list of one run that re-encodes the given consecutive clips.
+    static QStringList encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                     const QString &videoEncoder);
+    // The part label's text file for such a run: each frame shows its own clip's number.
+    static QString passLabelText(const QList<ClipSpec> &clips);
 
     static QString clipOutputPath(const ProcessingJob &job, const ClipSpec &clip);
     // The text the part label shows on a clip: "Part" and the clip's number, no blank.
     static QString partLabelText(const ClipSpec &clip);
     static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
+
+private:
+    static SplitCommandRequest clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                           const QString &videoEncoder);
 };

@@ -72,6 +72,8 @@ private:
     void keyframesRead(const QList<microseconds> &keyframes);
     void startNextClip();
     void startPass();
+    // Starts one encoder run; false when it could not start (the job has then failed).
+    bool startEncoder(const QStringList &arguments, void (Run::*exited)(int));
     // The muxer of a one-pass copy has closed the clip being written; false when the run stopped.
     bool passClipClosed();
     void passExited(int exitCode);
@@ -104,8 +106,9 @@ private:
     bool m_waitingForEncoder = false;
     bool m_waitingForKeyframes = false;
     bool m_clipsStarted = false;
-    // A stream copy written by one encoder run for all clips from m_clipPosition on.
+    // Clips written by one encoder run each for many clips (from m_clipPosition up to m_passEnd).
     bool m_onePass = false;
+    qsizetype m_passEnd = 0;
     // Said in the job's notes when the key frames allow fewer clips than were asked for.
     QString m_keyframeNote;
     QTimer m_ticker;
@@ -281,6 +284,8 @@ void JobRunner::Run::encoderChosen(const QString &encoder)
 {
     if (hasEnded()) return;
     m_encoder = encoder;
+    // A copy already knows from its key frames; a re-encode writes short clips in one run.
+    if (!m_onePass && JobPlanner::encodesInOnePass(m_job, m_pieces, m_plan, encoder)) m_onePass = true;
     m_clipPosition = 0;
     m_clipsStarted = true;
     startNextClip();
@@ -347,31 +352,40 @@ void JobRunner::Run::startNextClip()
     try {
         if (m_partLabelFilter)
             m_owner->m_storage->writeTextFile(m_partLabelTextPath, JobPlanner::partLabelText(clip));
-
-        m_process = m_owner->m_runner->start(JobPlanner::clipCommand(m_job, m_pieces, clip, m_encoder));
     } catch (const std::exception &e) {
         failJob(ErrorText::forUser(e));
         return;
     }
+    if (!startEncoder(JobPlanner::clipCommand(m_job, m_pieces, clip, m_encoder), &Run::clipExited)) return;
+    // "Current Clip" names the clip being made from its first moment.
+    reportProgress();
+}
+
+bool JobRunner::Run::startEncoder(const QStringList &arguments, void (Run::*exited)(int))
+{
+    try {
+        m_process = m_owner->m_runner->start(arguments);
+    } catch (const std::exception &e) {
+        failJob(ErrorText::forUser(e));
+        return false;
+    }
     if (!m_process) {
         failJob(tr("The encoder could not be started."));
-        return;
+        return false;
     }
-
     m_tail.clear();
     m_clipCheck.reset();
     FFmpegProcess *process = m_process.get();
     connect(process, &FFmpegProcess::lineReceived, this, &Run::lineReceived);
-    connect(process, &FFmpegProcess::exited, this, &Run::clipExited);
+    connect(process, &FFmpegProcess::exited, this, exited);
     connect(process, &FFmpegProcess::failed, this, &Run::clipFailedToRun);
-    // "Current Clip" names the clip being made from its first moment.
-    reportProgress();
+    return true;
 }
 
 void JobRunner::Run::lineReceived(const QString &line)
 {
     m_clipCheck.lineSeen(line);
-    if (m_onePass && m_clipPosition < m_plan.size() &&
+    if (m_onePass && m_clipPosition < m_passEnd &&
         line.startsWith(m_plan.at(m_clipPosition).fileName + QLatin1Char(','))) {
         passClipClosed();
         return;
@@ -387,8 +401,8 @@ void JobRunner::Run::lineReceived(const QString &line)
         return;
     }
     if (const auto position = JobRunner::parseOutTime(line)) {
-        // A copy run is still writing its last progress record after its last clip.
-        if (m_clipPosition >= m_plan.size()) return;
+        // A run for many clips is still writing its last progress record after its last clip.
+        if (m_clipPosition >= (m_onePass ? m_passEnd : m_plan.size())) return;
         const ClipSpec &clip = m_plan.at(m_clipPosition);
         // One run for many clips counts its time from where the run started.
         const microseconds inClip = m_onePass ? *position + m_passOrigin - clip.start : *position;
@@ -483,26 +497,21 @@ std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
 
 void JobRunner::Run::startPass()
 {
-    const ClipSpec &clip = m_plan.at(m_clipPosition);
-    m_outputPath = JobPlanner::clipOutputPath(m_job, clip);
-    m_passOrigin = clip.start;
+    const QList<ClipSpec> clips = JobPlanner::passClips(m_plan, m_clipPosition, !m_streamCopy);
+    m_passEnd = m_clipPosition + clips.size();
+    m_outputPath = JobPlanner::clipOutputPath(m_job, clips.first());
+    m_passOrigin = clips.first().start;
     m_clipDone = microseconds(0);
     try {
-        m_process = m_owner->m_runner->start(JobPlanner::copyCommand(m_job, m_pieces, m_plan, m_clipPosition));
+        if (m_partLabelFilter && !m_streamCopy)
+            m_owner->m_storage->writeTextFile(m_partLabelTextPath, JobPlanner::passLabelText(clips));
     } catch (const std::exception &e) {
         failJob(ErrorText::forUser(e));
         return;
     }
-    if (!m_process) {
-        failJob(tr("The encoder could not be started."));
-        return;
-    }
-    m_tail.clear();
-    m_clipCheck.reset();
-    FFmpegProcess *process = m_process.get();
-    connect(process, &FFmpegProcess::lineReceived, this, &Run::lineReceived);
-    connect(process, &FFmpegProcess::exited, this, &Run::passExited);
-    connect(process, &FFmpegProcess::failed, this, &Run::clipFailedToRun);
+    const QStringList arguments = m_streamCopy ? JobPlanner::copyCommand(m_job, m_pieces, clips)
+                                               : JobPlanner::encodeCommand(m_job, m_pieces, clips, m_encoder);
+    if (!startEncoder(arguments, &Run::passExited)) return;
     reportProgress();
 }
 
@@ -557,19 +566,20 @@ void JobRunner::Run::passExited(int exitCode)
         finishRun(m_clipPosition < m_plan.size());
         return;
     }
-    if (m_clipPosition >= m_plan.size()) {
-        finishRun();
+    if (m_clipPosition >= m_passEnd) {
+        // This run's clips are all closed: the next run, if any, goes on from here.
+        startNextClip();
         return;
     }
     if (exitCode == 0) {
         // Every cut lies on a key frame, so the muxer names every clip; one it did not name was
         // not cut where planned.
-        while (m_clipPosition < m_plan.size()) {
+        while (m_clipPosition < m_passEnd) {
             m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
             recordClip(tr("ffmpeg did not cut this clip where planned."));
             if (!reportAndLive(m_latest)) return;
         }
-        finishRun();
+        startNextClip();
         return;
     }
     // The clip being written fails; the clips after it are written by a new run that starts there.

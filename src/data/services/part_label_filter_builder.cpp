@@ -8,7 +8,8 @@
 PartLabelFilterBuilder::PartLabelFilterBuilder(QString fontPath) : m_fontPath(std::move(fontPath)) {}
 
 std::optional<QString> PartLabelFilterBuilder::build(const PartLabelConfig &config, qint64 frameHeight,
-                                                     qint64 frameWidth, const QString &textFilePath) const
+                                                     qint64 frameWidth, const QString &textFilePath,
+                                                     bool expandsNumber) const
 {
     if (!config.enabled) return std::nullopt;
     const qint64 x = std::llround(static_cast<double>(frameWidth) * config.xPercent);
@@ -17,7 +18,8 @@ std::optional<QString> PartLabelFilterBuilder::build(const PartLabelConfig &conf
     const QString opacity = QString::number(config.opacity, 'f', 2);
     QString filter = QStringLiteral("drawtext=fontfile='") + escapeFilterPath(m_fontPath) +
                      QStringLiteral("':textfile='") + escapeFilterPath(textFilePath) +
-                     QStringLiteral("':expansion=none:fontsize=") + QString::number(size) +
+                     QStringLiteral("':expansion=") +
+                     (expandsNumber ? QStringLiteral("normal") : QStringLiteral("none")) + QStringLiteral(":fontsize=") + QString::number(size) +
                      QStringLiteral(":fontcolor=white@") + opacity;
     if (config.outline)
         filter += QStringLiteral(":borderw=") + QString::number(BurnedText::outlineWidth(size)) +

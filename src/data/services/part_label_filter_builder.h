@@ -10,8 +10,10 @@ class PartLabelFilterBuilder {
 public:
     explicit PartLabelFilterBuilder(QString fontPath);
 
+    // With expandsNumber the text file's "%{...}" sequences are worked out by drawtext (one run
+    // for many clips numbers them from the frame's time); otherwise the text is drawn as it is.
     std::optional<QString> build(const PartLabelConfig &config, qint64 frameHeight, qint64 frameWidth,
-                                 const QString &textFilePath) const;
+                                 const QString &textFilePath, bool expandsNumber = false) const;
 
 private:
     QString m_fontPath;

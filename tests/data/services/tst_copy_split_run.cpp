@@ -142,6 +142,94 @@ QList<ProcessingJob> clipUpdates(const QList<ProcessingJob> &updates)
 class TestCopySplitRun : public QObject {
     Q_OBJECT
 private slots:
+    // Short clips with the part number drawn: one x264 run decodes the source once, forces a key
+    // frame at each clip's start and numbers each frame from its time. A hardware encoder, or
+    // clips over 10 s, go one run per clip.
+    void shortReencodedClipsShareOneRun_data()
+    {
+        QTest::addColumn<QString>("encoder");
+        QTest::addColumn<int>("clipSeconds");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("x264, 2 s clips") << QStringLiteral("libx264") << 2 << 1;
+        QTest::newRow("x264, 10 s clips") << QStringLiteral("libx264") << 10 << 1;
+        QTest::newRow("x264, 11 s clips") << QStringLiteral("libx264") << 11 << 3;
+        QTest::newRow("hardware encoder") << QStringLiteral("h264_nvenc") << 2 << 3;
+    }
+
+    void shortReencodedClipsShareOneRun()
+    {
+        QFETCH(QString, encoder);
+        QFETCH(int, clipSeconds);
+        QFETCH(int, runs);
+
+        Rig rig;
+        rig.detector.setAnswer(encoder);
+        QString labelText;
+        rig.ffmpeg.onStart = [&rig, &labelText, previous = rig.ffmpeg.onStart](int n, ScriptedFFmpegProcess *process) {
+            QFile label(rig.tempDir + QStringLiteral("/vorlane_partlabel_42.txt"));
+            if (label.open(QIODevice::ReadOnly)) labelText = QString::fromUtf8(label.readAll());
+            if (argAfter(rig.ffmpeg.starts.last(), QStringLiteral("-f")) == QStringLiteral("segment")) previous(n, process);
+        };
+        rig.ffmpeg.scripter = [](int, const QStringList &args) {
+            if (argAfter(args, QStringLiteral("-f")) != QStringLiteral("segment")) {
+                ClipScript one;
+                one.lines = {QStringLiteral("frame=25"), QStringLiteral("progress=end")};
+                return one;
+            }
+            return writes({listed(1, 0, 2), listed(2, 2, 4), listed(3, 4, 5), QStringLiteral("progress=end")});
+        };
+        ProcessingJob job = rig.job(seconds(2 * clipSeconds + 1), seconds(clipSeconds));
+        job.partLabelConfig.enabled = true;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rig.keyframes.calls, 0); // cuts between key frames: nothing to read
+        QCOMPARE(rig.ffmpeg.starts.size(), runs);
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.completedFiles, (QStringList{rig.clipPath(1), rig.clipPath(2), rig.clipPath(3)}));
+        if (runs > 1) {
+            QCOMPARE(labelText, QStringLiteral("Part3"));
+            return;
+        }
+        const QStringList args = rig.ffmpeg.starts.first();
+        QCOMPARE(argAfter(args, QStringLiteral("-c:v")), QStringLiteral("libx264"));
+        const QString a = FFmpegCommandBuilder::formatSeconds(seconds(clipSeconds) - 100us);
+        const QString b = FFmpegCommandBuilder::formatSeconds(seconds(2 * clipSeconds) - 100us);
+        QCOMPARE(argAfter(args, QStringLiteral("-segment_times")), a + u',' + b);
+        QCOMPARE(argAfter(args, QStringLiteral("-force_key_frames")),
+                 QStringLiteral("expr:gte(t,%1)*eq(n_forced,0)+gte(t,%2)*eq(n_forced,1)").arg(a, b));
+        QVERIFY(argAfter(args, QStringLiteral("-vf")).contains(QStringLiteral(":expansion=normal:")));
+        QCOMPARE(labelText, QStringLiteral("Part%{eif:1+gte(t,%1)+gte(t,%2):d}").arg(a, b));
+        // The label's text file goes with the run.
+        QVERIFY(!QFileInfo::exists(rig.tempDir + QStringLiteral("/vorlane_partlabel_42.txt")));
+    }
+
+    // A long plan is written by several runs, each holding as many cuts as a command line can take
+    // on every system; the next run starts with the clip after the last one closed.
+    void longPlansRunInParts()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(1200);
+        rig.ffmpeg.scripter = [&rig](int, const QStringList &) {
+            const int first = argAfter(rig.ffmpeg.starts.last(), QStringLiteral("-segment_start_number")).toInt();
+            const int count = argAfter(rig.ffmpeg.starts.last(), QStringLiteral("-segment_times")).count(u',') + 2;
+            QStringList lines;
+            for (int i = first; i < first + count; ++i)
+                lines << listed(i, i - 1, i);
+            lines << QStringLiteral("progress=end");
+            return writes(lines);
+        };
+        auto rec = rig.start(rig.job(1200s, 1s));
+        QTRY_VERIFY_WITH_TIMEOUT(rec->ended(), 30000);
+        QCOMPARE(rig.ffmpeg.starts.size(), 2);
+        QCOMPARE(argAfter(rig.ffmpeg.starts.at(1), QStringLiteral("-segment_start_number")), QStringLiteral("1001"));
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.completedFiles.size(), 1200);
+        QVERIFY(last.failedFiles.isEmpty());
+    }
+
     void oneRunWritesEveryClip_data()
     {
         QTest::addColumn<QList<microseconds>>("keyframes");

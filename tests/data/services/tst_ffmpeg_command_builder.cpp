@@ -211,6 +211,35 @@ private slots:
             {.inputPath = kIn, .outputPath = output, .watermark = textPlan(), .videoEncoder = kEnc});
         QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))), codecs << output);
     }
+
+    // Short re-encoded clips in one run: decoded from the first clip's start, a key frame forced
+    // at each later clip's first frame and the muxer cutting there, numbered from the first clip.
+    void segmentEncode()
+    {
+        const auto clip = [](qint64 index, milliseconds start, milliseconds length) {
+            return ClipSpec{.index = index, .start = start, .duration = length,
+                            .fileName = QStringLiteral("Part-%1.mp4").arg(index)};
+        };
+        SegmentEncodeRequest request;
+        request.encoding = {.inputPath = kIn, .outputPath = kOut, .partLabelFilter = kLabel, .videoEncoder = kEnc};
+        request.outputFolder = QStringLiteral("/out/50%");
+        request.clips = {clip(3, 4000ms, 2000ms), clip(4, 6000ms, 2000ms), clip(5, 8000ms, 1500ms)};
+        const QStringList expected =
+            words(QStringLiteral("-y -progress pipe:1 -ss 4.000000 -i")) << kIn
+            << words(QStringLiteral("-t 5.500000 -vf")) << kLabel
+            << words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -force_key_frames"))
+            << QStringLiteral("expr:gte(t,1.999900)*eq(n_forced,0)+gte(t,3.999900)*eq(n_forced,1)")
+            << words(QStringLiteral("-f segment -segment_times 1.999900,3.999900 -segment_time_delta 0.000100 "
+                                    "-segment_start_number 3 -reset_timestamps 1 -segment_list pipe:1 "
+                                    "-segment_list_type csv"))
+            << QStringLiteral("/out/50%%/Part-%d.mp4");
+        QCOMPARE(FFmpegCommandBuilder().buildSegmentEncodeCommand(request), expected);
+
+        // Only the number is worked out; a backslash or "%" in the words is drawn as it is.
+        QCOMPARE(FFmpegCommandBuilder::segmentLabelText(QStringLiteral("50% \\ Part"), request.clips),
+                 QStringLiteral("50\\% \\\\ Part%{eif:3+gte(t,1.999900)+gte(t,3.999900):d}"));
+        QCOMPARE(FFmpegCommandBuilder().buildSegmentEncodeCommand({}), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFfmpegCommandBuilder)

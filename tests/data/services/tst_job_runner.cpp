@@ -81,7 +81,8 @@ struct Rig {
     QString outDir;
     RecordingStorageAccessor storage;
     ScriptedFFmpegRunner ffmpeg;
-    ControlledEncoderDetector detector;
+    // A hardware encoder: every re-encoded clip is its own encoder run, which these tests follow.
+    ControlledEncoderDetector detector{QStringLiteral("h264_qsv")};
     TestJobRunner runner;
     microseconds now{0};
     microseconds clipTime = 10s;
@@ -725,7 +726,7 @@ private slots:
         QCOMPARE(rig.detector.calls, 1);
         for (const QStringList &args : std::as_const(rig.ffmpeg.starts)) {
             QVERIFY(args.contains(QStringLiteral("-vf")));
-            QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("libx264"));
+            QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("h264_qsv"));
         }
         QVERIFY(rig.temporaryFiles().isEmpty());
     }

@@ -7,11 +7,14 @@
 #include "data/platform/native_storage_accessor.h"
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
+#include "data/services/job_planner.h"
 #include "data/services/job_runner.h"
+#include "data/services/split_service.h"
 #include "support/job_stream_recorder.h"
 #include "support/test_media.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +57,29 @@ qint64 audioSamples(const QString &path)
         samples += line.section(QLatin1Char(','), 3, 3).trimmed().toLongLong();
     }
     return samples;
+}
+
+// One picture as 8-bit gray bytes: the first one the given input arguments give.
+QByteArray grayPicture(const QStringList &input)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("picture.gray"));
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
+    args << input << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
+         << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("gray") << out;
+    TestMedia::run(TestMedia::ffmpegProgram(), args);
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Pixels that differ clearly (by more than a quarter of the range), not by compression noise.
+int differingPixels(const QByteArray &a, const QByteArray &b)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (std::abs(int(quint8(a.at(i))) - int(quint8(b.at(i)))) > 64) ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -174,16 +200,23 @@ private slots:
     }
 
     // Re-encoded clips (exact cuts, or anything drawn on the picture) start and end where planned,
-    // whatever the key frames: every clip holds its planned number of frames and together all of them.
+    // whatever the key frames: every clip holds the frames from its start up to the next clip's,
+    // and together all of them. Short clips are written by one encoder run; equal parts of a
+    // 12 s source fall between frames, where a key frame forced at the nearest frame would miss.
     void reencodedClipsHaveThePlannedLengths_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<bool>("exact");
         QTest::addColumn<bool>("label");
-        QTest::newRow("mp4, exact cuts") << QStringLiteral("mp4") << true << false;
-        QTest::newRow("mp4, part number") << QStringLiteral("mp4") << false << true;
-        QTest::newRow("mov, exact cuts") << QStringLiteral("mov") << true << false;
-        QTest::newRow("mov, part number") << QStringLiteral("mov") << false << true;
+        QTest::addColumn<int>("parts");
+        for (const char *ext : {"mp4", "mov", "mkv", "webm", "avi"}) {
+            QTest::addRow("%s, exact cuts", ext) << QString::fromLatin1(ext) << true << false << 0;
+            QTest::addRow("%s, part number", ext) << QString::fromLatin1(ext) << false << true << 0;
+        }
+        QTest::newRow("mp4, 7 parts between frames") << QStringLiteral("mp4") << true << false << 7;
+        QTest::newRow("mkv, 7 parts with part number") << QStringLiteral("mkv") << false << true << 7;
+        // Clips over 10 s are made one encoder run each.
+        QTest::newRow("mp4, one run per clip") << QStringLiteral("mp4") << false << true << -11;
     }
 
     void reencodedClipsHaveThePlannedLengths()
@@ -191,33 +224,107 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(bool, exact);
         QFETCH(bool, label);
+        QFETCH(int, parts);
 
         TestMedia::VideoSpec shape;
-        shape.seconds = 12;
+        shape.seconds = parts < 0 ? 24 : 12;
         shape.color = QStringLiteral("testsrc");
         shape.keyframeEvery = 250;
-        const QString path = source(QStringLiteral("source-250.%1").arg(extension), shape);
+        const QString path = source(QStringLiteral("source-250-%1s.%2").arg(shape.seconds).arg(extension), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = analyze(path);
         QVERIFY(media.hasVideo());
 
-        SplitConfig split = SplitConfig::byDuration(3s);
+        SplitConfig split = parts > 0 ? SplitConfig::byParts(parts)
+                                      : SplitConfig::byDuration(parts < 0 ? seconds(-parts) : seconds(3));
         split.exactCuts = exact;
         PartLabelConfig partLabel;
         partLabel.enabled = label;
         const ProcessingJob done = runJob(media, split, partLabel);
         QCOMPARE(done.status, JobStatus::completed);
         QVERIFY(done.failedFiles.isEmpty());
-        // Containers whose audio outlasts the picture by a few milliseconds get a fifth clip of
-        // that remainder, without a whole frame.
-        QVERIFY(done.completedFiles.size() == 4 || done.completedFiles.size() == 5);
+
+        // A clip holds the frames whose time lies in [start, start + duration).
+        const auto firstFrameFrom = [](microseconds t) { return (t.count() * 25 + 999999) / 1000000; };
+        const QList<ClipSpec> plan = SplitService().planClips(split, media);
+        const int sourceFrames = int(shape.seconds * 25);
         qsizetype frames = 0;
+        qsizetype withFrames = 0;
+        for (const ClipSpec &clip : plan) {
+            if (firstFrameFrom(clip.start) < sourceFrames) ++withFrames;
+        }
+        // Containers whose audio outlasts the picture by a few milliseconds get one more clip of
+        // that remainder, without a whole frame.
+        QVERIFY2(done.completedFiles.size() == withFrames || done.completedFiles.size() == withFrames + 1,
+                 qPrintable(QStringLiteral("%1 clips for %2 planned").arg(done.completedFiles.size()).arg(plan.size())));
         for (qsizetype i = 0; i < done.completedFiles.size(); ++i) {
             const qsizetype inClip = frameChecksums(done.completedFiles.at(i)).size();
-            if (i < 4) QCOMPARE(inClip, 75);
+            if (i < withFrames) {
+                const ClipSpec &clip = plan.at(i);
+                const qint64 expected = std::min<qint64>(sourceFrames, firstFrameFrom(clip.start + clip.duration)) -
+                                        firstFrameFrom(clip.start);
+                QVERIFY2(inClip == expected, qPrintable(QStringLiteral("clip %1: %2 frames, planned %3")
+                                                            .arg(i + 1).arg(inClip).arg(expected)));
+            }
             frames += inClip;
         }
-        QCOMPARE(frames, 300);
+        QCOMPARE(frames, qsizetype(sourceFrames));
+    }
+
+    // One encoder run for many clips works each clip's number out from the frame's time: the first
+    // and the last picture of every clip show the same label as a clip made on its own.
+    void oneRunNumbersEveryClip()
+    {
+        TestMedia::VideoSpec shape;
+        shape.seconds = 3;
+        shape.width = 640;
+        shape.height = 360;
+        shape.color = QStringLiteral("black");
+        const QString path = source(QStringLiteral("black 640.mp4"), shape);
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = analyze(path);
+        QVERIFY(media.hasVideo());
+        PartLabelConfig label;
+        label.enabled = true;
+        const ProcessingJob done = runJob(media, SplitConfig::byDuration(1s), label);
+        QCOMPARE(done.status, JobStatus::completed);
+        QCOMPARE(done.completedFiles.size(), 3);
+
+        // Each number drawn alone on black by the label's own filter, as a single clip gets it.
+        ProcessingJob job;
+        job.id = QStringLiteral("reference");
+        job.mediaFile = media;
+        job.partLabelConfig = label;
+        const JobPlanner::Pieces pieces = JobPlanner::planPieces(job, FontLocator::defaultFontPath(), m_root.path());
+        QVERIFY(pieces.partLabelFilter);
+        QList<QByteArray> references;
+        for (int part = 1; part <= 3; ++part) {
+            QFile text(pieces.partLabelTextFile);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QStringLiteral("Part%1").arg(part).toUtf8());
+            text.close();
+            references << grayPicture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("color=black:size=640x360"), QStringLiteral("-vf"),
+                                       *pieces.partLabelFilter});
+            QCOMPARE(references.last().size(), 640 * 360);
+        }
+        QVERIFY(differingPixels(references.at(0), references.at(1)) > 50);
+
+        for (int part = 1; part <= 3; ++part) {
+            const QString clip = done.completedFiles.at(part - 1);
+            const QByteArray first = grayPicture({QStringLiteral("-i"), clip});
+            const QByteArray last = grayPicture({QStringLiteral("-sseof"), QStringLiteral("-0.2"), QStringLiteral("-i"), clip});
+            for (const QByteArray &picture : {first, last}) {
+                QCOMPARE(picture.size(), 640 * 360);
+                for (int other = 1; other <= 3; ++other) {
+                    const int differing = differingPixels(picture, references.at(other - 1));
+                    if (other == part)
+                        QVERIFY2(differing < 20, qPrintable(QStringLiteral("clip %1: %2 pixels off").arg(part).arg(differing)));
+                    else
+                        QVERIFY2(differing > 50, qPrintable(QStringLiteral("clip %1 looks like part %2").arg(part).arg(other)));
+                }
+            }
+        }
     }
 
     // A stream copy of audio: clips cut where asked, together the source's sound.
