@@ -110,16 +110,23 @@ font=$(fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null || true)
 
 reencode_case() {
   local every=$1 clips=$2
-  local per=() one=()
+  local ours=() per=() one=()
   local times="" k
   for ((k = 1; k < clips; k++)); do times+="${times:+,}$((k * every))"; done
   local forced="expr:gte(t,n_forced*${every})"
   local label="drawtext=fontfile='${font}':text='Part%{eif\:trunc(t/${every})+1\:d}':fontsize=32:fontcolor=white:x=(w-tw)/2:y=h*0.9-th/2"
   for ((i = 0; i < runs; i++)); do
-    rm -rf "$work/per" "$work/one"; mkdir -p "$work/per" "$work/one"
+    rm -rf "$work/ours" "$work/per" "$work/one"; mkdir -p "$work/ours" "$work/per" "$work/one"
     local t0 t1
     t0=$(now_ms)
-    "$cli" --every "$every" --part-number --out "$work/per" "$small" >/dev/null
+    "$cli" --every "$every" --part-number --out "$work/ours" "$small" >/dev/null
+    t1=$(now_ms); ours+=($(( t1 - t0 )))
+    t0=$(now_ms)
+    for ((k = 0; k < clips; k++)); do
+      ffmpeg -hide_banner -loglevel error -y -ss $((k * every)) -i "$small" -t "$every" \
+        -vf "drawtext=fontfile='${font}':text='Part$((k + 1))':fontsize=32:fontcolor=white:x=(w-tw)/2:y=h*0.9-th/2" \
+        -c:v libx264 -preset veryfast -c:a aac "$work/per/Part-$((k + 1)).mp4"
+    done
     t1=$(now_ms); per+=($(( t1 - t0 )))
     t0=$(now_ms)
     ffmpeg -hide_banner -loglevel error -y -i "$small" -vf "$label" -force_key_frames "$forced" \
@@ -127,11 +134,12 @@ reencode_case() {
       -segment_start_number 1 "$work/one/Part-%d.mp4"
     t1=$(now_ms); one+=($(( t1 - t0 )))
   done
-  local mp mo
-  mp=$(median "${per[@]}"); mo=$(median "${one[@]}")
-  echo "re-encode with part number, $clips clips of ${every} s (640x360, 60 s): per clip ${mp} ms (runs: ${per[*]}), one pass ${mo} ms (runs: ${one[*]}), one pass saves $(awk -v a="$mp" -v b="$mo" 'BEGIN { printf "%.0f", (a > 0 ? (a - b) * 100 / a : 0) }') %"
+  local mv mp mo
+  mv=$(median "${ours[@]}"); mp=$(median "${per[@]}"); mo=$(median "${one[@]}")
+  echo "re-encode with part number, $clips clips of ${every} s (640x360, 60 s): vorlane-cli ${mv} ms (runs: ${ours[*]}), ffmpeg per clip ${mp} ms (runs: ${per[*]}), ffmpeg one pass ${mo} ms (runs: ${one[*]}); one pass saves $(awk -v a="$mp" -v b="$mo" 'BEGIN { printf "%.0f", (a > 0 ? (a - b) * 100 / a : 0) }') % against per clip, vorlane-cli at $(ratio "$mv" "$mo")x the one pass"
 }
 
-echo "== Re-encoded clips: one encoder run per clip (vorlane-cli) against one run for all, $runs runs each"
+echo "== Re-encoded clips: vorlane-cli (one run up to 10 s clips, else one per clip) against ffmpeg per clip and in one pass, $runs runs each"
 reencode_case 2 30
 reencode_case 10 6
+reencode_case 20 3

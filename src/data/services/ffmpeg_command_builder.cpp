@@ -1,6 +1,7 @@
 #include "data/services/ffmpeg_command_builder.h"
 
 #include "core/paths.h"
+#include "data/services/split_service.h"
 
 #include <QFileInfo>
 
@@ -183,6 +184,11 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
     if (r.encoding.watermark) args << r.encoding.watermark->extraInputs;
     args << QStringLiteral("-t") << formatSeconds(end - origin);
     args << encodeArguments(r.encoding);
+    // The segment muxer hides its clips' container from the frame timing: Matroska and WebM
+    // keep each picture's own time, as they do when written directly.
+    const QString extension = SplitService::extensionOf(r.clips.first().fileName).toLower();
+    if (extension == QStringLiteral("mkv") || extension == QStringLiteral("webm"))
+        args << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
     // A key frame exactly where each clip starts, so the muxer can cut there and nowhere else.
     if (!forced.isEmpty()) args << QStringLiteral("-force_key_frames") << QStringLiteral("expr:") + forced.join(u'+');
     args << segmentMuxerArguments(times, r.clips, r.outputFolder, true);

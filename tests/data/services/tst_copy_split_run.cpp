@@ -49,9 +49,12 @@ QString argAfter(const QStringList &args, const QString &name)
 struct Rig {
     Rig()
         : tempDir(root.filePath(QStringLiteral("tmp"))), outDir(root.filePath(QStringLiteral("out/job"))),
-          storage(tempDir), runner(ffmpeg, storage, detector, QString())
+          storage(tempDir), runner(ffmpeg, storage, detector, root.filePath(QStringLiteral("font.ttf")))
     {
         QDir().mkpath(tempDir);
+        // Drawn text needs a font file to be there; the stand-in encoder never reads it.
+        QFile font(root.filePath(QStringLiteral("font.ttf")));
+        if (font.open(QIODevice::WriteOnly)) font.write("font");
         runner.setKeyframeProbe(&keyframes);
         // Like the muxer: a clip's file exists once the run gets to it; naming one opens the next.
         ffmpeg.onStart = [this](int, ScriptedFFmpegProcess *process) {

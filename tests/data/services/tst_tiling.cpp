@@ -263,12 +263,15 @@ private slots:
                 const ClipSpec &clip = plan.at(i);
                 const qint64 expected = std::min<qint64>(sourceFrames, firstFrameFrom(clip.start + clip.duration)) -
                                         firstFrameFrom(clip.start);
-                QVERIFY2(inClip == expected, qPrintable(QStringLiteral("clip %1: %2 frames, planned %3")
-                                                            .arg(i + 1).arg(inClip).arg(expected)));
+                // An AVI's index lists one picture more than it decodes; re-encoding the end,
+                // clip by clip or in one run alike, repeats the last picture for it.
+                const bool aviEnd = extension == QStringLiteral("avi") && i == withFrames - 1;
+                QVERIFY2(inClip == expected || (aviEnd && inClip == expected + 1),
+                         qPrintable(QStringLiteral("clip %1: %2 frames, planned %3").arg(i + 1).arg(inClip).arg(expected)));
             }
             frames += inClip;
         }
-        QCOMPARE(frames, qsizetype(sourceFrames));
+        QVERIFY(frames == sourceFrames || (extension == QStringLiteral("avi") && frames == sourceFrames + 1));
     }
 
     // One encoder run for many clips works each clip's number out from the frame's time: the first
@@ -277,10 +280,10 @@ private slots:
     {
         TestMedia::VideoSpec shape;
         shape.seconds = 3;
-        shape.width = 640;
-        shape.height = 360;
+        shape.width = 1280;
+        shape.height = 720;
         shape.color = QStringLiteral("black");
-        const QString path = source(QStringLiteral("black 640.mp4"), shape);
+        const QString path = source(QStringLiteral("black 1280.mp4"), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = analyze(path);
         QVERIFY(media.hasVideo());
@@ -304,24 +307,27 @@ private slots:
             text.write(QStringLiteral("Part%1").arg(part).toUtf8());
             text.close();
             references << grayPicture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                       QStringLiteral("color=black:size=640x360"), QStringLiteral("-vf"),
+                                       QStringLiteral("color=black:size=1280x720"), QStringLiteral("-vf"),
                                        *pieces.partLabelFilter});
-            QCOMPARE(references.last().size(), 640 * 360);
+            QCOMPARE(references.last().size(), 1280 * 720);
         }
-        QVERIFY(differingPixels(references.at(0), references.at(1)) > 50);
+        const int between = differingPixels(references.at(0), references.at(1));
+        QVERIFY2(between > 100, qPrintable(QString::number(between)));
 
         for (int part = 1; part <= 3; ++part) {
             const QString clip = done.completedFiles.at(part - 1);
             const QByteArray first = grayPicture({QStringLiteral("-i"), clip});
             const QByteArray last = grayPicture({QStringLiteral("-sseof"), QStringLiteral("-0.2"), QStringLiteral("-i"), clip});
             for (const QByteArray &picture : {first, last}) {
-                QCOMPARE(picture.size(), 640 * 360);
+                QCOMPARE(picture.size(), 1280 * 720);
                 for (int other = 1; other <= 3; ++other) {
                     const int differing = differingPixels(picture, references.at(other - 1));
                     if (other == part)
-                        QVERIFY2(differing < 20, qPrintable(QStringLiteral("clip %1: %2 pixels off").arg(part).arg(differing)));
+                        QVERIFY2(differing < between / 4,
+                                 qPrintable(QStringLiteral("clip %1: %2 pixels off").arg(part).arg(differing)));
                     else
-                        QVERIFY2(differing > 50, qPrintable(QStringLiteral("clip %1 looks like part %2").arg(part).arg(other)));
+                        QVERIFY2(differing > between / 2,
+                                 qPrintable(QStringLiteral("clip %1 looks like part %2").arg(part).arg(other)));
                 }
             }
         }
