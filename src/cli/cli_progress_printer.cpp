@@ -59,7 +59,6 @@ CliProgressPrinter::CliProgressPrinter(bool json, std::FILE *out, std::FILE *err
 
 QList<std::pair<QString, QJsonValue>> CliProgressPrinter::progressFields(const ProcessingJob &job)
 {
-    const JobProgress &p = job.progress;
     // Only the newest clip goes into a progress line: repeating every path in every line grows
     // with the square of the clip count. The summary lists them all.
     QJsonValue newest(QJsonValue::Null);
@@ -70,31 +69,28 @@ QList<std::pair<QString, QJsonValue>> CliProgressPrinter::progressFields(const P
         newest = QJsonObject{{QStringLiteral("path"), job.completedFiles.last()}};
     m_failedSeen.insert(job.id, job.failedFiles.size());
     m_writtenSeen.insert(job.id, job.completedFiles.size());
-    QList<std::pair<QString, QJsonValue>> fields{
-        {QStringLiteral("job"), job.id},
-        {QStringLiteral("file"), job.mediaFile.path},
-        {QStringLiteral("folder"), job.outputFolder},
-        {QStringLiteral("status"), jobStatusName(job.status)},
-        {QStringLiteral("currentClip"), p.currentClip},
-        {QStringLiteral("totalClips"), p.totalClips},
-        {QStringLiteral("percent"), p.percent},
-        {QStringLiteral("speed"), p.speed},
-        {QStringLiteral("elapsed"), seconds(p.elapsed)},
-        {QStringLiteral("eta"), p.eta ? QJsonValue(seconds(*p.eta)) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("completedCount"), qint64(job.completedFiles.size())},
-        {QStringLiteral("failedCount"), qint64(job.failedFiles.size())},
-        {QStringLiteral("newestClip"), newest},
-    };
+    QList<std::pair<QString, QJsonValue>> fields = commonFields(job);
+    fields.append({{QStringLiteral("completedCount"), qint64(job.completedFiles.size())},
+                   {QStringLiteral("failedCount"), qint64(job.failedFiles.size())},
+                   {QStringLiteral("newestClip"), newest}});
     if (!job.failureReason.isEmpty()) fields.append({QStringLiteral("reason"), job.failureReason});
     return fields;
 }
 
 QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const ProcessingJob &job)
 {
-    const JobProgress &p = job.progress;
     QJsonArray failed;
     for (const ClipFailure &f : job.failedFiles)
         failed.append(QJsonObject{{QStringLiteral("path"), f.outputPath}, {QStringLiteral("reason"), f.reason}});
+    QList<std::pair<QString, QJsonValue>> fields = commonFields(job);
+    fields.append({{QStringLiteral("completed"), QJsonArray::fromStringList(job.completedFiles)},
+                   {QStringLiteral("failed"), failed}});
+    return fields;
+}
+
+QList<std::pair<QString, QJsonValue>> CliProgressPrinter::commonFields(const ProcessingJob &job)
+{
+    const JobProgress &p = job.progress;
     return {
         {QStringLiteral("job"), job.id},
         {QStringLiteral("file"), job.mediaFile.path},
@@ -106,8 +102,6 @@ QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const Pro
         {QStringLiteral("speed"), p.speed},
         {QStringLiteral("elapsed"), seconds(p.elapsed)},
         {QStringLiteral("eta"), p.eta ? QJsonValue(seconds(*p.eta)) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("completed"), QJsonArray::fromStringList(job.completedFiles)},
-        {QStringLiteral("failed"), failed},
     };
 }
 

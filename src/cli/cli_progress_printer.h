@@ -53,6 +53,9 @@ public:
     static QString updateLine(const ProcessingJob &job, qsizetype jobNumber, qsizetype jobCount);
 
 private:
+    // What a progress line and a summary entry both say of a job, first and in this order.
+    static QList<std::pair<QString, QJsonValue>> commonFields(const ProcessingJob &job);
+
     void writeLine(std::FILE *stream, const QString &line);
 
     // Per job id: how many clips the previous progress line had seen.

@@ -188,8 +188,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
-    // Exact cuts re-encode clip by clip, each with its planned start and length.
-    void exactCutsPrintEachClip()
+    // Exact cuts of short clips: the plan's own cuts, then the one run that re-encodes them all
+    // with a key frame forced at each clip's start.
+    void exactCutsPrintTheCutsAndOneRun()
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("take.mp4"));
@@ -200,15 +201,18 @@ private slots:
                                                       source});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QList<QJsonObject> lines = jsonLines(r.out);
-        QCOMPARE(lines.size(), 4);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines.size(), 5);
+        for (qsizetype i = 0; i < 4; ++i) {
             QCOMPARE(lines.at(i).value(QStringLiteral("clip")).toInt(), int(i + 1));
-            const QStringList args = toStrings(lines.at(i).value(QStringLiteral("args")));
-            QVERIFY(!args.contains(QStringLiteral("copy")));
-            QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("libx264"));
-            QCOMPARE(args.at(args.indexOf(QStringLiteral("-ss")) + 1),
-                     FFmpegCommandBuilder::formatTimestamp(std::chrono::milliseconds(500 * i)));
+            QCOMPARE(lines.at(i).value(QStringLiteral("start")).toDouble(), 0.5 * double(i));
         }
+        const QStringList args = toStrings(lines.last().value(QStringLiteral("args")));
+        QCOMPARE(lines.last().value(QStringLiteral("clips")).toInt(), 4);
+        QVERIFY(!args.contains(QStringLiteral("copy")));
+        QCOMPARE(args.at(args.indexOf(QStringLiteral("-c:v")) + 1), QStringLiteral("libx264"));
+        QCOMPARE(args.at(args.indexOf(QStringLiteral("-segment_times")) + 1),
+                 QStringLiteral("0.499900,0.999900,1.499900"));
+        QVERIFY(args.at(args.indexOf(QStringLiteral("-force_key_frames")) + 1).startsWith(QStringLiteral("expr:")));
     }
 
     // Boundaries between the same two key frames: the dry run says how many clips there will be.

@@ -597,17 +597,7 @@ void JobRunner::Run::clipExited(int exitCode)
         finishRun(true);
         return;
     }
-    const ClipSpec &clip = m_plan.at(m_clipPosition);
-    if (const std::optional<QString> failure = judgeClip(exitCode)) {
-        m_failures.append({m_outputPath, *failure});
-        removePartialClip();
-    } else {
-        m_written.append(m_outputPath);
-    }
-    m_mediaDone += clip.duration;
-    ++m_clipPosition;
-    m_latest = m_latest.copyWith(
-        {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
+    recordClip(judgeClip(exitCode));
     if (!reportAndLive(m_latest)) return;
     startNextClip();
 }

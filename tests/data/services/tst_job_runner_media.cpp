@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -21,7 +22,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The real encoder, with a hook that cancels the job once a chosen clip has printed its first line.
+// The real encoder, with a hook that cancels the job once a chosen clip is being written: at the
+// first line of that clip's own run, or of one run for many clips once the muxer has closed the
+// clip before it.
 class CancellingRunner : public FFmpegRunner {
 public:
     explicit CancellingRunner(FFmpegRunner &inner) : m_inner(inner) {}
@@ -29,15 +32,22 @@ public:
     JobRunner *target = nullptr;
     int cancelAtClip = 0;
     int started = 0;
+    int clipsBegun = 0;
 
     std::unique_ptr<FFmpegProcess> start(const QStringList &arguments) override
     {
         auto process = m_inner.start(arguments);
-        if (++started == cancelAtClip && target) {
-            JobRunner *runner = target;
-            QObject::connect(
-                process.get(), &FFmpegProcess::lineReceived, runner, [runner] { runner->cancel(); },
-                Qt::SingleShotConnection);
+        ++started;
+        ++clipsBegun;
+        if (target) {
+            QObject::connect(process.get(), &FFmpegProcess::lineReceived, target, [this](const QString &line) {
+                static const QRegularExpression closed(QStringLiteral("^Part-\\d+\\.\\w+,"));
+                if (closed.match(line).hasMatch()) {
+                    ++clipsBegun;
+                    return;
+                }
+                if (clipsBegun == cancelAtClip && target && target->isRunning()) target->cancel();
+            });
         }
         return process;
     }
@@ -124,6 +134,7 @@ private slots:
         m_cancelling.target = nullptr;
         m_cancelling.cancelAtClip = 0;
         m_cancelling.started = 0;
+        m_cancelling.clipsBegun = 0;
         m_runner = std::make_unique<JobRunner>(m_cancelling, m_storage, m_detector, FontLocator::defaultFontPath());
         m_cancelling.target = m_runner.get();
     }
@@ -153,12 +164,25 @@ private slots:
         }
     }
 
+    // Short clips share one encoder run, long ones have one each: either way cancel keeps the
+    // clips already written and removes the one being written.
+    void cancelDuringTheSecondOfFourClips_data()
+    {
+        QTest::addColumn<int>("clipSeconds");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("one run for all") << 1 << 1;
+        QTest::newRow("a run per clip") << 11 << 2;
+    }
+
     void cancelDuringTheSecondOfFourClips()
     {
-        const QString path = source(QStringLiteral("four.mp4"), {.seconds = 4.0});
+        QFETCH(int, clipSeconds);
+        QFETCH(int, runs);
+        const double length = 4.0 * clipSeconds;
+        const QString path = source(QStringLiteral("four-%1.mp4").arg(clipSeconds), {.seconds = length});
         QVERIFY(!path.isEmpty());
         const QString folder = freshFolder();
-        ProcessingJob job = makeJob(media(path, 4.0), folder, 1s);
+        ProcessingJob job = makeJob(media(path, length), folder, seconds(clipSeconds));
         job.partLabelConfig.enabled = true;
         m_cancelling.cancelAtClip = 2;
         const auto rec = runToEnd(job, *m_runner);
@@ -167,7 +191,7 @@ private slots:
         QCOMPARE(last.completedFiles, QStringList{folder + QStringLiteral("/Part-1.mp4")});
         QVERIFY(last.failedFiles.isEmpty());
         QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Part-1.mp4")});
-        QCOMPARE(m_cancelling.started, 2);
+        QCOMPARE(m_cancelling.started, runs);
         QVERIFY(!QFileInfo::exists(temporaryFile(QStringLiteral("partlabel"), job)));
     }
 
