@@ -20,6 +20,7 @@ bool containsAny(const QString &line, const QStringList &needles)
 const QStringList &writeErrorMarks()
 {
     static const QStringList marks{QStringLiteral("Error writing trailer"),
+                                   QStringLiteral("Failure occurred when ending segment"),
                                    QStringLiteral("av_interleaved_write_frame()"),
                                    QStringLiteral("Error muxing a packet"),
                                    QStringLiteral("Error submitting a packet to the muxer"),
@@ -83,6 +84,16 @@ ClipVerifier::Verdict ClipVerifier::judgeClosedClip(const QString &outputPath) c
     if (!m_writeError.isEmpty())
         return {false, ErrorText::withEncoderLine(tr("The clip could not be written completely."), {m_writeError})};
     return judgeFile(outputPath);
+}
+
+std::optional<std::pair<QString, QString>> ClipVerifier::failedClosing(const QString &line)
+{
+    static const QString mark = QStringLiteral("Failure occurred when ending segment '");
+    const qsizetype at = line.indexOf(mark);
+    const qsizetype end = line.lastIndexOf(QLatin1Char('\''));
+    if (at < 0 || end < at + mark.size()) return std::nullopt;
+    return std::pair{line.mid(at + mark.size(), end - at - mark.size()),
+                     ErrorText::withEncoderLine(tr("The clip could not be written completely."), {line.trimmed()})};
 }
 
 ClipVerifier::Verdict ClipVerifier::judgeFile(const QString &outputPath)

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // Decides whether a clip the encoder has finished counts as written. ffmpeg can exit 0 after
 // failing to write its trailer (a full disk) or after writing no packet at all, so the exit
 // code alone is not enough: the verifier also reads the run's output lines and looks at the file.
@@ -27,6 +30,9 @@ public:
     // A clip of a run that writes several: the muxer has named it as closed, so it is complete
     // unless a write failed since reset(); the file must still be there and hold something.
     Verdict judgeClosedClip(const QString &outputPath) const;
+    // The muxer of such a run names a clip it could not finish ("Failure occurred when ending
+    // segment '<path>'"), possibly only after naming it as closed: the clip's path and the reason.
+    static std::optional<std::pair<QString, QString>> failedClosing(const QString &line);
 
 private:
     static Verdict judgeFile(const QString &outputPath);

@@ -79,6 +79,8 @@ private:
     void passExited(int exitCode);
     void recordClip(const std::optional<QString> &failure);
     void removeUnwrittenClips();
+    // A clip counted as written whose closing the muxer reports as failed after all.
+    void takeBackClip(const QString &path, const QString &reason);
     void lineReceived(const QString &line);
     void clipExited(int exitCode);
     void clipFailedToRun(const QString &message);
@@ -385,6 +387,14 @@ bool JobRunner::Run::startEncoder(const QStringList &arguments, void (Run::*exit
 void JobRunner::Run::lineReceived(const QString &line)
 {
     m_clipCheck.lineSeen(line);
+    // The muxer names a clip as closed before it knows its last write failed (a full disk):
+    // the clip it names as failed after that is taken back.
+    if (m_onePass) {
+        if (const auto failed = ClipVerifier::failedClosing(line)) {
+            takeBackClip(failed->first, failed->second);
+            return;
+        }
+    }
     if (m_onePass && m_clipPosition < m_passEnd &&
         line.startsWith(m_plan.at(m_clipPosition).fileName + QLatin1Char(','))) {
         passClipClosed();
@@ -542,6 +552,21 @@ void JobRunner::Run::recordClip(const std::optional<QString> &failure)
     ++m_clipPosition;
     m_latest = m_latest.copyWith(
         {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
+}
+
+void JobRunner::Run::takeBackClip(const QString &path, const QString &reason)
+{
+    const qsizetype at = m_written.indexOf(path);
+    // Not counted yet: the verifier has seen the write error and fails it when it is named.
+    if (at < 0) return;
+    m_written.removeAt(at);
+    m_failures.append({path, reason});
+    const QString current = m_outputPath;
+    m_outputPath = path;
+    removePartialClip();
+    m_outputPath = current;
+    m_latest = m_latest.copyWith({.completedFiles = m_written, .failedFiles = m_failures});
+    reportAndLive(m_latest);
 }
 
 void JobRunner::Run::removeUnwrittenClips()

@@ -338,6 +338,30 @@ private slots:
         QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-2.mp4")));
     }
 
+    // A full disk at the last clip: the muxer names the clip as closed, then reports that ending
+    // it failed, and ffmpeg still exits 0. The clip is taken back as a failure and removed.
+    void clipWhoseEndingFailedIsTakenBack()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        rig.ffmpeg.scripter = [&rig](int, const QStringList &) {
+            return writes({listed(1, 0, 3), listed(2, 3, 6), listed(3, 6, 9), listed(4, 9, 12),
+                           QStringLiteral("[segment @ 0x5561e7e69b40] Failure occurred when ending segment '%1'")
+                               .arg(rig.clipPath(4)),
+                           QStringLiteral("Error writing trailer of Part-%d.mp4: No space left on device"),
+                           QStringLiteral("progress=end")});
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.completedFiles, (QStringList{rig.clipPath(1), rig.clipPath(2), rig.clipPath(3)}));
+        QCOMPARE(last.failedFiles.size(), 1);
+        QCOMPARE(last.failedFiles.first().outputPath, rig.clipPath(4));
+        QVERIFY(last.failedFiles.first().reason.contains(QStringLiteral("could not be written completely")));
+        QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-4.mp4")));
+    }
+
     void cancelRemovesOnlyTheClipBeingWritten()
     {
         Rig rig;
