@@ -317,9 +317,25 @@ void CliRunner::printDryRunJob(qsizetype n)
         printDryRunJob(n + 1);
         return;
     }
+    const auto printPasses = [this, n, job, pieces](const QList<ClipSpec> &clips, qsizetype requested) {
+        for (const ClipSpec &clip : clips)
+            m_printer.plannedCut(n + 1, clip);
+        for (qsizetype from = 0; from < clips.size();) {
+            const QList<ClipSpec> run = JobPlanner::passClips(clips, from, false);
+            from += run.size();
+            m_printer.plannedPass(n + 1, run.size(), requested, m_services.ffmpegProgram,
+                                  JobPlanner::copyCommand(job, pieces, run, from >= clips.size()));
+        }
+    };
+    if (!job.mediaFile.hasVideo()) {
+        // A sound is cut where planned: no key frames to read.
+        printPasses(pieces.clips, pieces.clips.size());
+        printDryRunJob(n + 1);
+        return;
+    }
     // A copy cuts on the source's key frames: the real cuts, then the one command that makes them.
     awaitFuture(m_services.keyframes->keyframeTimes(job.mediaFile.path), this,
-                [this, n, job, pieces, printClipByClip](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
+                [this, n, job, pieces, printClipByClip, printPasses](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
                     if (!outcome.value || outcome.value->isEmpty()) {
                         printClipByClip();
                     } else {
@@ -334,14 +350,7 @@ void CliRunner::printDryRunJob(qsizetype n)
                             m_printer.error(
                                 text.arg(Paths::fileName(job.mediaFile.path), QString::number(cuts.requestedCount)));
                         }
-                        for (const ClipSpec &clip : cuts.clips)
-                            m_printer.plannedCut(n + 1, clip);
-                        for (qsizetype from = 0; from < cuts.clips.size();) {
-                            const QList<ClipSpec> clips = JobPlanner::passClips(cuts.clips, from, false);
-                            m_printer.plannedPass(n + 1, clips.size(), cuts.requestedCount, m_services.ffmpegProgram,
-                                                  JobPlanner::copyCommand(job, pieces, clips));
-                            from += clips.size();
-                        }
+                        printPasses(cuts.clips, cuts.requestedCount);
                     }
                     printDryRunJob(n + 1);
                 });

@@ -100,6 +100,8 @@ bool generate(const QString &path, const VideoSpec &media)
         // Key frames at a fixed spacing only, never at scene changes.
         args << QStringLiteral("-g:v:0") << gop << QStringLiteral("-keyint_min:v:0") << gop;
         if (!lower.endsWith(QStringLiteral(".webm"))) args << QStringLiteral("-sc_threshold:v:0") << QStringLiteral("0");
+        if (!lower.endsWith(QStringLiteral(".webm")) && media.bFrames > 0)
+            args << QStringLiteral("-bf:v:0") << QString::number(media.bFrames);
         args << QStringLiteral("-pix_fmt:v:0") << media.pixelFormat;
         if (media.hdr)
             args << QStringLiteral("-color_trc") << QStringLiteral("smpte2084") << QStringLiteral("-color_primaries")
@@ -111,7 +113,9 @@ bool generate(const QString &path, const VideoSpec &media)
              << QStringLiteral("-disposition:v:%1").arg(coverIndex) << QStringLiteral("attached_pic");
     }
     if (media.withAudio) {
-        if (lower.endsWith(QStringLiteral(".webm")))
+        if (!media.audioCodec.isEmpty())
+            args << QStringLiteral("-c:a") << media.audioCodec;
+        else if (lower.endsWith(QStringLiteral(".webm")))
             args << QStringLiteral("-c:a") << QStringLiteral("libopus");
         else if (lower.endsWith(QStringLiteral(".mp3")))
             args << QStringLiteral("-c:a") << QStringLiteral("libmp3lame");

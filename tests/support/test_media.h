@@ -31,6 +31,10 @@ struct VideoSpec {
     bool hdr = false;                                // tagged PQ / BT.2020
     // Frames from one key frame to the next; 0 gives one a second.
     int keyframeEvery = 0;
+    // The sound's codec ("libvorbis", "flac", "libopus"); empty: the container's usual one.
+    QString audioCodec;
+    // B-frames between reference frames (x264); 0 gives none.
+    int bFrames = 0;
 };
 
 QString ffmpegProgram();

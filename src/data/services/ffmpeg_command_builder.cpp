@@ -14,6 +14,8 @@ namespace {
 // How far before its planned time a frame may start and still open the next clip of a one-run
 // re-encode; far below any frame interval.
 constexpr microseconds kCutMargin{100};
+// How far past a key frame a copy run asks the demuxer to seek: far below any frame interval.
+constexpr microseconds kSeekPastKeyframe{1000};
 
 QString lowerSuffix(const QString &path)
 {
@@ -135,22 +137,31 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
 QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyRequest &r) const
 {
     if (r.clips.isEmpty()) return {};
+    const microseconds first = r.clips.first().start;
+    // A later run reads from its first clip on. For a picture the demuxer seeks to the key frame at
+    // or before the time asked, so asking just past the planned key frame lands exactly on it; an
+    // output-side start would drop a key frame decoded before its time (B-frames). A sound alone
+    // may seek to a packet long before (a Matroska cluster): the packets before it are dropped by
+    // an output-side start at zero, to the packet.
+    const microseconds seek = first.count() <= 0 ? microseconds(0) : r.hasPicture ? first + kSeekPastKeyframe : first;
     // The segment muxer starts a clip at the first key frame at or after each time. Asking a
     // millisecond before the planned key frame keeps a time rounded in print from skipping it.
-    const microseconds lead(1000);
-    const microseconds first = r.clips.first().start;
-    const microseconds origin = first.count() > 0 ? std::max(microseconds(0), first - lead) : microseconds(0);
+    const microseconds lead = r.hasPicture ? microseconds(1000) : microseconds(0);
+    const auto relative = [&](microseconds t) { return formatSeconds(std::max(microseconds(0), t - lead - seek)); };
 
     QStringList times;
     for (qsizetype i = 1; i < r.clips.size(); ++i)
-        times << formatSeconds(std::max(microseconds(0), r.clips.at(i).start - lead - origin));
+        times << relative(r.clips.at(i).start);
+    // A run that leaves later clips to the next one cuts at its end too: with B-frames the key
+    // frame there is read before its time, and it starts a clip that is removed, not this one.
+    if (r.end) times << relative(*r.end);
 
     QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
+    if (seek.count() > 0) args << QStringLiteral("-ss") << formatSeconds(seek);
     if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
     args << QStringLiteral("-i") << r.inputPath;
-    // A later start is an output option: the source is read from its beginning and the packets
-    // before it are dropped, so the first clip begins exactly at its key frame in every container.
-    if (origin.count() > 0) args << QStringLiteral("-ss") << formatSeconds(origin);
+    if (seek.count() > 0 && !r.hasPicture) args << QStringLiteral("-ss") << QStringLiteral("0");
+    if (r.end) args << QStringLiteral("-t") << formatSeconds(*r.end - seek);
     if (r.streams) {
         QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
         std::sort(all.begin(), all.end());
@@ -177,6 +188,7 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
         forced << QStringLiteral("gte(t,%1)*eq(n_forced,%2)").arg(time).arg(i - 1);
     }
 
+
     QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
     if (origin.count() > 0) args << QStringLiteral("-ss") << formatSeconds(origin);
     if (r.encoding.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
@@ -190,7 +202,7 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
     if (extension == QStringLiteral("mkv") || extension == QStringLiteral("webm"))
         args << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
     // A key frame exactly where each clip starts, so the muxer can cut there and nowhere else.
-    if (!forced.isEmpty()) args << QStringLiteral("-force_key_frames") << QStringLiteral("expr:") + forced.join(u'+');
+    if (!forced.isEmpty()) args << QStringLiteral("-force_key_frames") << QStringLiteral("expr:") + nestedSum(forced);
     args << segmentMuxerArguments(times, r.clips, r.outputFolder, true);
     return args;
 }
@@ -199,7 +211,10 @@ QStringList FFmpegCommandBuilder::segmentMuxerArguments(const QStringList &times
                                                          const QString &outputFolder, bool marginBeforeCuts)
 {
     QStringList args{QStringLiteral("-f"), QStringLiteral("segment")};
-    if (!times.isEmpty()) args << QStringLiteral("-segment_times") << times.join(u',');
+    if (!times.isEmpty())
+        args << QStringLiteral("-segment_times") << times.join(u',');
+    else
+        args << QStringLiteral("-segment_time") << QString::number(kNeverCutSeconds);
     if (!times.isEmpty() && marginBeforeCuts)
         args << QStringLiteral("-segment_time_delta") << formatSeconds(kCutMargin);
     args << QStringLiteral("-segment_start_number") << QString::number(clips.first().index)
@@ -214,13 +229,25 @@ QString FFmpegCommandBuilder::segmentLabelText(const QString &prefix, const QLis
     if (clips.isEmpty()) return prefix;
     const microseconds origin = clips.first().start;
     // drawtext works the number out on every frame: the first clip's, plus one for each cut passed.
-    QString sum = QString::number(clips.first().index);
+    QStringList terms{QString::number(clips.first().index)};
     for (qsizetype i = 1; i < clips.size(); ++i)
-        sum += QStringLiteral("+gte(t,%1)").arg(formatSeconds(std::max(microseconds(0), clips.at(i).start - origin - kCutMargin)));
+        terms << QStringLiteral("gte(t,%1)").arg(formatSeconds(std::max(microseconds(0), clips.at(i).start - origin - kCutMargin)));
+    const QString sum = nestedSum(terms);
     QString literal = prefix;
     // Only the number is worked out: any other character is drawn as it is.
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
     return literal + QStringLiteral("%{eif:") + sum + QStringLiteral(":d}");
+}
+
+QString FFmpegCommandBuilder::nestedSum(QStringList terms)
+{
+    while (terms.size() > kTermsPerSum) {
+        QStringList groups;
+        for (qsizetype i = 0; i < terms.size(); i += kTermsPerSum)
+            groups << u'(' + terms.mid(i, kTermsPerSum).join(u'+') + u')';
+        terms = groups;
+    }
+    return terms.join(u'+');
 }
 
 QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const QString &clipFileName)

@@ -53,6 +53,10 @@ struct SegmentCopyRequest {
     QList<ClipSpec> clips;
     bool restrictSourceProtocols = false;
     std::optional<StreamSelection> streams;
+    // A source with a picture is cut on its key frames; a sound alone at the packet nearest each time.
+    bool hasPicture = true;
+    // Where the run stops reading, when later clips are left to another run; none: the source's end.
+    std::optional<std::chrono::microseconds> end;
 };
 
 // One encoder run that re-encodes consecutive clips and cuts them through the segment muxer.
@@ -67,6 +71,13 @@ struct SegmentEncodeRequest {
 // The argument list (program excluded) of one encoder run for one clip.
 class FFmpegCommandBuilder {
 public:
+    // ffmpeg 5.1 refuses an expression that chains about a hundred terms in one sum; the sums of
+    // one-run re-encodes are nested in groups of at most this many, which keeps any length parseable.
+    static constexpr qsizetype kTermsPerSum = 50;
+    // The segment muxer cuts every 2 s unless told otherwise: a run of one clip is given a cut
+    // this far away (seconds), which no source reaches.
+    static constexpr qint64 kNeverCutSeconds = 100'000'000;
+
     QStringList buildSplitCommand(const SplitCommandRequest &request) const;
     // Every clip of the request in one run: the source is read once, each packet lands in one clip,
     // and the muxer names each clip on standard output ("Part-3.mp4,<start>,<end>") once it is closed.
@@ -78,6 +89,8 @@ public:
     // The part label's text for such a run: the prefix, then the clip's number worked out by
     // drawtext from the frame's time ("Part%{eif:3+gte(t,1.999900)+...:d}").
     static QString segmentLabelText(const QString &prefix, const QList<ClipSpec> &clips);
+    // The terms added up in nested groups of at most kTermsPerSum ("(a+b+...)+(...)").
+    static QString nestedSum(QStringList terms);
 
     // The segment muxer's file name pattern: the folder with its "%" doubled, then "Part-%d." and
     // the extension of the clips.

@@ -177,10 +177,16 @@ QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QStr
 
 bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const Pieces &pieces)
 {
-    if (pieces.needsVideoEncoder() || !job.mediaFile.hasVideo()) return false;
+    if (pieces.needsVideoEncoder()) return false;
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) return false;
     }
+    // A copied FLAC stream keeps the source's header; clip by clip it is encoded again (losslessly).
+    // The MP3 muxer of a run for many clips gives every clip after the first the source's encoder
+    // delay and padding, so players skip sound at their starts; clip by clip each is right.
+    const QString extension = SplitService::extensionOf(job.mediaFile.fileName).toLower();
+    if (!job.mediaFile.hasVideo() && (extension == QStringLiteral("flac") || extension == QStringLiteral("mp3")))
+        return false;
     return true;
 }
 
@@ -214,9 +220,13 @@ QList<ClipSpec> JobPlanner::passClips(const QList<ClipSpec> &clips, qsizetype fr
     return clips.mid(from, limit);
 }
 
-QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips)
+QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                    bool endsThePlan)
 {
+    if (clips.isEmpty()) return {};
     SegmentCopyRequest request;
+    request.hasPicture = job.mediaFile.hasVideo();
+    if (!endsThePlan) request.end = clips.last().start + clips.last().duration;
     request.inputPath = job.mediaFile.path;
     request.outputFolder = job.outputFolder;
     request.clips = clips;

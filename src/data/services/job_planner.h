@@ -68,9 +68,10 @@ public:
     // The streams a clip of this source keeps in its own container, and the words for those it cannot.
     static std::optional<StreamSelection> selectStreams(const MediaFile &media, bool reencode, QStringList *notes);
 
-    // Whether a stream copy of this source is written in one encoder run for all clips, its cuts
-    // on the source's key frames. Sources without a picture (their sound can be cut anywhere) and
-    // those with a cover picture (whose timestamps the segment muxer would shift) go clip by clip.
+    // Whether a stream copy of this source is written in one encoder run for all clips: a picture
+    // cut on the source's key frames, a sound alone at the packet nearest each planned time.
+    // Sources with a cover picture (whose timestamps the segment muxer would shift), FLAC files
+    // (whose header would keep the whole source's length) and MP3 files go clip by clip.
     static bool copiesInOnePass(const ProcessingJob &job, const Pieces &pieces);
     // The copy's clips once its cuts are moved to the source's key frames.
     static CutPlanner::CutPlan copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
@@ -83,8 +84,10 @@ public:
     // The clips one encoder run writes from the given position of the plan on: the rest of it, in
     // runs whose cut times the command line can hold on every system.
     static QList<ClipSpec> passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode);
-    // The argument list of one run that copies the given consecutive clips.
-    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips);
+    // The argument list of one run that copies the given consecutive clips; endsThePlan when no
+    // clip of the plan comes after them.
+    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                   bool endsThePlan);
     // The argument list of one run that re-encodes the given consecutive clips.
     static QStringList encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
                                      const QString &videoEncoder);

@@ -6,7 +6,9 @@
 #include "data/services/clip_verifier.h"
 #include "data/services/cut_planner.h"
 #include "data/services/job_planner.h"
+#include "core/paths.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QtDebug>
 
@@ -78,9 +80,14 @@ private:
     bool passClipClosed();
     void passExited(int exitCode);
     void recordClip(const std::optional<QString> &failure);
-    void removeUnwrittenClips();
+    // Removes the files of the clips from the current one up to (not including) the given one.
+    void removeUnwrittenClips(qsizetype to);
     // A clip counted as written whose closing the muxer reports as failed after all.
     void takeBackClip(const QString &path, const QString &reason);
+    // The muxer's list names a file that is not the clip being written: a cut nobody planned.
+    void unplannedFileClosed(const QString &fileName);
+    // The segment list's file name, when the line is one of its entries ("Part-3.mp4,0.0,2.0").
+    QString listedFileName(const QString &line) const;
     void lineReceived(const QString &line);
     void clipExited(int exitCode);
     void clipFailedToRun(const QString &message);
@@ -110,7 +117,10 @@ private:
     bool m_clipsStarted = false;
     // Clips written by one encoder run each for many clips (from m_clipPosition up to m_passEnd).
     bool m_onePass = false;
+    qsizetype m_passStart = 0;
     qsizetype m_passEnd = 0;
+    // Clips the muxer reported it could not finish before naming them as closed, by file name.
+    QHash<QString, QString> m_failedBeforeClosed;
     // Said in the job's notes when the key frames allow fewer clips than were asked for.
     QString m_keyframeNote;
     QTimer m_ticker;
@@ -181,8 +191,12 @@ void JobRunner::Run::begin()
     if (m_owner->m_keyframeProbe &&
         JobPlanner::copiesInOnePass(
             m_job, JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory()))) {
-        readKeyframes();
-        return;
+        if (m_job.mediaFile.hasVideo()) {
+            readKeyframes();
+            return;
+        }
+        // A sound is cut where planned, to the packet: no key frames to wait for.
+        m_onePass = true;
     }
     planReady();
 }
@@ -386,20 +400,27 @@ bool JobRunner::Run::startEncoder(const QStringList &arguments, void (Run::*exit
 
 void JobRunner::Run::lineReceived(const QString &line)
 {
-    m_clipCheck.lineSeen(line);
-    // The muxer names a clip as closed before it knows its last write failed (a full disk):
-    // the clip it names as failed after that is taken back.
     if (m_onePass) {
+        // The list (standard output) and the muxer's complaints (standard error) arrive in no fixed
+        // order: a failure to end a clip belongs to the clip it names, whether named yet or not.
         if (const auto failed = ClipVerifier::failedClosing(line)) {
-            takeBackClip(failed->first, failed->second);
+            const QString name = Paths::fileName(failed->first);
+            if (m_written.contains(JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = name})))
+                takeBackClip(JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = name}), failed->second);
+            else
+                m_failedBeforeClosed.insert(name, failed->second);
+            return;
+        }
+        const QString listed = listedFileName(line);
+        if (!listed.isEmpty()) {
+            if (m_clipPosition < m_passEnd && listed == m_plan.at(m_clipPosition).fileName)
+                passClipClosed();
+            else
+                unplannedFileClosed(listed);
             return;
         }
     }
-    if (m_onePass && m_clipPosition < m_passEnd &&
-        line.startsWith(m_plan.at(m_clipPosition).fileName + QLatin1Char(','))) {
-        passClipClosed();
-        return;
-    }
+    m_clipCheck.lineSeen(line);
     if (!ErrorText::isEncoderProgress(line)) {
         m_tail.append(line);
         if (m_tail.size() > kTailLines) m_tail.removeFirst();
@@ -508,7 +529,9 @@ std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
 void JobRunner::Run::startPass()
 {
     const QList<ClipSpec> clips = JobPlanner::passClips(m_plan, m_clipPosition, !m_streamCopy);
+    m_passStart = m_clipPosition;
     m_passEnd = m_clipPosition + clips.size();
+    m_failedBeforeClosed.clear();
     m_outputPath = JobPlanner::clipOutputPath(m_job, clips.first());
     m_passOrigin = clips.first().start;
     m_clipDone = microseconds(0);
@@ -519,7 +542,7 @@ void JobRunner::Run::startPass()
         failJob(ErrorText::forUser(e));
         return;
     }
-    const QStringList arguments = m_streamCopy ? JobPlanner::copyCommand(m_job, m_pieces, clips)
+    const QStringList arguments = m_streamCopy ? JobPlanner::copyCommand(m_job, m_pieces, clips, m_passEnd >= m_plan.size())
                                                : JobPlanner::encodeCommand(m_job, m_pieces, clips, m_encoder);
     if (!startEncoder(arguments, &Run::passExited)) return;
     reportProgress();
@@ -530,7 +553,9 @@ bool JobRunner::Run::passClipClosed()
     // After a cancel the muxer still closes the clip it was writing, cut short: it is removed
     // with the rest once the run has ended.
     if (isCancelled()) return false;
-    const ClipVerifier::Verdict verdict = m_clipCheck.judgeClosedClip(m_outputPath);
+    const QString name = m_plan.at(m_clipPosition).fileName;
+    ClipVerifier::Verdict verdict = m_clipCheck.judgeClosedClip(m_outputPath);
+    if (m_failedBeforeClosed.contains(name)) verdict = {false, m_failedBeforeClosed.take(name)};
     recordClip(verdict.written ? std::nullopt : std::optional<QString>(verdict.reason));
     if (!reportAndLive(m_latest)) return false;
     m_clipCheck.reset();
@@ -569,30 +594,61 @@ void JobRunner::Run::takeBackClip(const QString &path, const QString &reason)
     reportAndLive(m_latest);
 }
 
-void JobRunner::Run::removeUnwrittenClips()
+QString JobRunner::Run::listedFileName(const QString &line) const
+{
+    // Only clip names go into the list: "Part-", a number, the clips' extension, then two times.
+    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    if (comma <= 0 || line.count(QLatin1Char(',')) != 2 || m_plan.isEmpty()) return {};
+    const QString name = line.left(comma);
+    const QString extension = QLatin1Char('.') + SplitService::extensionOf(m_plan.first().fileName);
+    static const QString prefix = QStringLiteral("Part-");
+    if (!name.startsWith(prefix) || !name.endsWith(extension)) return {};
+    bool number = false;
+    const qint64 index = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - extension.size()).toLongLong(&number);
+    return number && index > 0 ? name : QString();
+}
+
+void JobRunner::Run::unplannedFileClosed(const QString &fileName)
+{
+    const QString path = JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = fileName});
+    const QString current = m_outputPath;
+    m_outputPath = path;
+    removePartialClip();
+    m_outputPath = current;
+    // A run that stops where the next one starts closes one more clip there, which the next run
+    // writes again. Any other file means the clip before it was cut short.
+    // After a cancel the muxer closes the clip it was writing, and sometimes opens one more.
+    const bool nextRunsClip = m_clipPosition == m_passEnd && m_passEnd < m_plan.size() &&
+                              fileName == m_plan.at(m_passEnd).fileName;
+    if (nextRunsClip || isCancelled() || m_clipPosition == 0) return;
+    const QString before = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition - 1));
+    if (m_written.contains(before)) takeBackClip(before, tr("ffmpeg did not cut this clip where planned."));
+}
+
+void JobRunner::Run::removeUnwrittenClips(qsizetype to)
 {
     // The muxer opens a clip only after closing the one before, so at most the current one
-    // exists; the later ones go too in case an earlier run left one behind.
-    for (qsizetype i = m_clipPosition; i < m_plan.size(); ++i) {
+    // exists, and the next run's first when this run cut at its end.
+    const QString current = m_outputPath;
+    for (qsizetype i = m_clipPosition; i < std::min(to, m_plan.size()); ++i) {
         m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(i));
         removePartialClip();
     }
+    m_outputPath = current;
 }
 
 void JobRunner::Run::passExited(int exitCode)
 {
     releaseProcess();
     if (isCancelled()) {
-        if (m_clipPosition < m_plan.size()) {
-            const QString current = m_outputPath;
-            removeUnwrittenClips();
-            m_outputPath = current;
-        }
+        removeUnwrittenClips(m_passEnd + 1);
         finishRun(m_clipPosition < m_plan.size());
         return;
     }
     if (m_clipPosition >= m_passEnd) {
-        // This run's clips are all closed: the next run, if any, goes on from here.
+        // This run's clips are all closed: the next run, if any, goes on from here, without the
+        // clip this one may have begun where it stopped.
+        removeUnwrittenClips(m_passEnd + 1);
         startNextClip();
         return;
     }
@@ -604,11 +660,25 @@ void JobRunner::Run::passExited(int exitCode)
             recordClip(tr("ffmpeg did not cut this clip where planned."));
             if (!reportAndLive(m_latest)) return;
         }
+        removeUnwrittenClips(m_passEnd + 1);
+        startNextClip();
+        return;
+    }
+    const QString reason = judgeClip(exitCode).value_or(tr("ffmpeg stopped while writing this clip."));
+    if (m_clipPosition == m_passStart) {
+        // The run failed before its first clip was closed: the same cause would stop a run started
+        // at each of its clips again, so all of them fail with it.
+        removeUnwrittenClips(m_passEnd + 1);
+        while (m_clipPosition < m_passEnd) {
+            m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
+            recordClip(reason);
+        }
+        if (!reportAndLive(m_latest)) return;
         startNextClip();
         return;
     }
     // The clip being written fails; the clips after it are written by a new run that starts there.
-    recordClip(judgeClip(exitCode).value_or(tr("ffmpeg stopped while writing this clip.")));
+    recordClip(reason);
     if (!reportAndLive(m_latest)) return;
     startNextClip();
 }

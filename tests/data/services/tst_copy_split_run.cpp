@@ -223,10 +223,26 @@ private slots:
             lines << QStringLiteral("progress=end");
             return writes(lines);
         };
+        // The clip the first run began where it stopped is gone before the second run starts.
+        bool leftBetweenRuns = true;
+        rig.ffmpeg.onStart = [&rig, &leftBetweenRuns, previous = rig.ffmpeg.onStart](int n, ScriptedFFmpegProcess *process) {
+            if (n == 2) leftBetweenRuns = rig.clipFiles().contains(QStringLiteral("Part-1001.mp4"));
+            previous(n, process);
+        };
         auto rec = rig.start(rig.job(1200s, 1s));
         QTRY_VERIFY_WITH_TIMEOUT(rec->ended(), 30000);
         QCOMPARE(rig.ffmpeg.starts.size(), 2);
-        QCOMPARE(argAfter(rig.ffmpeg.starts.at(1), QStringLiteral("-segment_start_number")), QStringLiteral("1001"));
+        QVERIFY(!leftBetweenRuns);
+        // The first run stops where its last clip ends, with a cut there; the clip the muxer
+        // begins at that cut is the next run's to write.
+        const QStringList first = rig.ffmpeg.starts.at(0);
+        QCOMPARE(argAfter(first, QStringLiteral("-t")), QStringLiteral("1000.000000"));
+        QVERIFY(argAfter(first, QStringLiteral("-segment_times")).endsWith(QStringLiteral(",998.999000,999.999000")));
+        const QStringList second = rig.ffmpeg.starts.at(1);
+        QCOMPARE(argAfter(second, QStringLiteral("-segment_start_number")), QStringLiteral("1001"));
+        QCOMPARE(argAfter(second, QStringLiteral("-ss")), QStringLiteral("1000.001000"));
+        QVERIFY(second.indexOf(QStringLiteral("-ss")) < second.indexOf(QStringLiteral("-i")));
+        QVERIFY(!second.contains(QStringLiteral("-t")));
         const ProcessingJob &last = rec->updates.last();
         QCOMPARE(last.status, JobStatus::completed);
         QCOMPARE(last.completedFiles.size(), 1200);
@@ -240,6 +256,7 @@ private slots:
         QTest::addColumn<int>("clips");
         QTest::newRow("key frame every second") << everySecond(12) << QStringLiteral("2.999000,5.999000,8.999000") << 4;
         QTest::newRow("key frames 10 s apart") << QList<microseconds>{0s, 10s} << QStringLiteral("9.999000") << 2;
+        // Without a time the muxer would cut every 2 s.
         QTest::newRow("one key frame: one clip") << QList<microseconds>{0s} << QString() << 1;
     }
 
@@ -271,6 +288,8 @@ private slots:
         QCOMPARE(argAfter(args, QStringLiteral("-f")), QStringLiteral("segment"));
         QCOMPARE(argAfter(args, QStringLiteral("-segment_times")), segmentTimes);
         QCOMPARE(args.contains(QStringLiteral("-segment_times")), !segmentTimes.isEmpty());
+        if (segmentTimes.isEmpty()) QCOMPARE(argAfter(args, QStringLiteral("-segment_time")), QStringLiteral("100000000"));
+        QVERIFY(!args.contains(QStringLiteral("-t")));
         QCOMPARE(argAfter(args, QStringLiteral("-segment_start_number")), QStringLiteral("1"));
         QCOMPARE(argAfter(args, QStringLiteral("-reset_timestamps")), QStringLiteral("1"));
         QVERIFY(!args.contains(QStringLiteral("-ss")));
@@ -323,10 +342,11 @@ private slots:
 
         QCOMPARE(rig.ffmpeg.starts.size(), 2);
         const QStringList again = rig.ffmpeg.starts.at(1);
-        // The second run starts with the key frame of clip 3 and numbers from there.
-        QCOMPARE(argAfter(again, QStringLiteral("-ss")), QStringLiteral("5.999000"));
-        QVERIFY(again.indexOf(QStringLiteral("-ss")) > again.indexOf(QStringLiteral("-i")));
-        QCOMPARE(argAfter(again, QStringLiteral("-segment_times")), QStringLiteral("3.000000"));
+        // The second run seeks to the key frame of clip 3 and numbers from there.
+        QCOMPARE(argAfter(again, QStringLiteral("-ss")), QStringLiteral("6.001000"));
+        QVERIFY(again.indexOf(QStringLiteral("-ss")) < again.indexOf(QStringLiteral("-i")));
+        QCOMPARE(argAfter(again, QStringLiteral("-segment_times")), QStringLiteral("2.998000"));
+        QVERIFY(!again.contains(QStringLiteral("-t")));
         QCOMPARE(argAfter(again, QStringLiteral("-segment_start_number")), QStringLiteral("3"));
 
         const ProcessingJob &last = rec->updates.last();
@@ -408,7 +428,6 @@ private slots:
         QTest::addColumn<bool>("video");
         QTest::addColumn<bool>("probeFails");
         QTest::addColumn<int>("keyframeReads");
-        QTest::newRow("sound only: cut where asked") << false << false << 0;
         QTest::newRow("key frames unreadable") << true << true << 1;
     }
 
@@ -432,6 +451,96 @@ private slots:
         for (const QStringList &args : rig.ffmpeg.starts)
             QVERIFY(!args.contains(QStringLiteral("segment")));
         QCOMPARE(rec->updates.last().completedFiles.size(), 3);
+    }
+
+    // A sound alone is cut where planned, in one run, without key frames to read.
+    void soundAloneIsOneRun()
+    {
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            return writes({listed(1, 0, 2), listed(2, 2, 4), listed(3, 4, 5), QStringLiteral("progress=end")});
+        };
+        auto rec = rig.start(rig.job(5s, 2s, false));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rig.keyframes.calls, 0);
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        const QStringList args = rig.ffmpeg.starts.first();
+        QCOMPARE(argAfter(args, QStringLiteral("-segment_times")), QStringLiteral("2.000000,4.000000"));
+        QVERIFY(!args.contains(QStringLiteral("-ss")));
+        QCOMPARE(rec->updates.last().completedFiles.size(), 3);
+    }
+
+    // A run that stops before closing its first clip (a refused option, an unreadable source)
+    // fails each of its clips with that one reason, without a run per clip to find out again.
+    void runFailingBeforeItsFirstClipFailsItsClipsOnce()
+    {
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            return writes({QStringLiteral("Error initializing output stream 0:0 -- Invalid argument")}, 1);
+        };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rig.ffmpeg.starts.size(), 1);
+        const ProcessingJob &last = rec->updates.last();
+        QVERIFY(last.completedFiles.isEmpty());
+        QCOMPARE(last.failedFiles.size(), 4);
+        for (const ClipFailure &failure : last.failedFiles)
+            QVERIFY2(failure.reason.contains(QStringLiteral("Invalid argument")), qPrintable(failure.reason));
+        QVERIFY(rig.clipFiles().isEmpty());
+    }
+
+    // The muxer's list and its complaints come on two channels in no fixed order: a failure to
+    // end a clip is charged to the clip it names, not to the one being written.
+    void failureToEndIsChargedToTheClipItNames_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("failed");
+        const auto failure = [](int index) {
+            return QStringLiteral("[segment @ 0x55] Failure occurred when ending segment '%1/Part-%2.mp4'").arg(QStringLiteral("OUT")).arg(index);
+        };
+        QTest::newRow("before the clip is named")
+            << QStringList{listed(1, 0, 3), failure(3), listed(2, 3, 6), listed(3, 6, 9), listed(4, 9, 12)} << 3;
+        QTest::newRow("after the clip is named")
+            << QStringList{listed(1, 0, 3), listed(2, 3, 6), failure(1), listed(3, 6, 9), listed(4, 9, 12)} << 1;
+    }
+
+    void failureToEndIsChargedToTheClipItNames()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, failed);
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        lines.replaceInStrings(QStringLiteral("OUT"), rig.outDir);
+        lines << QStringLiteral("progress=end");
+        rig.ffmpeg.scripter = [lines](int, const QStringList &) { return writes(lines); };
+        auto rec = rig.start(rig.job(12s, 3s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.failedFiles.size(), 1);
+        QCOMPARE(last.failedFiles.first().outputPath, rig.clipPath(failed));
+        QCOMPARE(last.completedFiles.size(), 3);
+        QVERIFY(!last.completedFiles.contains(rig.clipPath(failed)));
+        QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-%1.mp4").arg(failed)));
+    }
+
+    // A file the plan does not have means the clip before it was cut short: that clip fails,
+    // and neither is left in the folder.
+    void clipCutWhereNotPlannedIsAFailure()
+    {
+        Rig rig;
+        rig.keyframes.times = {0s};
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            return writes({listed(1, 0, 2.03), listed(2, 2.03, 4.03), listed(3, 4.03, 6), QStringLiteral("progress=end")});
+        };
+        auto rec = rig.start(rig.job(6s, 100s));
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QVERIFY(last.completedFiles.isEmpty());
+        QCOMPARE(last.failedFiles.size(), 1);
+        QCOMPARE(last.failedFiles.first().outputPath, rig.clipPath(1));
+        for (const QString &name : {QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"), QStringLiteral("Part-3.mp4")})
+            QVERIFY(!rig.clipFiles().contains(name));
     }
 
     void cancelWhileKeyframesAreReadEndsCancelled()

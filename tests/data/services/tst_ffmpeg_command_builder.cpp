@@ -240,6 +240,47 @@ private slots:
                  QStringLiteral("50\\% \\\\ Part%{eif:3+gte(t,1.999900)+gte(t,3.999900):d}"));
         QCOMPARE(FFmpegCommandBuilder().buildSegmentEncodeCommand({}), QStringList());
     }
+
+    // ffmpeg 5.1 refuses a sum of about a hundred terms: sums are nested in groups small enough
+    // at every level, whatever their length (runs of hundreds of clips add up a term per cut).
+    void sumsAreNestedInGroups_data()
+    {
+        QTest::addColumn<int>("terms");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("at the group size") << int(FFmpegCommandBuilder::kTermsPerSum) << 0;
+        QTest::newRow("one past it") << int(FFmpegCommandBuilder::kTermsPerSum) + 1 << 1;
+        QTest::newRow("a run of 250 clips") << 250 << 1;
+        QTest::newRow("far past it") << 5000 << 2;
+    }
+
+    void sumsAreNestedInGroups()
+    {
+        QFETCH(int, terms);
+        QFETCH(int, depth);
+        QStringList list;
+        for (int i = 0; i < terms; ++i)
+            list << QStringLiteral("t%1").arg(i);
+        const QString sum = FFmpegCommandBuilder::nestedSum(list);
+        // Every term once, in order.
+        QString flat = sum;
+        flat.remove(u'(').remove(u')');
+        QCOMPARE(flat, list.join(u'+'));
+        // No group, the whole sum included, adds up more terms than allowed.
+        int deepest = 0;
+        QList<int> counts{1};
+        for (const QChar c : sum) {
+            if (c == u'(') {
+                counts.append(1);
+                deepest = std::max(deepest, int(counts.size()) - 1);
+            } else if (c == u')') {
+                counts.removeLast();
+            } else if (c == u'+') {
+                ++counts.last();
+                QVERIFY(counts.last() <= FFmpegCommandBuilder::kTermsPerSum);
+            }
+        }
+        QCOMPARE(deepest, depth);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFfmpegCommandBuilder)

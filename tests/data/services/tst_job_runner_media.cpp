@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 using namespace std::chrono;
@@ -119,11 +120,14 @@ private:
     }
 
     // Runs the job to its end and returns what the stream said.
-    std::unique_ptr<JobStreamRecorder> runToEnd(const ProcessingJob &job, JobRunner &runner)
+    std::unique_ptr<JobStreamRecorder> runToEnd(const ProcessingJob &job, JobRunner &runner,
+                                                std::function<void(const ProcessingJob &)> onUpdate = {})
     {
         auto *stream = runner.run(job);
-        auto rec = std::make_unique<JobStreamRecorder>(stream);
+        auto rec = std::make_unique<JobStreamRecorder>(stream, false);
+        rec->onUpdate = std::move(onUpdate);
         stream->setParent(rec.get());
+        stream->start();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(rec->ended(), 120000); }();
         return rec;
     }
@@ -184,8 +188,11 @@ private slots:
         const QString folder = freshFolder();
         ProcessingJob job = makeJob(media(path, length), folder, seconds(clipSeconds));
         job.partLabelConfig.enabled = true;
-        m_cancelling.cancelAtClip = 2;
-        const auto rec = runToEnd(job, *m_runner);
+        // Cancelled as soon as the first clip is recorded and the second clip's run is going: on a
+        // busy machine one run can close several clips between two of its output lines.
+        const auto rec = runToEnd(job, *m_runner, [this, runs](const ProcessingJob &u) {
+            if (u.completedFiles.size() == 1 && m_cancelling.started == runs && m_runner->isRunning()) m_runner->cancel();
+        });
         const ProcessingJob &last = rec->updates.last();
         QCOMPARE(last.status, JobStatus::cancelled);
         QCOMPARE(last.completedFiles, QStringList{folder + QStringLiteral("/Part-1.mp4")});

@@ -10,6 +10,7 @@
 #include "data/services/job_planner.h"
 #include "data/services/job_runner.h"
 #include "data/services/split_service.h"
+#include "support/clip_checks.h"
 #include "support/job_stream_recorder.h"
 #include "support/test_media.h"
 
@@ -25,64 +26,7 @@
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-namespace {
-
-// The checksum of every decoded picture of the first video stream, in order.
-QStringList frameChecksums(const QString &path)
-{
-    QString output;
-    TestMedia::run(TestMedia::ffmpegProgram(),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
-                    QStringLiteral("0:v:0"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
-                   &output);
-    QStringList sums;
-    for (const QString &line : output.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) continue;
-        sums.append(line.section(QLatin1Char(','), 5).trimmed());
-    }
-    return sums;
-}
-
-// Decoded samples of the first audio stream (framemd5 gives each audio frame's length in samples).
-qint64 audioSamples(const QString &path)
-{
-    QString output;
-    TestMedia::run(TestMedia::ffmpegProgram(),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
-                    QStringLiteral("0:a:0"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
-                   &output);
-    qint64 samples = 0;
-    for (const QString &line : output.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) continue;
-        samples += line.section(QLatin1Char(','), 3, 3).trimmed().toLongLong();
-    }
-    return samples;
-}
-
-// One picture as 8-bit gray bytes: the first one the given input arguments give.
-QByteArray grayPicture(const QStringList &input)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("picture.gray"));
-    QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
-    args << input << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
-         << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("gray") << out;
-    TestMedia::run(TestMedia::ffmpegProgram(), args);
-    QFile file(out);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Pixels that differ clearly (by more than a quarter of the range), not by compression noise.
-int differingPixels(const QByteArray &a, const QByteArray &b)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
-        if (std::abs(int(quint8(a.at(i))) - int(quint8(b.at(i)))) > 64) ++count;
-    }
-    return count;
-}
-
-} // namespace
+using namespace ClipChecks;
 
 class TestTiling : public QObject {
     Q_OBJECT

@@ -1,0 +1,39 @@
+#include "support/real_job_rig.h"
+
+#include "core/paths.h"
+#include "core/platform/font_locator.h"
+#include "support/job_stream_recorder.h"
+
+#include <QTest>
+#include <QUuid>
+
+RealJobRig::RealJobRig(QString root)
+    : m_root(std::move(root)),
+      m_runner(std::make_unique<JobRunner>(m_ffmpeg, m_storage, m_detector, FontLocator::defaultFontPath()))
+{
+    m_runner->setKeyframeProbe(&m_keyframes);
+}
+
+MediaFile RealJobRig::analyze(const QString &path)
+{
+    QFuture<MediaFile> future = m_probe.analyze(path);
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000) || future.isCanceled()) return {};
+    return future.result();
+}
+
+ProcessingJob RealJobRig::job(const MediaFile &media)
+{
+    ProcessingJob job;
+    job.id = QUuid::createUuid().toString(QUuid::Id128);
+    job.mediaFile = media;
+    job.outputFolder = Paths::join(m_root, QStringLiteral("out %1/clips").arg(++m_folderCount));
+    return job;
+}
+
+ProcessingJob RealJobRig::run(const ProcessingJob &job, int timeoutMs)
+{
+    std::unique_ptr<JobStream> stream(m_runner->run(job));
+    JobStreamRecorder recorder(stream.get());
+    if (!QTest::qWaitFor([&] { return recorder.ended(); }, timeoutMs) || recorder.updates.isEmpty()) return job;
+    return recorder.updates.last();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/platform/ffmpeg_binary_locator.h"
+#include "data/platform/native_ffmpeg_runner.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_keyframe_probe.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/services/ffprobe_service.h"
+#include "data/services/hardware_accel_detector.h"
+#include "data/services/job_runner.h"
+#include "domain/models/processing_job.h"
+
+#include <QString>
+
+#include <memory>
+
+// The application's job runner on the real ffmpeg and ffprobe, as the app wires it, for tests
+// that run whole jobs on tiny media and read back what they wrote.
+class RealJobRig {
+public:
+    explicit RealJobRig(QString root);
+
+    // The probe's description of the file; an empty one when it could not be read in time.
+    MediaFile analyze(const QString &path);
+    // A job on the media with default settings and a folder of its own under the root.
+    ProcessingJob job(const MediaFile &media);
+    // Runs the job to its end and hands back its last value (the job itself when it never ended).
+    ProcessingJob run(const ProcessingJob &job, int timeoutMs = 300000);
+
+private:
+    QString m_root;
+    int m_folderCount = 0;
+    FFmpegBinaryLocator m_locator;
+    NativeFFmpegRunner m_ffmpeg{m_locator};
+    NativeFFprobeRunner m_ffprobe{m_locator};
+    FFprobeService m_probe{m_ffprobe};
+    NativeKeyframeProbe m_keyframes{m_locator};
+    NativeStorageAccessor m_storage;
+    HardwareAccelDetector m_detector{m_locator};
+    std::unique_ptr<JobRunner> m_runner;
+};
