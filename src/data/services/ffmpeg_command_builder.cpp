@@ -33,6 +33,8 @@ QStringList codecArguments(const QString &outputPath, const QString &videoEncode
                 QStringLiteral("realtime"), QStringLiteral("-cpu-used"),  QStringLiteral("8"),
                 QStringLiteral("-row-mt"),  QStringLiteral("1"),          QStringLiteral("-crf"),
                 QStringLiteral("32"),       QStringLiteral("-b:v"),       QStringLiteral("0"),
+                // The encoder drops a source's alpha: its tag must not say the clip has one.
+                QStringLiteral("-metadata:s:v:0"), QStringLiteral("alpha_mode="),
                 QStringLiteral("-c:a"),     QStringLiteral("libopus")};
     }
     QStringList args{QStringLiteral("-c:v"), videoEncoder};
@@ -201,6 +203,11 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
     const QString extension = SplitService::extensionOf(r.clips.first().fileName).toLower();
     if (extension == QStringLiteral("mkv") || extension == QStringLiteral("webm"))
         args << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
+    // The muxer cuts in decode order: a B-frame encoder reads its key frame out ahead of its time,
+    // and the sound in between would go to the next clip, hidden there. Without B-frames each
+    // clip's sound begins with its first picture.
+    if (r.encoding.videoEncoder == QStringLiteral("libx264") && extension != QStringLiteral("webm"))
+        args << QStringLiteral("-bf") << QStringLiteral("0");
     // A key frame exactly where each clip starts, so the muxer can cut there and nowhere else.
     if (!forced.isEmpty()) args << QStringLiteral("-force_key_frames") << QStringLiteral("expr:") + nestedSum(forced);
     args << segmentMuxerArguments(times, r.clips, r.outputFolder, true);

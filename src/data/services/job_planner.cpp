@@ -47,8 +47,9 @@ JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QStrin
     pieces.exactCuts = job.splitConfig.exactCuts;
     const bool reencode = pieces.needsVideoEncoder();
     pieces.streams = selectStreams(media, reencode, &pieces.notes);
-    // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse.
-    static const QStringList playable{QStringLiteral("yuv420p"), QStringLiteral("yuvj420p")};
+    // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse, and the
+    // full-range formats of MJPEG cameras (yuvj420p) are deprecated: converted, the range is tagged.
+    static const QStringList playable{QStringLiteral("yuv420p")};
     if (reencode && !media.pixelFormat.isEmpty() && !playable.contains(media.pixelFormat))
         pieces.pixelFormat = QStringLiteral("yuv420p");
     // HDR (PQ or HLG) shown as SDR looks washed out: tone-map it to BT.709 first, before any drawing.

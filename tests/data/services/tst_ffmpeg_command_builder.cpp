@@ -194,7 +194,7 @@ private slots:
         const QStringList h264 = words(QStringLiteral("-c:v libx264 -preset veryfast -c:a"));
         QTest::newRow("webm") << QStringLiteral("/o/Part-1.WebM")
                               << words(QStringLiteral("-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1 "
-                                                      "-crf 32 -b:v 0 -c:a libopus"));
+                                                      "-crf 32 -b:v 0 -metadata:s:v:0 alpha_mode= -c:a libopus"));
         QTest::newRow("mkv") << QStringLiteral("/o/Part-1.mkv") << (h264 + QStringList{QStringLiteral("aac")});
         QTest::newRow("mov") << QStringLiteral("/o/Part-1.MOV") << (h264 + QStringList{QStringLiteral("aac")});
         QTest::newRow("avi") << QStringLiteral("/o/Part-1.avi") << (h264 + QStringList{QStringLiteral("aac")});
@@ -227,7 +227,7 @@ private slots:
         const QStringList expected =
             words(QStringLiteral("-y -progress pipe:1 -ss 4.000000 -i")) << kIn
             << words(QStringLiteral("-t 5.500000 -vf")) << kLabel
-            << words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -force_key_frames"))
+            << words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -bf 0 -force_key_frames"))
             << QStringLiteral("expr:gte(t,1.999900)*eq(n_forced,0)+gte(t,3.999900)*eq(n_forced,1)")
             << words(QStringLiteral("-f segment -segment_times 1.999900,3.999900 -segment_time_delta 0.000100 "
                                     "-segment_start_number 3 -reset_timestamps 1 -segment_list pipe:1 "

@@ -277,6 +277,47 @@ private slots:
         }
     }
 
+    // Re-encoded clips made in one run: each clip's sound begins with its first picture and the
+    // clips' sound together is the source's, within an audio packet at each join (decoded, not
+    // read from the container's durations, which an edit list can make look right).
+    void reencodedSoundFollowsItsPictures_data()
+    {
+        QTest::addColumn<int>("fps");
+        QTest::newRow("25 fps") << 25;
+        QTest::newRow("2 fps") << 2;
+    }
+
+    void reencodedSoundFollowsItsPictures()
+    {
+        QFETCH(int, fps);
+        TestMedia::VideoSpec shape;
+        shape.seconds = 12;
+        shape.fps = fps;
+        shape.color = QStringLiteral("testsrc");
+        shape.bFrames = 2;
+        shape.keyframeEvery = 4 * fps;
+        const QString path = source(QStringLiteral("b-frames %1 fps.mp4").arg(fps), shape);
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = analyze(path);
+        SplitConfig split = SplitConfig::byDuration(3s);
+        split.exactCuts = true;
+        const ProcessingJob done = runJob(media, split);
+        QCOMPARE(done.status, JobStatus::completed);
+        QCOMPARE(done.completedFiles.size(), 4);
+
+        const qint64 sourceSamples = audioSamples(path);
+        const double rate = double(sourceSamples) / 12.0;
+        qint64 total = 0;
+        // A packet of 1024 samples at each join, and the AAC encoder's priming (1024) in the first clip.
+        for (const QString &clip : done.completedFiles) {
+            const qint64 samples = audioSamples(clip);
+            QVERIFY2(qAbs(double(samples) - 3.0 * rate) <= 2048,
+                     qPrintable(QStringLiteral("%1: %2 s of sound").arg(clip).arg(samples / rate)));
+            total += samples;
+        }
+        QVERIFY2(qAbs(total - sourceSamples) <= 1024 * 4, qPrintable(QString::number(total / rate)));
+    }
+
     // A stream copy of audio: clips cut where asked, together the source's sound.
     void audioCopyFollowsThePlan_data()
     {
