@@ -873,7 +873,7 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
-    <name>ProcessRunner</name>
+    <name>ProcessRun</name>
     <message>
         <source>%1 was stopped.</source>
         <translation type="unfinished"></translation>
@@ -885,6 +885,18 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <message>
         <source>%1 could not be started.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 made no progress for %n second and was stopped.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 made no progress for %n seconds and was stopped.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

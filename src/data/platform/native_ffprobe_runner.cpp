@@ -43,7 +43,8 @@ QFuture<QString> NativeFFprobeRunner::probeLastPackets(const QString &path)
 
 QFuture<QString> NativeFFprobeRunner::run(const QStringList &arguments)
 {
-    return m_processes.run(m_locator.ffprobePath(), arguments)
+    // A file without an index is read to its end, which takes as long as the file is big.
+    return m_processes.run(m_locator.ffprobePath(), arguments, {.stallLimit = ProcessRunner::toolStallLimit})
         .then([](const ProcessResult &result) {
             // The probe writes UTF-8 on every platform, Windows included.
             if (result.succeeded()) return QString::fromUtf8(result.standardOutput);

@@ -4,11 +4,13 @@
 #include "core/errors.h"
 #include "data/platform/mp4_keyframe_reader.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using std::chrono::microseconds;
 
@@ -36,44 +38,44 @@ QStringList NativeKeyframeProbe::arguments(const QString &path)
             QStringLiteral("compact"), path};
 }
 
-QList<microseconds> NativeKeyframeProbe::parseReport(const QString &report)
+void NativeKeyframeProbe::Report::add(QStringView raw)
 {
     // Lines look like "packet|pts_time=1.000000|dts_time=0.960000|flags=K__" and one
     // "format|start_time=0.000000". Containers without presentation times (AVI) give only
     // decode times, which for key frames are the same instants.
-    QList<qint64> absolute;
-    std::optional<qint64> start;
-    const QStringList lines = report.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        const QStringList fields = line.split(QLatin1Char('|'));
-        if (fields.isEmpty()) continue;
-        std::optional<qint64> pts;
-        std::optional<qint64> dts;
-        bool key = false;
-        for (qsizetype i = 1; i < fields.size(); ++i) {
-            const QString &field = fields.at(i);
-            const qsizetype eq = field.indexOf(QLatin1Char('='));
-            if (eq < 0) continue;
-            const QStringView name = QStringView(field).left(eq);
-            const QStringView value = QStringView(field).mid(eq + 1);
-            if (name == u"pts_time")
-                pts = secondsToMicroseconds(value);
-            else if (name == u"dts_time")
-                dts = secondsToMicroseconds(value);
-            else if (name == u"flags")
-                key = value.startsWith(u'K');
-            else if (name == u"start_time")
-                start = secondsToMicroseconds(value);
-        }
-        if (fields.first() != QStringLiteral("packet") || !key) continue;
-        if (pts)
-            absolute.append(*pts);
-        else if (dts)
-            absolute.append(*dts);
+    const QStringView line = raw.trimmed();
+    const QList<QStringView> fields = line.split(QLatin1Char('|'));
+    if (fields.isEmpty()) return;
+    std::optional<qint64> pts;
+    std::optional<qint64> dts;
+    bool key = false;
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const QStringView field = fields.at(i);
+        const qsizetype eq = field.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QStringView name = field.left(eq);
+        const QStringView value = field.mid(eq + 1);
+        if (name == u"pts_time")
+            pts = secondsToMicroseconds(value);
+        else if (name == u"dts_time")
+            dts = secondsToMicroseconds(value);
+        else if (name == u"flags")
+            key = value.startsWith(u'K');
+        else if (name == u"start_time")
+            m_start = secondsToMicroseconds(value);
     }
+    if (fields.first() != u"packet" || !key) return;
+    if (pts)
+        m_absolute.append(*pts);
+    else if (dts)
+        m_absolute.append(*dts);
+}
 
-    const qint64 origin = start.value_or(absolute.isEmpty() ? 0 : *std::min_element(absolute.begin(), absolute.end()));
+QList<microseconds> NativeKeyframeProbe::Report::keyframeTimes() const
+{
+    QList<qint64> absolute = m_absolute;
+    const qint64 origin =
+        m_start.value_or(absolute.isEmpty() ? 0 : *std::min_element(absolute.begin(), absolute.end()));
     std::sort(absolute.begin(), absolute.end());
     QList<microseconds> times;
     times.reserve(absolute.size());
@@ -84,48 +86,78 @@ QList<microseconds> NativeKeyframeProbe::parseReport(const QString &report)
     return times;
 }
 
+QList<microseconds> NativeKeyframeProbe::parseReport(const QString &report)
+{
+    Report read;
+    for (const QStringView line : QStringView(report).split(QLatin1Char('\n')))
+        read.add(line);
+    return read.keyframeTimes();
+}
+
+int NativeKeyframeProbe::progressPercent(qint64 bytesRead, qint64 fileSize)
+{
+    if (bytesRead <= 0 || fileSize <= 0) return 0;
+    return int(std::min<qint64>(99, std::min(bytesRead, fileSize) * 100 / fileSize));
+}
+
 QFuture<QList<microseconds>> NativeKeyframeProbe::keyframeTimes(const QString &path)
 {
-    if (!Mp4KeyframeReader::handles(path)) return probe(path);
-    auto promise = std::make_shared<QPromise<QList<microseconds>>>();
+    auto promise = std::make_shared<Promise>();
     promise->start();
+    promise->setProgressRange(0, 100);
+    if (!Mp4KeyframeReader::handles(path)) {
+        probe(path, promise);
+        return promise->future();
+    }
     m_tableReads.append(promise);
     // The tables are read on a worker thread: a long film's can take megabytes.
     awaitFuture(QtConcurrent::run([path] { return Mp4KeyframeReader::read(path); }), &m_processes,
                 [this, promise, path](FutureOutcome<std::optional<QList<microseconds>>> tables) {
                     if (!m_tableReads.removeOne(promise)) return; // cancelled meanwhile
-                    if (tables.value && *tables.value) {
-                        promise->addResult(**tables.value);
-                        promise->finish();
+                    if (!tables.value || !*tables.value) {
+                        probe(path, promise);
                         return;
                     }
-                    awaitFuture(probe(path), &m_processes, [promise](FutureOutcome<QList<microseconds>> probed) {
-                        if (probed.value)
-                            promise->addResult(*probed.value);
-                        else
-                            promise->setException(probed.error);
-                        promise->finish();
-                    });
+                    promise->setProgressValue(100);
+                    promise->addResult(**tables.value);
+                    promise->finish();
                 });
     return promise->future();
 }
 
-QFuture<QList<microseconds>> NativeKeyframeProbe::probe(const QString &path)
+void NativeKeyframeProbe::probe(const QString &path, const std::shared_ptr<Promise> &promise)
 {
-    return m_processes.run(m_locator.ffprobePath(), arguments(path), timeLimit).then([](const ProcessResult &result) {
-        if (result.succeeded()) return parseReport(QString::fromUtf8(result.standardOutput));
-        const QString errors = QString::fromUtf8(result.standardError).trimmed();
-        const int code = result.crashed && result.exitCode == 0 ? -1 : result.exitCode;
-        throw FFprobeException(errors.isEmpty() ? QStringLiteral("ffprobe exited with code ") + QString::number(code)
-                                                : errors);
+    ProcessRun *run = m_processes.start(
+        m_locator.ffprobePath(), arguments(path),
+        {.stallLimit = ProcessRunner::toolStallLimit, .keepStandardOutput = false, .splitLines = true});
+    auto report = std::make_shared<Report>();
+    const qint64 size = QFileInfo(path).size();
+    QObject::connect(run, &ProcessRun::lineReady, run,
+                     [report](const QByteArray &line) { report->add(QString::fromUtf8(line)); });
+    QObject::connect(run, &ProcessRun::bytesReadChanged, run,
+                     [promise, size](qint64 bytes) { promise->setProgressValue(progressPercent(bytes, size)); });
+    QObject::connect(run, &ProcessRun::finished, run, [promise, report](const ProcessResult &result) {
+        if (result.succeeded()) {
+            promise->setProgressValue(100);
+            promise->addResult(report->keyframeTimes());
+        } else {
+            const QString errors = QString::fromUtf8(result.standardError).trimmed();
+            const int code = result.crashed && result.exitCode == 0 ? -1 : result.exitCode;
+            promise->setException(std::make_exception_ptr(FFprobeException(
+                errors.isEmpty() ? QStringLiteral("ffprobe exited with code ") + QString::number(code) : errors)));
+        }
+        promise->finish();
+    });
+    QObject::connect(run, &ProcessRun::failed, run, [promise](const ProcessException &error) {
+        promise->setException(std::make_exception_ptr(error));
+        promise->finish();
     });
 }
 
 void NativeKeyframeProbe::cancel()
 {
     for (const auto &read : std::exchange(m_tableReads, {})) {
-        read->setException(std::make_exception_ptr(ProcessException(
-            ProcessException::Kind::cancelled, ProcessRunner::tr("%1 was stopped.").arg(QStringLiteral("ffprobe")))));
+        read->setException(std::make_exception_ptr(ProcessRun::cancelledError(QStringLiteral("ffprobe"))));
         read->finish();
     }
     m_processes.cancel();

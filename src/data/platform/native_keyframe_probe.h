@@ -9,15 +9,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Reads the key frame times: from an MP4/MOV's own sample tables where the layout is plain (no
 // media data read, instant even on hours of video), otherwise with one run of the probe program:
-// packet flags only, no decoding.
+// packet flags only, no decoding, its report read line by line as it comes. The probe runs as
+// long as it keeps reading; the share of the file read so far is the future's progress.
 class NativeKeyframeProbe : public KeyframeProbe {
 public:
-    // Packet flags of a long film take seconds, not minutes: past this the probe is stuck.
-    static constexpr std::chrono::milliseconds timeLimit{std::chrono::minutes(3)};
-
     explicit NativeKeyframeProbe(const FFmpegBinaryLocator &locator);
 
     QFuture<QList<std::chrono::microseconds>> keyframeTimes(const QString &path) override;
@@ -26,12 +25,28 @@ public:
     static QStringList arguments(const QString &path);
     // The probe's compact report turned into key frame times from the start of the file.
     static QList<std::chrono::microseconds> parseReport(const QString &report);
+    // The scan's progress in percent: what the probe has read against the file's size. The probe
+    // reads a little more than the file, so only the end of the scan makes it 100.
+    static int progressPercent(qint64 bytesRead, qint64 fileSize);
 
 private:
-    QFuture<QList<std::chrono::microseconds>> probe(const QString &path);
+    using Promise = QPromise<QList<std::chrono::microseconds>>;
+
+    // The report's lines taken one at a time: only key frames are kept, not the whole report.
+    class Report {
+    public:
+        void add(QStringView line);
+        QList<std::chrono::microseconds> keyframeTimes() const;
+
+    private:
+        QList<qint64> m_absolute;
+        std::optional<qint64> m_start;
+    };
+
+    void probe(const QString &path, const std::shared_ptr<Promise> &promise);
 
     const FFmpegBinaryLocator &m_locator;
     ProcessRunner m_processes;
     // Reads of sample tables that have not answered yet; cancel ends them.
-    QList<std::shared_ptr<QPromise<QList<std::chrono::microseconds>>>> m_tableReads;
+    QList<std::shared_ptr<Promise>> m_tableReads;
 };

@@ -71,7 +71,10 @@ QStringList FramePreviewProvider::arguments(const QString &path, std::chrono::mi
 void FramePreviewProvider::take(const QString &path, std::chrono::microseconds at, int maxSide, bool retryFromStart,
                                 std::shared_ptr<QPromise<QByteArray>> promise)
 {
-    awaitFuture(m_stills.run(m_locator.ffmpegPath(), arguments(path, at, maxSide)), this,
+    // Seeking in a file without an index reads up to the picture: slow on a big file, not stuck.
+    awaitFuture(m_stills.run(m_locator.ffmpegPath(), arguments(path, at, maxSide),
+                             {.stallLimit = ProcessRunner::toolStallLimit}),
+                this,
                 [this, promise, path, maxSide, retryFromStart](FutureOutcome<ProcessResult> outcome) {
                     if (outcome.error) {
                         fail(*promise, ErrorText::forUser(outcome.error));

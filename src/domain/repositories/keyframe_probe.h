@@ -9,7 +9,9 @@
 // Reads where a stream copy can cut a media file: the presentation times of the key frames of
 // its first video stream, measured from the start of the file, ascending and without repeats.
 // A file without video has none. Fails with FFprobeException when the probe cannot read the file,
-// and with ProcessException when it cannot start, runs past its time limit or is cancelled.
+// and with ProcessException when it cannot start, stops making progress or is cancelled. A read
+// that takes a while reports how far it has come as the future's progress value (between
+// progressMinimum() and progressMaximum(); a QFutureWatcher tells each change).
 class KeyframeProbe {
 public:
     virtual ~KeyframeProbe() = default;

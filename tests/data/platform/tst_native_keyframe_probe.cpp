@@ -4,6 +4,7 @@
 #include "support/test_media.h"
 
 #include <QFutureWatcher>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +114,33 @@ private slots:
         for (qsizetype i = 0; i < read.size(); ++i)
             QVERIFY2(qAbs(read.at(i) - read.first() - keyframes.at(i)) <= 100, qPrintable(QString::number(read.at(i))));
         if (!read.isEmpty()) QVERIFY(read.first() <= 100);
+        // A finished read is all the way through.
+        QCOMPARE(future.progressMinimum(), 0);
+        QCOMPARE(future.progressValue(), future.progressMaximum());
+    }
+
+    void progressIsTheShareRead_data()
+    {
+        QTest::addColumn<qint64>("bytesRead");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("nothing read yet") << qint64(0) << qint64(1000) << 0;
+        QTest::newRow("not known") << qint64(-1) << qint64(1000) << 0;
+        QTest::newRow("half") << qint64(500) << qint64(1000) << 50;
+        QTest::newRow("half of fifty gigabytes") << qint64(25'000'000'000) << qint64(50'000'000'000) << 50;
+        QTest::newRow("all but a byte") << qint64(999) << qint64(1000) << 99;
+        // The probe's own start reads a little too: the end of the scan alone says 100.
+        QTest::newRow("the whole file") << qint64(1000) << qint64(1000) << 99;
+        QTest::newRow("a byte past the file") << qint64(1001) << qint64(1000) << 99;
+        QTest::newRow("an empty file") << qint64(10) << qint64(0) << 0;
+    }
+
+    void progressIsTheShareRead()
+    {
+        QFETCH(qint64, bytesRead);
+        QFETCH(qint64, fileSize);
+        QFETCH(int, percent);
+        QCOMPARE(NativeKeyframeProbe::progressPercent(bytesRead, fileSize), percent);
     }
 
     void unreadableFileFails()
@@ -141,17 +169,37 @@ private slots:
         QCOMPARE(args.last(), QStringLiteral("-i.mp4"));
     }
 
+    void cancelEndsTheProbe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("waitsForData");
+        QTest::newRow("sample tables being read") << QStringLiteral("src.mp4") << false;
+        QTest::newRow("probe about to start") << QStringLiteral("src.mkv") << false;
+        // A named pipe that nobody writes keeps the probe waiting: only the cancel ends it.
+        QTest::newRow("probe waiting for data") << QStringLiteral("src.mkv") << true;
+    }
+
     void cancelEndsTheProbe()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, waitsForData);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("src.mp4"));
-        QVERIFY(TestMedia::generate(path));
+        const QString path = dir.filePath(name);
+        if (waitsForData)
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+        else
+            QVERIFY(TestMedia::generate(path));
 
         FFmpegBinaryLocator locator;
         NativeKeyframeProbe probe(locator);
         QFuture<QList<microseconds>> future = probe.keyframeTimes(path);
+        if (waitsForData) {
+            QTest::qWait(500);
+            QVERIFY(!future.isFinished());
+        }
         probe.cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        // Far less than the probe's stall limit.
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000);
         try {
             future.result();
             QFAIL("a cancelled probe gave a result");
