@@ -122,10 +122,9 @@ std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &conf
     std::optional<FrameFilterPlan> plan = build(config, source.height, source.width);
     if (!plan || source.hasSquarePixels()) return plan;
     // Players stretch the stored pixels; the frame is fitted to that stretched picture, so it is
-    // made first (a turn of the picture must happen in square pixels), and the clip keeps square pixels.
+    // made first (a turn of the picture must happen in square pixels); the frame ends square anyway.
     const QSize shown = evenSize(source.width, source.height);
-    plan->filter = QStringLiteral("scale=%1:%2,setsar=1,").arg(shown.width()).arg(shown.height()) + plan->filter +
-                   QStringLiteral(",setsar=1");
+    plan->filter = QStringLiteral("scale=%1:%2,setsar=1,").arg(shown.width()).arg(shown.height()) + plan->filter;
     return plan;
 }
 
@@ -180,11 +179,15 @@ std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &conf
     const double budget = std::max(kIntermediatePixels, 1.5 * double(frame.width()) * double(frame.height()));
     if (canvasPixels > budget || scaledPixels > budget) {
         filters << visiblePartChain(p, config, frame, QStringLiteral("black"));
-        return FrameFilterPlan{filters.join(u',')};
+    } else {
+        filters << QStringLiteral("scale=%1:%2").arg(x.scaled).arg(y.scaled);
+        filters << QStringLiteral("pad=%1:%2:%3:%4:color=black").arg(x.padded).arg(y.padded).arg(x.pad).arg(y.pad);
+        filters << QStringLiteral("crop=%1:%2:%3:%4").arg(frame.width()).arg(frame.height()).arg(x.crop).arg(y.crop);
     }
-    filters << QStringLiteral("scale=%1:%2").arg(x.scaled).arg(y.scaled);
-    filters << QStringLiteral("pad=%1:%2:%3:%4:color=black").arg(x.padded).arg(y.padded).arg(x.pad).arg(y.pad);
-    filters << QStringLiteral("crop=%1:%2:%3:%4").arg(frame.width()).arg(frame.height()).arg(x.crop).arg(y.crop);
+    // scale keeps the shown shape by stretching the pixels (1216:1215 for 16:9 into the reel);
+    // the frame is the shape, so its pixels are square. Over the blurred background the
+    // overlay takes the square pixels of the background.
+    filters << QStringLiteral("setsar=1");
     return FrameFilterPlan{filters.join(u',')};
 }
 

@@ -17,6 +17,7 @@ struct FrameFilterPlan {
 class FrameFilterBuilder {
 public:
     // The plan for re-framing, or none for the original frame (or a frame that cannot be built).
+    // The framed picture always has square pixels: the frame size is what players show.
     std::optional<FrameFilterPlan> build(const FrameConfig &config, qint64 sourceHeight, qint64 sourceWidth) const;
     // The same for a probed source: its picture as players show it (upright, square pixels) is
     // what gets framed, and a source with other than square pixels gets square ones.

@@ -20,6 +20,8 @@
 
 using namespace std::chrono;
 
+Q_DECLARE_METATYPE(FrameConfig)
+
 namespace {
 
 // Folder names a user may well have: each of these characters means something to ffmpeg's
@@ -218,6 +220,80 @@ private slots:
             QCOMPARE(TestMedia::videoCodec(out), std::optional<QString>(video));
         }
         QCOMPARE(TestMedia::audioCodec(out), std::optional<QString>(audio));
+    }
+
+    // Every re-framed clip has square pixels at exactly the frame's size, whatever the scale
+    // step left behind (1216:1215 for a 16:9 picture fitted into the reel) and whatever the
+    // source's own pixels were.
+    void framedPicturesHaveSquarePixels_data()
+    {
+        QTest::addColumn<FrameConfig>("config");
+        QTest::addColumn<QString>("sourceAspect"); // the source's stored pixels; empty for square
+        QTest::addColumn<QSize>("size");
+        const FrameConfig reel = FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel});
+        const auto manual = [](qint64 w, qint64 h) {
+            return FrameConfig{}.copyWith({.mode = FrameSizeMode::manual, .manualWidth = w, .manualHeight = h});
+        };
+        const FrameConfig::Changes blurred{.background = FrameBackground::blurred};
+        QTest::newRow("reel") << reel << QString() << QSize(1080, 1920);
+        QTest::newRow("reel, blurred") << reel.copyWith(blurred) << QString() << QSize(1080, 1920);
+        QTest::newRow("reel, zoomed in far") << reel.copyWith({.scale = 8.0}) << QString() << QSize(1080, 1920);
+        QTest::newRow("reel, turned") << reel.copyWith({.rotationDegrees = 30}) << QString() << QSize(1080, 1920);
+        QTest::newRow("square") << manual(100, 100) << QString() << QSize(100, 100);
+        QTest::newRow("square, blurred") << manual(100, 100).copyWith(blurred) << QString() << QSize(100, 100);
+        QTest::newRow("odd sizes") << manual(99, 55) << QString() << QSize(100, 56);
+        QTest::newRow("odd sizes, blurred") << manual(99, 55).copyWith(blurred) << QString() << QSize(100, 56);
+        QTest::newRow("odd and tall") << manual(33, 101) << QString() << QSize(34, 102);
+        QTest::newRow("stretched source into the reel") << reel << QStringLiteral("4:3") << QSize(1080, 1920);
+        QTest::newRow("stretched source, square, blurred")
+            << manual(100, 100).copyWith(blurred) << QStringLiteral("4:3") << QSize(100, 100);
+    }
+    void framedPicturesHaveSquarePixels()
+    {
+        QFETCH(FrameConfig, config);
+        QFETCH(QString, sourceAspect);
+        QFETCH(QSize, size);
+        // 160 x 90 as players show it: stored 120 x 90 with 4:3 pixels for a stretched source.
+        const QString source = path(sourceAspect.isEmpty() ? QStringLiteral("wide.mp4") : QStringLiteral("wide_stretched.mp4"));
+        MediaFile media;
+        media.videoCodec = QStringLiteral("h264");
+        media.width = 160;
+        media.height = 90;
+        if (!sourceAspect.isEmpty()) {
+            media.sampleAspectNum = sourceAspect.section(u':', 0, 0).toLongLong();
+            media.sampleAspectDen = sourceAspect.section(u':', 1, 1).toLongLong();
+        }
+        if (!QFileInfo::exists(source)) {
+            QString aspect = sourceAspect;
+            QVERIFY(TestMedia::generate(source, {.seconds = 0.2,
+                                                 .width = sourceAspect.isEmpty() ? 160 : 120,
+                                                 .height = 90,
+                                                 .withAudio = false,
+                                                 .color = QStringLiteral("testsrc"),
+                                                 .sampleAspect = aspect.replace(u':', u'/')}));
+        }
+        const std::optional<FrameFilterPlan> plan = FrameFilterBuilder().build(config, media);
+        QVERIFY(plan);
+        const QString out = path(QStringLiteral("framed.mp4"));
+        const QStringList args{QStringLiteral("-hide_banner"),
+                               QStringLiteral("-loglevel"),
+                               QStringLiteral("error"),
+                               QStringLiteral("-y"),
+                               QStringLiteral("-i"),
+                               source,
+                               QStringLiteral("-vf"),
+                               plan->filter,
+                               QStringLiteral("-frames:v"),
+                               QStringLiteral("1"),
+                               QStringLiteral("-c:v"),
+                               QStringLiteral("libx264"),
+                               QStringLiteral("-preset"),
+                               QStringLiteral("ultrafast"),
+                               out};
+        QString log;
+        QVERIFY2(TestMedia::run(TestMedia::ffmpegProgram(), args, &log) == 0, qPrintable(plan->filter + u'\n' + log));
+        QCOMPARE(TestMedia::videoSize(out), size);
+        QCOMPARE(TestMedia::sampleAspect(out), QStringLiteral("1:1"));
     }
 
     // Seeded random frame settings across the canvas editor's ranges: every one encodes, comes

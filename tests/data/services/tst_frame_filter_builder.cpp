@@ -32,9 +32,10 @@ private slots:
         QTest::addColumn<FrameConfig>("config");
         QTest::addColumn<QString>("filter");
 
-        QTest::newRow("reel, centred") << reel(0.5, 0.5, 1.0, 0)
-                                       << QStringLiteral(
-                                              "scale=1080:608,pad=1080:1920:0:656:color=black,crop=1080:1920:0:0");
+        // The scale stretches the pixels a little (1216:1215); the frame ends with square ones.
+        QTest::newRow("reel, centred")
+            << reel(0.5, 0.5, 1.0, 0)
+            << QStringLiteral("scale=1080:608,pad=1080:1920:0:656:color=black,crop=1080:1920:0:0,setsar=1");
         // Over a blurred background the picture is laid where the frame shows it; a turned
         // picture keeps transparent corners.
         QTest::newRow("reel, centred, blurred")
@@ -56,32 +57,33 @@ private slots:
         QTest::newRow("reel, 90 degrees")
             << reel(0.5, 0.5, 1.0, 90)
             << QStringLiteral("rotate=1.570796:ow=1080:oh=1920:c=black,scale=1080:1920,pad=1080:1920:0:0:color=black,"
-                              "crop=1080:1920:0:0");
-        QTest::newRow("reel, zoom 3") << reel(0.5, 0.5, 3.0, 0)
-                                      << QStringLiteral(
-                                             "scale=3240:1823,pad=3240:1920:0:49:color=black,crop=1080:1920:1080:0");
+                              "crop=1080:1920:0:0,setsar=1");
+        QTest::newRow("reel, zoom 3")
+            << reel(0.5, 0.5, 3.0, 0)
+            << QStringLiteral("scale=3240:1823,pad=3240:1920:0:49:color=black,crop=1080:1920:1080:0,setsar=1");
         QTest::newRow("reel, 30 degrees moved and zoomed")
             << reel(0.3, 0.4, 2.0, 30)
             << QStringLiteral("rotate=0.523599:ow=2203:oh=1895:c=black,scale=2160:1859,pad=2160:2081:0:0:color=black,"
-                              "crop=1080:1920:756:161");
+                              "crop=1080:1920:756:161,setsar=1");
         QTest::newRow("manual 1280 x 720 still gets the full chain")
-            << manual(1280, 720) << QStringLiteral("scale=1280:720,pad=1280:720:0:0:color=black,crop=1280:720:0:0");
+            << manual(1280, 720)
+            << QStringLiteral("scale=1280:720,pad=1280:720:0:0:color=black,crop=1280:720:0:0,setsar=1");
         QTest::newRow("a full turn still rotates")
             << reel(0.5, 0.5, 1.0, 360)
             << QStringLiteral("rotate=6.283185:ow=1920:oh=1080:c=black,scale=1080:608,pad=1080:1920:0:656:color=black,"
-                              "crop=1080:1920:0:0");
+                              "crop=1080:1920:0:0,setsar=1");
         // An odd frame is encoded one pixel larger, so the chain is built for that frame.
         QTest::newRow("odd manual frame is rounded up to even")
             << manual(1081, 1921)
-            << QStringLiteral("scale=1082:609,pad=1082:1922:0:657:color=black,crop=1082:1922:0:0");
+            << QStringLiteral("scale=1082:609,pad=1082:1922:0:657:color=black,crop=1082:1922:0:0,setsar=1");
         // pad rounds an odd canvas down to even, below the 13 px picture: the canvas is widened to 14.
         QTest::newRow("odd canvas widened to hold the picture")
             << manual(10, 10).copyWith({.scale = 1.3})
-            << QStringLiteral("scale=13:7,pad=14:10:0:1:color=black,crop=10:10:2:0");
+            << QStringLiteral("scale=13:7,pad=14:10:0:1:color=black,crop=10:10:2:0,setsar=1");
         // Zoomed far out, the picture rounds to nothing; 0 would mean "keep the input size".
         QTest::newRow("picture never scaled to zero")
             << manual(4, 4).copyWith({.scale = 0.2})
-            << QStringLiteral("scale=1:1,pad=4:4:2:2:color=black,crop=4:4:0:0");
+            << QStringLiteral("scale=1:1,pad=4:4:2:2:color=black,crop=4:4:0:0,setsar=1");
     }
     void filters()
     {
@@ -129,13 +131,13 @@ private slots:
         QTest::addColumn<QString>("exact"); // empty: only the sizes are checked
         QTest::newRow("reel at zoom 8") << 1080 << 1920 << 8.0 << 0.0 << 0.5
                                         << QStringLiteral("crop=240:428:840:326,scale=1080:1926,"
-                                                          "pad=1080:1926:0:0:color=black,crop=1080:1920:0:3");
+                                                          "pad=1080:1926:0:0:color=black,crop=1080:1920:0:3,setsar=1");
         QTest::newRow("8000 square at zoom 8") << 8000 << 8000 << 8.0 << 0.0 << 0.5 << QString();
         QTest::newRow("8000 square at zoom 8, turned 30") << 8000 << 8000 << 8.0 << 30.0 << 0.5 << QString();
         QTest::newRow("16384 wide at zoom 2, off to the left") << 16384 << 2000 << 2.0 << 0.0 << -0.4 << QString();
         QTest::newRow("picture outside the frame") << 4000 << 4000 << 8.0 << 0.0 << -5.0
                                                    << QStringLiteral("scale=2:2,pad=4002:4000:4000:0:color=black,"
-                                                                     "crop=4000:4000:0:0");
+                                                                     "crop=4000:4000:0:0,setsar=1");
     }
     void strongZoomStaysSmall()
     {
@@ -162,7 +164,9 @@ private slots:
             const QStringList numbers = step.section(u'=', 1).split(u':');
             QVERIFY2(numbers.at(0).toDouble() * numbers.at(1).toDouble() <= budget, qPrintable(step));
         }
-        QVERIFY(plan->filter.section(u',', -1).startsWith(QStringLiteral("crop=%1:%2:").arg(frameWidth).arg(frameHeight)));
+        QVERIFY(plan->filter.section(u',', -2, -2)
+                    .startsWith(QStringLiteral("crop=%1:%2:").arg(frameWidth).arg(frameHeight)));
+        QCOMPARE(plan->filter.section(u',', -1), QStringLiteral("setsar=1"));
     }
 
     // Stretched pixels are made square before framing, and the clip keeps them square.
