@@ -130,7 +130,9 @@ bool generate(const QString &path, const VideoSpec &media)
         args << QStringLiteral("-c:s") << (lower.endsWith(QStringLiteral(".mp4")) || lower.endsWith(QStringLiteral(".mov"))
                                                 ? QStringLiteral("mov_text")
                                                 : QStringLiteral("srt"));
-    args << QStringLiteral("-t") << seconds;
+    // The muxer writes a length it is told in advance even to a pipe: a live recording is not told.
+    if (!media.unknownDuration) args << QStringLiteral("-t") << seconds;
+    if (media.startSeconds != 0.0) args << QStringLiteral("-output_ts_offset") << QString::number(media.startSeconds);
     if (media.rotation != 0) {
         // ffmpeg 5.1 stores a display rotation only when remuxing: write, then copy with the rotation.
         const QString plain = scratch.filePath(QStringLiteral("upright.") + QFileInfo(path).suffix());

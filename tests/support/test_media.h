@@ -28,6 +28,7 @@ struct VideoSpec {
     bool subtitles = false;                          // one text subtitle track
     bool coverArt = false;                           // an embedded picture beside the sound
     bool unknownDuration = false;                    // written to a pipe: no length in the header
+    double startSeconds = 0.0;                       // where the timestamps begin (a stream joined late)
     bool hdr = false;                                // tagged PQ / BT.2020
     // Frames from one key frame to the next; 0 gives one a second.
     int keyframeEvery = 0;

@@ -155,14 +155,15 @@ QFuture<MediaFile> FFprobeService::analyze(const QString &path)
 {
     FFprobeRunner *runner = m_runner;
     return m_runner->probeJson(path)
-        .then([path](const QString &json) { return parseProbeJson(path, json); })
-        .then([runner, path](const MediaFile &media) {
+        .then([runner, path](const QString &json) {
+            const MediaFile media = parseProbeJson(path, json);
             if (media.duration.count() > 0 || (!media.hasVideo() && !media.audioCodec))
                 return QtFuture::makeReadyFuture(media);
             // No length in the header or the streams: read it from the file's last timestamps.
-            return runner->probeLastPackets(path).then([media](const QString &packets) {
+            const std::chrono::microseconds start = startTime(json);
+            return runner->probeLastPackets(path).then([media, start](const QString &packets) {
                 MediaFile found = media;
-                found.duration = durationFromPackets(packets);
+                found.duration = durationFromPackets(packets, start);
                 if (found.duration.count() <= 0) throw UnsupportedMediaException(noLengthMessage());
                 return found;
             });
@@ -175,10 +176,17 @@ QString FFprobeService::noLengthMessage()
     return tr("The length of this file cannot be found, so it cannot be split into clips.");
 }
 
-std::chrono::microseconds FFprobeService::durationFromPackets(const QString &packets)
+std::chrono::microseconds FFprobeService::startTime(const QString &json)
+{
+    const QJsonObject format =
+        QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("format")).toObject();
+    return parseSeconds(format.value(QStringLiteral("start_time")));
+}
+
+std::chrono::microseconds FFprobeService::durationFromPackets(const QString &packets, std::chrono::microseconds start)
 {
     // Packets arrive in file order, not time order (B-frames, interleaving): the end is the latest.
-    double end = 0.0;
+    std::optional<double> end;
     for (const QString &line : packets.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.trimmed().split(u',');
         bool okPts = false;
@@ -186,9 +194,11 @@ std::chrono::microseconds FFprobeService::durationFromPackets(const QString &pac
         if (!okPts || !std::isfinite(pts)) continue;
         bool okDuration = false;
         const double duration = fields.value(1).toDouble(&okDuration);
-        end = std::max(end, pts + (okDuration && std::isfinite(duration) && duration > 0 ? duration : 0.0));
+        const double packetEnd = pts + (okDuration && std::isfinite(duration) && duration > 0 ? duration : 0.0);
+        end = std::max(end.value_or(packetEnd), packetEnd);
     }
-    return plausibleDuration(parseSeconds(QJsonValue(QString::number(end, 'f', 6))));
+    if (!end) return std::chrono::microseconds(0);
+    return plausibleDuration(parseSeconds(QJsonValue(QString::number(*end, 'f', 6))) - start);
 }
 
 MediaFile FFprobeService::parseProbeJson(const QString &path, const QString &json)

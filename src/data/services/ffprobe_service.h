@@ -25,8 +25,12 @@ public:
     // When the report holds no usable length, the media's duration is zero; analyze then reads it
     // from the last packets, or fails with UnsupportedMediaException.
     static MediaFile parseProbeJson(const QString &path, const QString &json);
-    // The end of the latest packet in the probe's "pts_time,duration_time" lines; zero when none.
-    static std::chrono::microseconds durationFromPackets(const QString &packets);
+    // The length from the probe's "pts_time,duration_time" lines: the end of the latest packet less
+    // the time the file's timestamps start at; zero when no packet has a time.
+    static std::chrono::microseconds durationFromPackets(const QString &packets, std::chrono::microseconds start);
+    // Where the report says the file's timestamps begin (its format's start_time); zero when it does
+    // not say. A cut at 0 s starts there, so a length counts from there too.
+    static std::chrono::microseconds startTime(const QString &json);
     static QString noLengthMessage();
 
 private:

@@ -302,13 +302,79 @@ private slots:
         QCOMPARE(message, refused ? QStringLiteral("This file is not a media file Vorlane can cut.") : QString());
     }
 
+    // The latest end of any packet, counted from where the timestamps start.
+    void lengthFromTheLastPackets_data()
+    {
+        QTest::addColumn<QString>("packets");
+        QTest::addColumn<Micros>("start");
+        QTest::addColumn<Micros>("length");
+        const QString last = u8("2.960000,0.040000\n3.018000,0.023000\n2.995000,0.023000\n");
+        QTest::newRow("starting at 0") << last << Micros(0) << Micros(3'041'000);
+        QTest::newRow("starting at 10 s")
+            << u8("15.960000,0.040000\n15.991000,0.023000\n") << Micros(10'000'000) << Micros(6'014'000);
+        QTest::newRow("starting before 0") << last << Micros(-23'000) << Micros(3'064'000);
+        QTest::newRow("no times") << u8("N/A,N/A\n") << Micros(0) << Micros(0);
+        QTest::newRow("no times, starting before 0") << u8("N/A,N/A\n") << Micros(-500'000) << Micros(0);
+        QTest::newRow("nothing") << QString() << Micros(0) << Micros(0);
+        QTest::newRow("ends before its start") << last << Micros(5'000'000) << Micros(0);
+    }
     void lengthFromTheLastPackets()
     {
-        QCOMPARE(FFprobeService::durationFromPackets(u8("2.960000,0.040000\n3.018000,0.023000\n2.995000,0.023000\n"))
-                     .count(),
-                 Micros(3'041'000));
-        QCOMPARE(FFprobeService::durationFromPackets(u8("N/A,N/A\n")).count(), Micros(0));
-        QCOMPARE(FFprobeService::durationFromPackets(QString()).count(), Micros(0));
+        QFETCH(QString, packets);
+        QFETCH(Micros, start);
+        QFETCH(Micros, length);
+        QCOMPARE(FFprobeService::durationFromPackets(packets, std::chrono::microseconds(start)).count(), length);
+    }
+
+    void startTimeFromTheReport_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<Micros>("start");
+        QTest::newRow("given") << u8(R"({"format":{"start_time":"9.977000"}})") << Micros(9'977'000);
+        QTest::newRow("before 0") << u8(R"({"format":{"start_time":"-0.021333"}})") << Micros(-21'333);
+        QTest::newRow("not given") << u8(R"({"format":{}})") << Micros(0);
+        QTest::newRow("not a time") << u8(R"({"format":{"start_time":"N/A"}})") << Micros(0);
+    }
+    void startTimeFromTheReport()
+    {
+        QFETCH(QString, json);
+        QFETCH(Micros, start);
+        QCOMPARE(FFprobeService::startTime(json).count(), start);
+    }
+
+    // A recording written as it happened carries no length; its timestamps need not start at 0.
+    void lengthOfALiveRecording_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<TestMedia::VideoSpec>("media");
+        const TestMedia::VideoSpec live{.seconds = 2.0, .unknownDuration = true};
+        const TestMedia::VideoSpec late{.seconds = 2.0, .unknownDuration = true, .startSeconds = 10.0};
+        TestMedia::VideoSpec lateSilent = late;
+        lateSilent.withAudio = false;
+        QTest::newRow("starting at 0") << u8("live.mkv") << live;
+        QTest::newRow("starting at 10 s") << u8("late.mkv") << late;
+        QTest::newRow("starting at 10 s, no sound") << u8("late silent.mkv") << lateSilent;
+        QTest::newRow("WebM starting at 10 s") << u8("late.webm") << late;
+    }
+    void lengthOfALiveRecording()
+    {
+        QFETCH(QString, name);
+        QFETCH(TestMedia::VideoSpec, media);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(TestMedia::generate(path, media));
+        const FFmpegBinaryLocator locator;
+        NativeFFprobeRunner runner(locator);
+
+        // The report itself gives no length: the length comes from the last packets.
+        QFuture<QString> report = runner.probeJson(path);
+        QTRY_VERIFY_WITH_TIMEOUT(report.isFinished(), 60000);
+        QCOMPARE(FFprobeService::parseProbeJson(path, report.result()).duration.count(), Micros(0));
+        QCOMPARE(FFprobeService::startTime(report.result()) >= std::chrono::seconds(9), media.startSeconds > 0);
+
+        FFprobeService service(runner);
+        const MediaFile m = analyzed(service, path);
+        QVERIFY2(qAbs(m.duration.count() - 2'000'000) < 100'000, qPrintable(QString::number(m.duration.count())));
     }
 
     void analyzePassesThePathAndTheRunnersError()
