@@ -51,6 +51,10 @@ QStringList FramePreviewProvider::arguments(const QString &path, std::chrono::mi
             QStringLiteral("error"),
             QStringLiteral("-ss"),
             QString::number(double(at.count()) / 1e6, 'f', 6),
+            // The source is read as a local file only, as for the clips: a playlist or reference
+            // inside it cannot make the preview reach another protocol.
+            QStringLiteral("-protocol_whitelist"),
+            QStringLiteral("file"),
             QStringLiteral("-i"),
             path,
             QStringLiteral("-map"),

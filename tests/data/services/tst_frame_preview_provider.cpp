@@ -3,6 +3,7 @@
 #include "support/test_media.h"
 #include "support/fixed_locator.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +91,43 @@ private slots:
         QCOMPARE(image.size(), QSize(320, 180));
         const QColor c = image.pixelColor(160, 90);
         QVERIFY2(qAbs(c.red() - expected.red()) < 40 && qAbs(c.blue() - expected.blue()) < 40, qPrintable(c.name()));
+    }
+
+    // The source is opened as a local file and nothing else, like the clips' own runs.
+    void readsTheSourceAsALocalFileOnly()
+    {
+        const QString path = QStringLiteral("/videos/a.mp4");
+        const QStringList args = FramePreviewProvider::arguments(path, 1500ms, 640);
+        const qsizetype input = args.indexOf(QStringLiteral("-i"));
+        QVERIFY(input >= 2);
+        QCOMPARE(args.mid(input - 2, 4), (QStringList{QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
+                                                      QStringLiteral("-i"), path}));
+        QCOMPARE(args.count(QStringLiteral("-i")), 1);
+    }
+
+    // Names that mean something to ffmpeg's URL and option parsers still reach the file.
+    void stillOfAFileWithAnAwkwardName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quotes, colon, percent, accents")
+            << QStringLiteral("he said \"it's\": 100% %d \u00FCber \u4E2D.mp4");
+        QTest::newRow("looks like a protocol") << QStringLiteral("file:clip.mp4");
+        QTest::newRow("looks like a web address") << QStringLiteral("http: x.mp4");
+        QTest::newRow("subfile syntax") << QStringLiteral("subfile,,start,0,end,0,,:x.mp4");
+    }
+    void stillOfAFileWithAnAwkwardName()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(QFile::copy(m_redThenBlue, path));
+        FixedLocator locator(TestMedia::ffmpegProgram());
+        FramePreviewProvider provider(locator);
+        const QFuture<QByteArray> future = provider.still(path, 2s, 640);
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 60000);
+        const QImage image = imageOf(future);
+        QCOMPARE(image.size(), QSize(320, 180));
+        QVERIFY2(image.pixelColor(160, 90).red() > 200, qPrintable(image.pixelColor(160, 90).name()));
     }
 
     void scaledDownAndCachedPerFile()
