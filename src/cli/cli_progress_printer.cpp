@@ -167,7 +167,7 @@ void CliProgressPrinter::plannedPass(qsizetype jobNumber, qsizetype clipCount, q
                                     {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}}));
 }
 
-void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringList &skippedFiles,
+void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QList<SkippedFile> &skippedFiles,
                                  const std::optional<QString> &zipPath)
 {
     if (m_json) {
@@ -177,8 +177,10 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
             if (o.error) entry.insert(QStringLiteral("error"), *o.error);
             list.append(entry);
         }
-        QJsonObject summary{{QStringLiteral("summary"), list},
-                            {QStringLiteral("skipped"), QJsonArray::fromStringList(skippedFiles)}};
+        QJsonArray skipped;
+        for (const SkippedFile &file : skippedFiles)
+            skipped.append(QJsonObject{{QStringLiteral("path"), file.path}, {QStringLiteral("reason"), file.reason}});
+        QJsonObject summary{{QStringLiteral("summary"), list}, {QStringLiteral("skipped"), skipped}};
         if (zipPath) summary.insert(QStringLiteral("zip"), *zipPath);
         writeLine(m_out, QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
         return;
@@ -201,8 +203,8 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QStringLis
             writeLine(m_out, tr("    note: %1").arg(note));
         if (o.error) writeLine(m_out, tr("    reason: %1").arg(*o.error));
     }
-    for (const QString &path : skippedFiles)
-        writeLine(m_out, tr("  skipped (unreadable): %1").arg(path));
+    for (const SkippedFile &file : skippedFiles)
+        writeLine(m_out, tr("  skipped (%1): %2").arg(file.reason, file.path));
     if (zipPath) writeLine(m_out, tr("ZIP created: %1").arg(*zipPath));
 }
 

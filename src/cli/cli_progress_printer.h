@@ -2,6 +2,7 @@
 
 #include "domain/models/clip_spec.h"
 #include "domain/models/processing_job.h"
+#include "wizard/wizard_state.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -38,7 +39,9 @@ public:
         ProcessingJob job;
         std::optional<QString> error; // the run ended with an error after this last value
     };
-    void summary(const QList<JobOutcome> &jobs, const QStringList &skippedFiles, const std::optional<QString> &zipPath);
+    // skippedFiles: the files that got no job, each with its reason.
+    void summary(const QList<JobOutcome> &jobs, const QList<SkippedFile> &skippedFiles,
+                 const std::optional<QString> &zipPath);
 
     // A line for the user that is not an error: stdout in plain mode, stderr beside JSON.
     void note(const QString &line);

@@ -32,8 +32,6 @@ QString absolutePath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-const QString kSkippedPrefix = QStringLiteral("Skipping unreadable batch file ");
-
 // Whether the options alone make a stream copy, which cuts on the source's key frames: known
 // before the probe has answered, so that both reads can run at once.
 bool optionsCopyTheStreams(const CliOptions &options)
@@ -118,12 +116,6 @@ CliRunner::CliRunner(CliOptions options, Services services, CliProgressPrinter &
     }
     connect(m_cubit.get(), &WizardCubit::stateChanged, this, &CliRunner::onStateChanged);
     connect(m_cubit.get(), &WizardCubit::errorOccurred, this, &CliRunner::onControllerError);
-    connect(m_cubit.get(), &WizardCubit::diagnostic, this, [this](const QString &line) {
-        if (line.startsWith(kSkippedPrefix)) {
-            const qsizetype end = line.indexOf(QStringLiteral(": "), kSkippedPrefix.size());
-            m_skippedFiles.append(line.mid(kSkippedPrefix.size(), end < 0 ? -1 : end - kSkippedPrefix.size()));
-        }
-    });
 }
 
 CliRunner::~CliRunner()
@@ -283,7 +275,10 @@ void CliRunner::printDryRun()
 void CliRunner::printDryRunJob(qsizetype n)
 {
     if (n >= m_dryJobs.size()) {
-        end(m_skippedFiles.isEmpty() && !m_dryRunIncomplete ? success : jobFailed);
+        const QList<SkippedFile> &skipped = m_cubit->state().skippedFiles;
+        for (const SkippedFile &file : skipped)
+            m_printer.error(tr("skipped %1: %2").arg(file.path, file.reason));
+        end(skipped.isEmpty() && !m_dryRunIncomplete ? success : jobFailed);
         return;
     }
     const ProcessingJob &job = m_dryJobs.at(n);
@@ -447,7 +442,8 @@ void CliRunner::finishRun(std::optional<QString> zipPath, bool zipFailed)
     const QList<ProcessingJob> jobs = currentJobs();
     QList<CliProgressPrinter::JobOutcome> outcomes;
     bool anyCancelled = false;
-    bool anyFailed = zipFailed || !m_skippedFiles.isEmpty();
+    const QList<SkippedFile> &skipped = m_cubit->state().skippedFiles;
+    bool anyFailed = zipFailed || !skipped.isEmpty();
     for (const ProcessingJob &job : jobs) {
         std::optional<QString> error;
         if (!job.failureReason.isEmpty()) error = job.failureReason;
@@ -455,7 +451,7 @@ void CliRunner::finishRun(std::optional<QString> zipPath, bool zipFailed)
         anyCancelled = anyCancelled || job.status == JobStatus::cancelled;
         anyFailed = anyFailed || error || job.status == JobStatus::failed || !job.failedFiles.isEmpty();
     }
-    m_printer.summary(outcomes, m_skippedFiles, zipPath);
+    m_printer.summary(outcomes, skipped, zipPath);
     if (m_interrupted)
         end(cancelled);
     else if (anyFailed || anyCancelled)

@@ -89,5 +89,4 @@ private:
     bool m_dryRunIncomplete = false;
     QHash<QString, ProcessingJob> m_printed;
     QFuture<QString> m_zipping;
-    QStringList m_skippedFiles;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +28,16 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// A file given to a run: a short video, a file that is no media, or a name with no file.
+struct Input {
+    enum Kind { video, broken, missing };
+    QString name;
+    Kind kind = video;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Input>)
 
 class TstCliEndToEnd : public QObject {
     Q_OBJECT
@@ -162,6 +172,68 @@ private slots:
         QVERIFY(secondZip.readAll().contains(
             (QStringLiteral("other_") + today() + QStringLiteral(" (2)/Part-1.mp4")).toUtf8()));
         QVERIFY2(r.out.contains(QStringLiteral("ZIP created: ") + secondPath), qPrintable(r.out));
+    }
+
+    // Files that get no job are named whole, with the reason, even when a name holds ": "; the
+    // others are cut and the run ends with 1.
+    void skippedFilesAreNamed_data()
+    {
+        QTest::addColumn<QList<Input>>("inputs");
+        QTest::addColumn<bool>("json");
+        const QList<Input> unreadable{{QStringLiteral("a.mp4"), Input::video},
+                                      {QStringLiteral("take 2: the bad one.mp4"), Input::broken},
+                                      {QStringLiteral("b: c.mp4"), Input::video}};
+        QTest::newRow("unreadable") << unreadable << false;
+        QTest::newRow("unreadable, JSON") << unreadable << true;
+    }
+    void skippedFilesAreNamed()
+    {
+        QFETCH(QList<Input>, inputs);
+        QFETCH(bool, json);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QStringList arguments{QStringLiteral("--out"), out, QStringLiteral("--every"), QStringLiteral("1")};
+        if (json) arguments << QStringLiteral("--json");
+        // Files that cannot be opened are named first, then those the probe turns away, each in the given order.
+        QList<std::pair<QString, QString>> skipped;
+        qsizetype opened = 0;
+        for (const Input &input : inputs) {
+            const QString path = dir.filePath(input.name);
+            arguments << path;
+            if (input.kind == Input::video) {
+                QVERIFY(TestMedia::generate(path, {.seconds = 1.0}));
+            } else if (input.kind == Input::broken) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("this is no video");
+                skipped.append({path, QStringLiteral("not a readable media file")});
+            } else {
+                skipped.insert(opened++, {path, QStringLiteral("no such file")});
+            }
+        }
+
+        const CliTestRun::Result r = CliTestRun::run(arguments);
+        QVERIFY2(r.exitCode == 1, qPrintable(r.err + r.out));
+        for (const Input &input : inputs) {
+            if (input.kind != Input::video) continue;
+            const QString job = QDir(out).filePath(QFileInfo(input.name).completeBaseName() + u'_' + today());
+            QVERIFY2(filesIn(job).contains(QStringLiteral("Part-1.mp4")), qPrintable(job));
+        }
+        if (json) {
+            const QJsonObject summary = QJsonDocument::fromJson(CliTestRun::lines(r.out).constLast().toUtf8()).object();
+            QJsonArray expected;
+            for (const auto &[path, reason] : skipped)
+                expected.append(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("reason"), reason}});
+            QCOMPARE(summary.value(QStringLiteral("skipped")).toArray(), expected);
+        } else {
+            QStringList expected;
+            for (const auto &[path, reason] : skipped)
+                expected << QStringLiteral("  skipped (%1): %2").arg(reason, path);
+            QStringList named;
+            for (const QString &line : CliTestRun::lines(r.out))
+                if (line.startsWith(QStringLiteral("  skipped"))) named << line;
+            QCOMPARE(named, expected);
+        }
     }
 
     // Ctrl-C while a clip is being encoded: the clip in progress is removed, nothing is left in
