@@ -333,8 +333,8 @@ QString CliOptions::helpText()
               "  --json                    progress as one JSON object per line\n"
               "  --help, --version\n"
               "\n"
-              "Exit codes: 0 all clips written; 1 a clip or job failed; 2 bad usage or an input that cannot be\n"
-              "processed; 3 not enough disk space; 130 cancelled (Ctrl-C).\n")
+              "Exit codes: 0 all clips written; 1 a clip or job failed, or a FILE was skipped; 2 bad usage or an\n"
+              "input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).\n")
         .arg(SupportedMedia::extensionList());
 }
 

@@ -132,7 +132,7 @@ void CliRunner::start()
     // The key frames are read beside the probe; the copy then finds them known.
     if (m_services.keyframes && optionsCopyTheStreams(m_options)) m_services.keyframes->keyframeTimes(m_inputs.first());
     QFileInfo first(m_inputs.first());
-    awaitFuture(m_cubit->selectFile(m_inputs.first(), first.size(), m_inputs.mid(1)), this,
+    awaitFuture(m_cubit->selectFile(m_inputs.first(), first.size(), m_inputs.mid(1), m_unopenable), this,
                 [this](FutureOutcome<void> outcome) {
                     if (outcome.error) {
                         if (m_interrupted) {
@@ -156,15 +156,21 @@ bool CliRunner::checkInputs()
         end(badInput);
         return false;
     }
+    // A file that cannot be opened is left out like one the probe cannot read; the others run.
     for (const QString &path : intake.accepted) {
         const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable()) {
-            m_printer.error(info.exists() ? tr("cannot read %1: not a readable file").arg(path)
-                                          : tr("cannot read %1: no such file").arg(path));
-            end(badInput);
-            return false;
-        }
-        m_inputs.append(absolutePath(path));
+        if (info.isFile() && info.isReadable())
+            m_inputs.append(absolutePath(path));
+        else
+            m_unopenable.append({absolutePath(path), info.exists() ? tr("not a readable file") : tr("no such file")});
+    }
+    if (m_inputs.isEmpty()) {
+        for (const SkippedFile &file : std::as_const(m_unopenable))
+            m_printer.error(tr("cannot read %1: %2").arg(file.path, file.reason));
+        const int count = int(m_unopenable.size());
+        if (count > 1) m_printer.error(tr("none of the %n files can be read; nothing was done", nullptr, count));
+        end(badInput);
+        return false;
     }
 
     WatermarkConfig &watermark = m_options.watermarkConfig;

@@ -8,6 +8,7 @@
 #include "domain/repositories/storage_accessor.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress_printer.h"
+#include "wizard/wizard_state.h"
 
 #include <QHash>
 #include <QObject>
@@ -89,4 +90,6 @@ private:
     bool m_dryRunIncomplete = false;
     QHash<QString, ProcessingJob> m_printed;
     QFuture<QString> m_zipping;
+    // Files given that cannot be opened: they get no job and are named at the end.
+    QList<SkippedFile> m_unopenable;
 };

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -185,6 +186,36 @@ private slots:
             QVERIFY(args.contains(QStringLiteral("copy"))); // nothing to draw: stream copy
             QVERIFY(args.contains(QStringLiteral("segment")));
         }
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // Files that get no job are named on the error stream, whole and with the reason; the plan
+    // holds the others, and the run ends with 1.
+    void skippedFilesAreNamed()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("take.mp4"));
+        const QString gone = dir.filePath(QStringLiteral("gone: x.mp4"));
+        const QString bad = dir.filePath(QStringLiteral("bad: y.mp4"));
+        QVERIFY(TestMedia::generate(a, {.seconds = 2.0}));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no video");
+        file.close();
+        const QString out = dir.filePath(QStringLiteral("out"));
+
+        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--parts"),
+                                                      QStringLiteral("2"), QStringLiteral("--out"), out, a, gone, bad});
+        QVERIFY2(r.exitCode == 1, qPrintable(r.err));
+        // Beside the diagnostic lines, which do not start with the program's name.
+        const QStringList said = CliTestRun::lines(r.err).filter(QRegularExpression(QStringLiteral("^vorlane-cli: ")));
+        QCOMPARE(said,
+                 (QStringList{QStringLiteral("vorlane-cli: skipped %1: no such file").arg(gone),
+                              QStringLiteral("vorlane-cli: skipped %1: not a readable media file").arg(bad)}));
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 3);
+        for (const QJsonObject &line : lines)
+            QCOMPARE(line.value(QStringLiteral("job")).toInt(), 1);
         QVERIFY(!QFileInfo::exists(out));
     }
 

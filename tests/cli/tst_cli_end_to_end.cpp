@@ -185,6 +185,58 @@ private slots:
                                       {QStringLiteral("b: c.mp4"), Input::video}};
         QTest::newRow("unreadable") << unreadable << false;
         QTest::newRow("unreadable, JSON") << unreadable << true;
+        const QList<Input> missingLast{{QStringLiteral("a.mp4"), Input::video},
+                                       {QStringLiteral("gone: 1.mp4"), Input::missing}};
+        QTest::newRow("missing last") << missingLast << false;
+        QTest::newRow("missing last, JSON") << missingLast << true;
+        QTest::newRow("missing first") << QList<Input>{{QStringLiteral("gone.mp4"), Input::missing},
+                                                       {QStringLiteral("a.mp4"), Input::video},
+                                                       {QStringLiteral("b.mp4"), Input::video}}
+                                       << false;
+        QTest::newRow("missing and unreadable")
+            << QList<Input>{{QStringLiteral("a.mp4"), Input::video},
+                            {QStringLiteral("bad.mp4"), Input::broken},
+                            {QStringLiteral("gone 1.mp4"), Input::missing},
+                            {QStringLiteral("b.mp4"), Input::video},
+                            {QStringLiteral("gone 2.mp4"), Input::missing}}
+            << true;
+    }
+
+    // With no FILE that can be opened nothing runs: each is named, and the run ends with 2.
+    void noFileCanBeOpened_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("one") << QStringList{QStringLiteral("gone: 1.mp4")}
+                             << QStringList{QStringLiteral("cannot read %1/gone: 1.mp4: no such file")};
+        QTest::newRow("two") << QStringList{QStringLiteral("gone: 1.mp4"), QStringLiteral("gone 2.mp4")}
+                             << QStringList{QStringLiteral("cannot read %1/gone: 1.mp4: no such file"),
+                                            QStringLiteral("cannot read %1/gone 2.mp4: no such file"),
+                                            QStringLiteral("none of the 2 files can be read; nothing was done")};
+        QTest::newRow("a folder and a missing file")
+            << QStringList{QStringLiteral("folder.mp4"), QStringLiteral("gone.mp4")}
+            << QStringList{QStringLiteral("cannot read %1/folder.mp4: not a readable file"),
+                           QStringLiteral("cannot read %1/gone.mp4: no such file"),
+                           QStringLiteral("none of the 2 files can be read; nothing was done")};
+    }
+    void noFileCanBeOpened()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, errors);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.mp4")));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QStringList arguments{QStringLiteral("--out"), out};
+        for (const QString &name : names)
+            arguments << dir.filePath(name);
+        const CliTestRun::Result r = CliTestRun::run(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QStringList expected;
+        for (const QString &error : errors)
+            expected << QStringLiteral("vorlane-cli: ") + QString(error).replace(QStringLiteral("%1"), dir.path());
+        QCOMPARE(CliTestRun::lines(r.err), expected);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
     }
     void skippedFilesAreNamed()
     {
