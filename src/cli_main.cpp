@@ -64,6 +64,8 @@ int main(int argc, char *argv[])
                      {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath,
                       &keyframeProbe},
                      printer);
+    // Destroyed only after the event loop has ended, so after the run's clean-up: on Windows that
+    // is what a closing console waits for.
     CliSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &CliSignalWatcher::interrupted, &runner, &CliRunner::interrupt);
     QObject::connect(&runner, &CliRunner::finished, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });

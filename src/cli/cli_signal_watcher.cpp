@@ -20,14 +20,29 @@ namespace {
 // The console handler runs on a thread of its own; it only queues a call to the event loop.
 QPointer<CliSignalWatcher> g_watcher;
 
+// Set once the run has cleaned up (the watcher goes when the event loop has ended). Never closed:
+// a handler thread may still wait on it while the process exits.
+HANDLE g_cleanedUp = nullptr;
+
+// Windows ends the process as soon as the handler returns from a close, log-off or shutdown
+// event, and after about 5 s in any case: the handler waits a little less for the clean-up.
+constexpr DWORD kCloseGraceMs = 4500;
+
 BOOL WINAPI consoleHandler(DWORD type)
 {
     switch (type) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
         if (CliSignalWatcher *watcher = g_watcher.data())
             QMetaObject::invokeMethod(watcher, &CliSignalWatcher::interrupted, Qt::QueuedConnection);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        if (CliSignalWatcher *watcher = g_watcher.data()) {
+            QMetaObject::invokeMethod(watcher, &CliSignalWatcher::interrupted, Qt::QueuedConnection);
+            if (g_cleanedUp) WaitForSingleObject(g_cleanedUp, kCloseGraceMs);
+        }
         return TRUE;
     default: return FALSE;
     }
@@ -51,6 +66,8 @@ extern "C" void onSignal(int)
 CliSignalWatcher::CliSignalWatcher(QObject *parent) : QObject(parent)
 {
 #ifdef Q_OS_WIN
+    if (!g_cleanedUp) g_cleanedUp = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_cleanedUp) ResetEvent(g_cleanedUp);
     g_watcher = this;
     SetConsoleCtrlHandler(consoleHandler, TRUE);
 #else
@@ -76,8 +93,11 @@ CliSignalWatcher::CliSignalWatcher(QObject *parent) : QObject(parent)
 CliSignalWatcher::~CliSignalWatcher()
 {
 #ifdef Q_OS_WIN
-    SetConsoleCtrlHandler(consoleHandler, FALSE);
     g_watcher = nullptr;
+    // Lets a waiting close event's handler return, and so the process end, now that the run has
+    // cleaned up. Done before removing the handler, which may wait for running handlers.
+    if (g_cleanedUp) SetEvent(g_cleanedUp);
+    SetConsoleCtrlHandler(consoleHandler, FALSE);
 #else
     if (!m_notifier) return;
     ::signal(SIGINT, SIG_DFL);
