@@ -179,8 +179,8 @@ Run:
   --json                    progress as one JSON object per line
   --help, --version
 
-Exit codes: 0 all clips written; 1 a clip or job failed; 2 bad usage or an input that cannot be
-processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
+Exit codes: 0 all clips written; 1 a clip or job failed, or a FILE was skipped; 2 bad usage or an
+input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
 </source>
         <translation type="unfinished"></translation>
     </message>
@@ -232,10 +232,6 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>  skipped (unreadable): %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ZIP created: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -245,19 +241,15 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>  skipped (%1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CliRunner</name>
     <message>
         <source>The ZIP file could not be written: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot read %1: not a readable file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot read %1: no such file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -302,6 +294,28 @@ processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Cancelling...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a readable file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>none of the %n files can be read; nothing was done</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>skipped %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
