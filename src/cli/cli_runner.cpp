@@ -324,8 +324,16 @@ void CliRunner::printDryRunJob(qsizetype n)
         for (qsizetype from = 0; from < clips.size();) {
             const QList<ClipSpec> run = JobPlanner::passClips(clips, from, false);
             from += run.size();
+            const bool endsThePlan = from >= clips.size();
             m_printer.plannedPass(n + 1, run.size(), requested, m_services.ffmpegProgram,
-                                  JobPlanner::copyCommand(job, pieces, run, from >= clips.size()));
+                                  JobPlanner::copyCommand(job, pieces, run, endsThePlan));
+            // Each clip's picture and sound, cut apart by that run, joined once it has ended.
+            if (!JobPlanner::joinsSoundPerClip(job, pieces)) continue;
+            for (qsizetype at = 0; at < run.size(); at += JobPlanner::kJoinsPerRun) {
+                const QList<ClipSpec> joined = run.mid(at, JobPlanner::kJoinsPerRun);
+                m_printer.plannedCommand(n + 1, joined.first().index, m_services.ffmpegProgram,
+                                         JobPlanner::joinCommand(job, pieces, run, joined, endsThePlan));
+            }
         }
     };
     if (!job.mediaFile.hasVideo()) {

@@ -32,8 +32,18 @@ ProcessingJob RealJobRig::job(const MediaFile &media)
 
 ProcessingJob RealJobRig::run(const ProcessingJob &job, int timeoutMs)
 {
+    return runCancelling(job, [](const ProcessingJob &) { return false; }, timeoutMs);
+}
+
+ProcessingJob RealJobRig::runCancelling(const ProcessingJob &job,
+                                        const std::function<bool(const ProcessingJob &)> &cancelWhen, int timeoutMs)
+{
     std::unique_ptr<JobStream> stream(m_runner->run(job));
     JobStreamRecorder recorder(stream.get());
+    JobStream *running = stream.get();
+    recorder.onUpdate = [&](const ProcessingJob &value) {
+        if (value.status == JobStatus::running && cancelWhen(value)) running->cancel();
+    };
     if (!QTest::qWaitFor([&] { return recorder.ended(); }, timeoutMs) || recorder.updates.isEmpty()) return job;
     return recorder.updates.last();
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The application's job runner on the real ffmpeg and ffprobe, as the app wires it, for tests
@@ -26,6 +27,9 @@ public:
     ProcessingJob job(const MediaFile &media);
     // Runs the job to its end and hands back its last value (the job itself when it never ended).
     ProcessingJob run(const ProcessingJob &job, int timeoutMs = 300000);
+    // The same, cancelled at the first value for which cancelWhen says so.
+    ProcessingJob runCancelling(const ProcessingJob &job, const std::function<bool(const ProcessingJob &)> &cancelWhen,
+                                int timeoutMs = 300000);
 
 private:
     QString m_root;

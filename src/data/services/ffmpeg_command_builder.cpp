@@ -136,20 +136,33 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
     return args;
 }
 
-QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyRequest &r) const
+microseconds FFmpegCommandBuilder::copySeek(const SegmentCopyRequest &r)
 {
-    if (r.clips.isEmpty()) return {};
+    if (r.clips.isEmpty()) return microseconds(0);
     const microseconds first = r.clips.first().start;
     // A later run reads from its first clip on. For a picture the demuxer seeks to the key frame at
     // or before the time asked, so asking just past the planned key frame lands exactly on it; an
     // output-side start would drop a key frame decoded before its time (B-frames). A sound alone
     // may seek to a packet long before (a Matroska cluster): the packets before it are dropped by
     // an output-side start at zero, to the packet.
-    const microseconds seek = first.count() <= 0 ? microseconds(0) : r.hasPicture ? first + kSeekPastKeyframe : first;
+    return first.count() <= 0 ? microseconds(0) : r.hasPicture ? first + kSeekPastKeyframe : first;
+}
+
+microseconds FFmpegCommandBuilder::pieceStart(const SegmentCopyRequest &request, const ClipSpec &clip)
+{
+    return kPieceOffset + clip.start - copySeek(request);
+}
+
+QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyRequest &r) const
+{
+    if (r.clips.isEmpty()) return {};
+    const microseconds seek = copySeek(r);
     // The segment muxer starts a clip at the first key frame at or after each time. Asking a
     // millisecond before the planned key frame keeps a time rounded in print from skipping it.
     const microseconds lead = r.hasPicture ? microseconds(1000) : microseconds(0);
-    const auto relative = [&](microseconds t) { return formatSeconds(std::max(microseconds(0), t - lead - seek)); };
+    // The muxer reads its times on the output's clock, which pieces shift.
+    const microseconds shift = r.piecesFolder ? microseconds(kPieceOffset) : microseconds(0);
+    const auto relative = [&](microseconds t) { return formatSeconds(std::max(microseconds(0), t - lead - seek) + shift); };
 
     QStringList times;
     for (qsizetype i = 1; i < r.clips.size(); ++i)
@@ -162,15 +175,80 @@ QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyReque
     if (seek.count() > 0) args << QStringLiteral("-ss") << formatSeconds(seek);
     if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
     args << QStringLiteral("-i") << r.inputPath;
-    if (seek.count() > 0 && !r.hasPicture) args << QStringLiteral("-ss") << QStringLiteral("0");
-    if (r.end) args << QStringLiteral("-t") << formatSeconds(*r.end - seek);
-    if (r.streams) {
-        QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
-        std::sort(all.begin(), all.end());
-        args << mapsOf(all);
+    // Options of one output: where it stops reading, and the copy.
+    QStringList common;
+    if (r.end) common << QStringLiteral("-t") << formatSeconds(*r.end - seek);
+    common << QStringLiteral("-c") << QStringLiteral("copy");
+
+    if (!r.piecesFolder) {
+        if (seek.count() > 0 && !r.hasPicture) args << QStringLiteral("-ss") << QStringLiteral("0");
+        if (r.streams) {
+            QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
+            std::sort(all.begin(), all.end());
+            args << mapsOf(all);
+        }
+        args << common << segmentMuxerArguments(times, r.clips, {.folder = r.outputFolder});
+        return args;
     }
-    args << QStringLiteral("-c") << QStringLiteral("copy");
-    args << segmentMuxerArguments(times, r.clips, r.outputFolder, false);
+
+    const QString offset = formatSeconds(kPieceOffset);
+    if (r.streams) {
+        QList<qint64> others = r.streams->video + r.streams->subtitles + r.streams->attachments;
+        std::sort(others.begin(), others.end());
+        args << mapsOf(others);
+    } else {
+        args << QStringLiteral("-map") << QStringLiteral("0:v");
+    }
+    args << common << QStringLiteral("-output_ts_offset") << offset
+         << segmentMuxerArguments(times, r.clips, {.folder = *r.piecesFolder, .keepsTimes = true});
+
+    if (r.streams) {
+        QList<qint64> sound = r.streams->audio;
+        std::sort(sound.begin(), sound.end());
+        args << mapsOf(sound);
+    } else {
+        args << QStringLiteral("-map") << QStringLiteral("0:a");
+    }
+    // The demuxer's seek may land on sound from before the run's first clip: dropped here, to the packet.
+    if (seek.count() > 0) args << QStringLiteral("-ss") << QStringLiteral("0");
+    args << common << QStringLiteral("-output_ts_offset") << offset
+         << segmentMuxerArguments(
+                times, r.clips,
+                {.folder = *r.piecesFolder, .prefix = QStringLiteral("Sound-"), .listed = false, .keepsTimes = true});
+    return args;
+}
+
+QStringList FFmpegCommandBuilder::buildPieceJoinCommand(const PieceJoinRequest &r) const
+{
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
+                     QStringLiteral("-copyts"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
+    // Both pieces keep the run's times: shifted alike, the sound stays where it was against the
+    // picture, to the packet, instead of each piece being moved to start at zero on its own.
+    for (const PieceJoin &join : r.joins) {
+        const QString start = u'-' + formatSeconds(join.start);
+        args << QStringLiteral("-itsoffset") << start << QStringLiteral("-i") << join.picturePath
+             << QStringLiteral("-itsoffset") << start << QStringLiteral("-i") << join.soundPath;
+    }
+    QList<qint64> all;
+    if (r.streams) {
+        all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
+        std::sort(all.begin(), all.end());
+    }
+    for (qsizetype i = 0; i < r.joins.size(); ++i) {
+        const QString picture = QString::number(2 * i), sound = QString::number(2 * i + 1);
+        if (r.streams) {
+            // The clip lists its streams in the source's order: each piece holds its own in that order.
+            qint64 pictureAt = 0, soundAt = 0;
+            for (const qint64 index : all) {
+                const bool isSound = r.streams->audio.contains(index);
+                args << QStringLiteral("-map")
+                     << (isSound ? sound + u':' + QString::number(soundAt++) : picture + u':' + QString::number(pictureAt++));
+            }
+        } else {
+            args << QStringLiteral("-map") << picture << QStringLiteral("-map") << sound;
+        }
+        args << QStringLiteral("-c") << QStringLiteral("copy") << r.joins.at(i).outputPath;
+    }
     return args;
 }
 
@@ -210,24 +288,27 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
         args << QStringLiteral("-bf") << QStringLiteral("0");
     // A key frame exactly where each clip starts, so the muxer can cut there and nowhere else.
     if (!forced.isEmpty()) args << QStringLiteral("-force_key_frames") << QStringLiteral("expr:") + nestedSum(forced);
-    args << segmentMuxerArguments(times, r.clips, r.outputFolder, true);
+    args << segmentMuxerArguments(times, r.clips, {.folder = r.outputFolder, .marginBeforeCuts = true});
     return args;
 }
 
 QStringList FFmpegCommandBuilder::segmentMuxerArguments(const QStringList &times, const QList<ClipSpec> &clips,
-                                                         const QString &outputFolder, bool marginBeforeCuts)
+                                                         const SegmentOutput &output)
 {
     QStringList args{QStringLiteral("-f"), QStringLiteral("segment")};
     if (!times.isEmpty())
         args << QStringLiteral("-segment_times") << times.join(u',');
     else
         args << QStringLiteral("-segment_time") << QString::number(kNeverCutSeconds);
-    if (!times.isEmpty() && marginBeforeCuts)
+    if (!times.isEmpty() && output.marginBeforeCuts)
         args << QStringLiteral("-segment_time_delta") << formatSeconds(kCutMargin);
     args << QStringLiteral("-segment_start_number") << QString::number(clips.first().index)
-         << QStringLiteral("-reset_timestamps") << QStringLiteral("1") << QStringLiteral("-segment_list")
-         << QStringLiteral("pipe:1") << QStringLiteral("-segment_list_type") << QStringLiteral("csv")
-         << segmentPattern(outputFolder, clips.first().fileName);
+         << QStringLiteral("-reset_timestamps") << (output.keepsTimes ? QStringLiteral("0") : QStringLiteral("1"));
+    if (output.listed) {
+        args << QStringLiteral("-segment_list") << QStringLiteral("pipe:1") << QStringLiteral("-segment_list_type")
+             << QStringLiteral("csv");
+    }
+    args << segmentPattern(output.folder, clips.first().fileName, output.prefix);
     return args;
 }
 
@@ -257,7 +338,8 @@ QString FFmpegCommandBuilder::nestedSum(QStringList terms)
     return terms.join(u'+');
 }
 
-QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const QString &clipFileName)
+QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const QString &clipFileName,
+                                             const QString &prefix)
 {
     const qsizetype dot = clipFileName.indexOf(QLatin1Char('.'));
     QString extension = dot < 0 ? QString() : clipFileName.mid(dot + 1);
@@ -265,7 +347,7 @@ QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const 
     extension.replace(QStringLiteral("%"), QStringLiteral("%%"));
     QString folder = outputFolder;
     folder.replace(QStringLiteral("%"), QStringLiteral("%%"));
-    return Paths::join(folder, QStringLiteral("Part-%d.") + extension);
+    return Paths::join(folder, prefix + QStringLiteral("%d.") + extension);
 }
 
 QString FFmpegCommandBuilder::formatSeconds(microseconds d)

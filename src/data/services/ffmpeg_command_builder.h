@@ -57,6 +57,27 @@ struct SegmentCopyRequest {
     bool hasPicture = true;
     // Where the run stops reading, when later clips are left to another run; none: the source's end.
     std::optional<std::chrono::microseconds> end;
+    // Set when each clip's sound is cut on its own and joined to its picture afterwards. The muxer
+    // cuts in decode order, so with B-frames the sound just before a cut would go to the next clip:
+    // the run writes the picture with any other kept stream ("Part-N") and the sound ("Sound-N")
+    // into this folder, both keeping the source's times shifted by kPieceOffset.
+    std::optional<QString> piecesFolder;
+};
+
+// One clip's picture and sound pieces, written by a segment copy, and the clip they make.
+struct PieceJoin {
+    QString picturePath;
+    QString soundPath;
+    QString outputPath;
+    // Where the clip starts in the pieces' times.
+    std::chrono::microseconds start{0};
+};
+
+// One run that joins the pieces of several clips, each into its own clip.
+struct PieceJoinRequest {
+    QList<PieceJoin> joins;
+    // The streams the copy kept, so each clip lists them in the source's order.
+    std::optional<StreamSelection> streams;
 };
 
 // One encoder run that re-encodes consecutive clips and cuts them through the segment muxer.
@@ -77,11 +98,18 @@ public:
     // The segment muxer cuts every 2 s unless told otherwise: a run of one clip is given a cut
     // this far away (seconds), which no source reaches.
     static constexpr qint64 kNeverCutSeconds = 100'000'000;
+    // Pieces keep the source's times shifted by this much, so that no packet read ahead of its
+    // time (B-frames, a sound's priming) gets a negative time, which a muxer would shift away.
+    static constexpr std::chrono::seconds kPieceOffset{10};
 
     QStringList buildSplitCommand(const SplitCommandRequest &request) const;
     // Every clip of the request in one run: the source is read once, each packet lands in one clip,
     // and the muxer names each clip on standard output ("Part-3.mp4,<start>,<end>") once it is closed.
     QStringList buildSegmentCopyCommand(const SegmentCopyRequest &request) const;
+    // Where a clip of such a run with pieces starts in the pieces' times.
+    static std::chrono::microseconds pieceStart(const SegmentCopyRequest &request, const ClipSpec &clip);
+    // Each clip from its two pieces, picture and sound placed at their own times.
+    QStringList buildPieceJoinCommand(const PieceJoinRequest &request) const;
 
     // Every clip of the request re-encoded in one run: the source is decoded once, a key frame is
     // forced at each clip's first frame and the muxer cuts there, naming each clip as for a copy.
@@ -92,9 +120,10 @@ public:
     // The terms added up in nested groups of at most kTermsPerSum ("(a+b+...)+(...)").
     static QString nestedSum(QStringList terms);
 
-    // The segment muxer's file name pattern: the folder with its "%" doubled, then "Part-%d." and
-    // the extension of the clips.
-    static QString segmentPattern(const QString &outputFolder, const QString &clipFileName);
+    // The segment muxer's file name pattern: the folder with its "%" doubled, then the prefix
+    // ("Part-"), "%d." and the extension of the clips.
+    static QString segmentPattern(const QString &outputFolder, const QString &clipFileName,
+                                  const QString &prefix = QStringLiteral("Part-"));
     // Seconds with six decimals, the form the segment muxer and "-ss" read without losing precision.
     static QString formatSeconds(std::chrono::microseconds d);
 
@@ -105,6 +134,18 @@ public:
     static QStringList videoEncoderOptions(const QString &encoder);
 
 private:
+    // One segment output of a run.
+    struct SegmentOutput {
+        QString folder;
+        QString prefix = QStringLiteral("Part-");
+        // A cut may come this little before its time (a re-encode's frame times).
+        bool marginBeforeCuts = false;
+        // Named on standard output as each file closes; a run lists one output only.
+        bool listed = true;
+        // Pieces keep the run's times; clips start at zero.
+        bool keepsTimes = false;
+    };
     static QStringList segmentMuxerArguments(const QStringList &times, const QList<ClipSpec> &clips,
-                                             const QString &outputFolder, bool marginBeforeCuts);
+                                             const SegmentOutput &output);
+    static std::chrono::microseconds copySeek(const SegmentCopyRequest &request);
 };

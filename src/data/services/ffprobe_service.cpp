@@ -273,6 +273,7 @@ MediaFile FFprobeService::parseProbeJson(const QString &path, const QString &jso
         entry.type = stream.value(QStringLiteral("codec_type")).toString();
         entry.codec = stream.value(QStringLiteral("codec_name")).toString();
         entry.attachedPicture = isAttachedPicture(stream);
+        entry.reordersFrames = stream.value(QStringLiteral("has_b_frames")).toInteger(0) > 0;
         if (entry.index >= 0) media.streams.append(entry);
     }
 

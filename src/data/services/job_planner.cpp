@@ -221,19 +221,68 @@ QList<ClipSpec> JobPlanner::passClips(const QList<ClipSpec> &clips, qsizetype fr
     return clips.mid(from, limit);
 }
 
-QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
-                                    bool endsThePlan)
+SegmentCopyRequest JobPlanner::copyRequest(const ProcessingJob &job, const Pieces &pieces,
+                                           const QList<ClipSpec> &clips, bool endsThePlan)
 {
-    if (clips.isEmpty()) return {};
     SegmentCopyRequest request;
     request.hasPicture = job.mediaFile.hasVideo();
-    if (!endsThePlan) request.end = clips.last().start + clips.last().duration;
+    if (!endsThePlan && !clips.isEmpty()) request.end = clips.last().start + clips.last().duration;
     request.inputPath = job.mediaFile.path;
     request.outputFolder = job.outputFolder;
     request.clips = clips;
     request.restrictSourceProtocols = true;
     request.streams = pieces.streams;
-    return FFmpegCommandBuilder().buildSegmentCopyCommand(request);
+    if (joinsSoundPerClip(job, pieces)) request.piecesFolder = piecesFolder(job);
+    return request;
+}
+
+QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                    bool endsThePlan)
+{
+    if (clips.isEmpty()) return {};
+    return FFmpegCommandBuilder().buildSegmentCopyCommand(copyRequest(job, pieces, clips, endsThePlan));
+}
+
+bool JobPlanner::joinsSoundPerClip(const ProcessingJob &job, const Pieces &pieces)
+{
+    const MediaFile &media = job.mediaFile;
+    if (pieces.needsVideoEncoder() || !media.hasVideo()) return false;
+    const bool keepsSound = pieces.streams ? !pieces.streams->audio.isEmpty() : media.audioCodec.has_value();
+    if (!keepsSound) return false;
+    // AVI keeps no presentation times, and WebM's codecs store their pictures in order.
+    static const QStringList timed{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")};
+    if (!timed.contains(SplitService::extensionOf(media.fileName).toLower())) return false;
+    for (const MediaStream &stream : media.streams) {
+        if (stream.index == media.videoStreamIndex) return stream.reordersFrames;
+    }
+    return false;
+}
+
+QString JobPlanner::piecesFolder(const ProcessingJob &job)
+{
+    return Paths::join(job.outputFolder, QStringLiteral(".pieces"));
+}
+
+QString JobPlanner::piecePath(const ProcessingJob &job, const ClipSpec &clip, bool sound)
+{
+    QString name = clip.fileName;
+    if (sound && name.startsWith(QStringLiteral("Part-"))) name.replace(0, 5, QStringLiteral("Sound-"));
+    return Paths::join(piecesFolder(job), name);
+}
+
+QStringList JobPlanner::joinCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &passClips,
+                                    const QList<ClipSpec> &clips, bool endsThePlan)
+{
+    const SegmentCopyRequest copy = copyRequest(job, pieces, passClips, endsThePlan);
+    PieceJoinRequest request;
+    for (const ClipSpec &clip : clips) {
+        request.joins.append({.picturePath = piecePath(job, clip, false),
+                              .soundPath = piecePath(job, clip, true),
+                              .outputPath = clipOutputPath(job, clip),
+                              .start = FFmpegCommandBuilder::pieceStart(copy, clip)});
+    }
+    request.streams = pieces.streams;
+    return FFmpegCommandBuilder().buildPieceJoinCommand(request);
 }
 
 QStringList JobPlanner::encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,

@@ -88,6 +88,20 @@ public:
     // clip of the plan comes after them.
     static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
                                    bool endsThePlan);
+    // Whether a copy cuts each clip's sound on its own and joins it to the clip's picture after the
+    // run: a source whose picture is stored out of order (B-frames) in a container that keeps each
+    // packet's time, with a sound to keep.
+    static bool joinsSoundPerClip(const ProcessingJob &job, const Pieces &pieces);
+    // The hidden folder in the job's folder where such a copy writes its pieces.
+    static QString piecesFolder(const ProcessingJob &job);
+    // A piece of a clip in that folder: its picture ("Part-N"), or its sound ("Sound-N").
+    static QString piecePath(const ProcessingJob &job, const ClipSpec &clip, bool sound);
+    // How many clips one run joins: an encoder start costs more than a small clip's join.
+    static constexpr qsizetype kJoinsPerRun = 40;
+    // The argument list of the run that joins the given clips' pieces; passClips are the clips of
+    // the copy run that wrote them.
+    static QStringList joinCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &passClips,
+                                   const QList<ClipSpec> &clips, bool endsThePlan);
     // The argument list of one run that re-encodes the given consecutive clips.
     static QStringList encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
                                      const QString &videoEncoder);
@@ -101,6 +115,8 @@ public:
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
 
 private:
+    static SegmentCopyRequest copyRequest(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                          bool endsThePlan);
     static SplitCommandRequest clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
                                            const QString &videoEncoder);
 };

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 using std::chrono::microseconds;
 
@@ -82,6 +83,19 @@ private:
     void recordClip(const std::optional<QString> &failure);
     // Removes the files of the clips from the current one up to (not including) the given one.
     void removeUnwrittenClips(qsizetype to);
+    // Where the running copy writes the clip at this position of the plan: the clip itself, or
+    // its picture piece when the sound is joined to it afterwards.
+    QString passFilePath(qsizetype position) const;
+    bool joinsSound() const { return !m_piecesFolder.isEmpty(); }
+    // A clip whose pieces the copy has closed: its picture and sound are joined once the run ends.
+    void queueJoin();
+    // The pass's clips are all closed or failed: their pieces are joined, then the next pass runs.
+    void passDone();
+    void joinNext();
+    void joinExited(int exitCode);
+    // A clip the muxer reports as failed after all, whether counted as written or waiting for its join.
+    void failClosedClip(const QString &fileName, const QString &reason);
+    void removePieces(qsizetype from, qsizetype to);
     // A clip counted as written whose closing the muxer reports as failed after all.
     void takeBackClip(const QString &path, const QString &reason);
     // The muxer's list names a file that is not the clip being written: a cut nobody planned.
@@ -146,6 +160,15 @@ private:
     microseconds m_clipDone{0};
     // Where the running one-pass copy started in the source.
     microseconds m_passOrigin{0};
+    // Set while a copy writes pieces: the folder that holds them, and the plan positions of the
+    // clips whose pieces are complete and wait for their join.
+    QString m_piecesFolder;
+    QList<qsizetype> m_joins;
+    // The clips the running join writes; one at a time once a run for several has failed.
+    QList<qsizetype> m_joining;
+    bool m_joinSingly = false;
+    QList<ClipSpec> m_piecesPass;
+    bool m_piecesPassEndsPlan = false;
     std::unique_ptr<FFmpegProcess> m_process;
     QString m_outputPath;
     double m_lastSpeed = 0.0;
@@ -404,11 +427,10 @@ void JobRunner::Run::lineReceived(const QString &line)
         // The list (standard output) and the muxer's complaints (standard error) arrive in no fixed
         // order: a failure to end a clip belongs to the clip it names, whether named yet or not.
         if (const auto failed = ClipVerifier::failedClosing(line)) {
-            const QString name = Paths::fileName(failed->first);
-            if (m_written.contains(JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = name})))
-                takeBackClip(JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = name}), failed->second);
-            else
-                m_failedBeforeClosed.insert(name, failed->second);
+            QString name = Paths::fileName(failed->first);
+            // A sound piece that could not be finished fails its clip like its picture would.
+            if (joinsSound() && name.startsWith(QStringLiteral("Sound-"))) name.replace(0, 6, QStringLiteral("Part-"));
+            failClosedClip(name, failed->second);
             return;
         }
         const QString listed = listedFileName(line);
@@ -532,7 +554,17 @@ void JobRunner::Run::startPass()
     m_passStart = m_clipPosition;
     m_passEnd = m_clipPosition + clips.size();
     m_failedBeforeClosed.clear();
-    m_outputPath = JobPlanner::clipOutputPath(m_job, clips.first());
+    if (m_streamCopy && JobPlanner::joinsSoundPerClip(m_job, m_pieces)) {
+        try {
+            m_piecesFolder = m_owner->m_storage->ensureOutputDirectory(JobPlanner::piecesFolder(m_job));
+        } catch (const std::exception &e) {
+            failJob(tr("The job folder could not be written: %1").arg(ErrorText::forUser(e)));
+            return;
+        }
+        m_piecesPass = clips;
+        m_piecesPassEndsPlan = m_passEnd >= m_plan.size();
+    }
+    m_outputPath = passFilePath(m_clipPosition);
     m_passOrigin = clips.first().start;
     m_clipDone = microseconds(0);
     try {
@@ -556,11 +588,14 @@ bool JobRunner::Run::passClipClosed()
     const QString name = m_plan.at(m_clipPosition).fileName;
     ClipVerifier::Verdict verdict = m_clipCheck.judgeClosedClip(m_outputPath);
     if (m_failedBeforeClosed.contains(name)) verdict = {false, m_failedBeforeClosed.take(name)};
-    recordClip(verdict.written ? std::nullopt : std::optional<QString>(verdict.reason));
+    if (verdict.written && joinsSound())
+        queueJoin();
+    else
+        recordClip(verdict.written ? std::nullopt : std::optional<QString>(verdict.reason));
     if (!reportAndLive(m_latest)) return false;
     m_clipCheck.reset();
     m_clipDone = microseconds(0);
-    if (m_clipPosition < m_plan.size()) m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
+    if (m_clipPosition < m_plan.size()) m_outputPath = passFilePath(m_clipPosition);
     return true;
 }
 
@@ -568,7 +603,7 @@ void JobRunner::Run::recordClip(const std::optional<QString> &failure)
 {
     const ClipSpec &clip = m_plan.at(m_clipPosition);
     if (failure) {
-        m_failures.append({m_outputPath, *failure});
+        m_failures.append({JobPlanner::clipOutputPath(m_job, clip), *failure});
         removePartialClip();
     } else {
         m_written.append(m_outputPath);
@@ -610,7 +645,9 @@ QString JobRunner::Run::listedFileName(const QString &line) const
 
 void JobRunner::Run::unplannedFileClosed(const QString &fileName)
 {
-    const QString path = JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = fileName});
+    const ClipSpec unplanned{.fileName = fileName};
+    const QString path = joinsSound() ? JobPlanner::piecePath(m_job, unplanned, false)
+                                      : JobPlanner::clipOutputPath(m_job, unplanned);
     const QString current = m_outputPath;
     m_outputPath = path;
     removePartialClip();
@@ -621,8 +658,126 @@ void JobRunner::Run::unplannedFileClosed(const QString &fileName)
     const bool nextRunsClip = m_clipPosition == m_passEnd && m_passEnd < m_plan.size() &&
                               fileName == m_plan.at(m_passEnd).fileName;
     if (nextRunsClip || isCancelled() || m_clipPosition == 0) return;
-    const QString before = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition - 1));
-    if (m_written.contains(before)) takeBackClip(before, tr("ffmpeg did not cut this clip where planned."));
+    failClosedClip(m_plan.at(m_clipPosition - 1).fileName, tr("ffmpeg did not cut this clip where planned."));
+}
+
+void JobRunner::Run::failClosedClip(const QString &fileName, const QString &reason)
+{
+    const QString path = JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = fileName});
+    if (m_written.contains(path)) {
+        takeBackClip(path, reason);
+        return;
+    }
+    for (qsizetype i = 0; i < m_joins.size(); ++i) {
+        const qsizetype position = m_joins.at(i);
+        if (m_plan.at(position).fileName != fileName) continue;
+        m_joins.removeAt(i);
+        m_failures.append({path, reason});
+        removePieces(position, position + 1);
+        m_latest = m_latest.copyWith({.failedFiles = m_failures});
+        reportAndLive(m_latest);
+        return;
+    }
+    // Not named yet: the clip fails when it is.
+    m_failedBeforeClosed.insert(fileName, reason);
+}
+
+QString JobRunner::Run::passFilePath(qsizetype position) const
+{
+    const ClipSpec &clip = m_plan.at(position);
+    return joinsSound() ? JobPlanner::piecePath(m_job, clip, false) : JobPlanner::clipOutputPath(m_job, clip);
+}
+
+void JobRunner::Run::queueJoin()
+{
+    m_joins.append(m_clipPosition);
+    m_mediaDone += m_plan.at(m_clipPosition).duration;
+    ++m_clipPosition;
+    m_latest = m_latest.copyWith({.progress = progressNow(false)});
+}
+
+void JobRunner::Run::passDone()
+{
+    if (!joinsSound()) {
+        startNextClip();
+        return;
+    }
+    joinNext();
+}
+
+void JobRunner::Run::joinNext()
+{
+    if (isCancelled()) {
+        finishRun();
+        return;
+    }
+    if (m_joins.isEmpty()) {
+        // Pieces of failed clips, and the one a run may have begun where it stopped.
+        removePieces(m_passStart, m_passEnd + 1);
+        m_joinSingly = false;
+        startNextClip();
+        return;
+    }
+    m_joining = m_joins.mid(0, m_joinSingly ? 1 : JobPlanner::kJoinsPerRun);
+    QList<ClipSpec> clips;
+    for (const qsizetype position : std::as_const(m_joining))
+        clips.append(m_plan.at(position));
+    m_outputPath = JobPlanner::clipOutputPath(m_job, clips.first());
+    startEncoder(JobPlanner::joinCommand(m_job, m_pieces, m_piecesPass, clips, m_piecesPassEndsPlan), &Run::joinExited);
+}
+
+void JobRunner::Run::joinExited(int exitCode)
+{
+    releaseProcess();
+    const QList<qsizetype> joined = std::exchange(m_joining, {});
+    const auto removeOutputs = [this, &joined] {
+        for (const qsizetype position : joined) {
+            m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(position));
+            removePartialClip();
+        }
+    };
+    if (isCancelled()) {
+        removeOutputs();
+        finishRun();
+        return;
+    }
+    if (exitCode != 0 && joined.size() > 1) {
+        // One bad piece stops the whole run: each clip is joined on its own, so only its own fails.
+        removeOutputs();
+        m_joinSingly = true;
+        joinNext();
+        return;
+    }
+    for (const qsizetype position : joined) {
+        m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(position));
+        const std::optional<QString> failure =
+            joined.size() == 1 ? judgeClip(exitCode)
+                               : std::optional<QString>(m_clipCheck.judgeClosedClip(m_outputPath).reason);
+        if (failure && !failure->isEmpty()) {
+            m_failures.append({m_outputPath, *failure});
+            removePartialClip();
+        } else {
+            m_written.append(m_outputPath);
+        }
+        m_joins.removeOne(position);
+        removePieces(position, position + 1);
+    }
+    m_latest = m_latest.copyWith({.completedFiles = m_written, .failedFiles = m_failures});
+    if (!reportAndLive(m_latest)) return;
+    joinNext();
+}
+
+void JobRunner::Run::removePieces(qsizetype from, qsizetype to)
+{
+    if (!joinsSound() || !m_owner) return;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, m_plan.size()); ++i) {
+        for (const bool sound : {false, true}) {
+            try {
+                m_owner->m_storage->deleteFile(JobPlanner::piecePath(m_job, m_plan.at(i), sound));
+            } catch (const std::exception &) {
+            }
+        }
+    }
 }
 
 void JobRunner::Run::removeUnwrittenClips(qsizetype to)
@@ -631,10 +786,11 @@ void JobRunner::Run::removeUnwrittenClips(qsizetype to)
     // exists, and the next run's first when this run cut at its end.
     const QString current = m_outputPath;
     for (qsizetype i = m_clipPosition; i < std::min(to, m_plan.size()); ++i) {
-        m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(i));
+        m_outputPath = passFilePath(i);
         removePartialClip();
     }
     m_outputPath = current;
+    removePieces(m_clipPosition, to);
 }
 
 void JobRunner::Run::passExited(int exitCode)
@@ -642,26 +798,27 @@ void JobRunner::Run::passExited(int exitCode)
     releaseProcess();
     if (isCancelled()) {
         removeUnwrittenClips(m_passEnd + 1);
-        finishRun(m_clipPosition < m_plan.size());
+        // Clips whose pieces wait for their join are not written: their pieces go with the rest.
+        finishRun(m_clipPosition < m_plan.size() && m_joins.isEmpty());
         return;
     }
     if (m_clipPosition >= m_passEnd) {
         // This run's clips are all closed: the next run, if any, goes on from here, without the
         // clip this one may have begun where it stopped.
         removeUnwrittenClips(m_passEnd + 1);
-        startNextClip();
+        passDone();
         return;
     }
     if (exitCode == 0) {
         // Every cut lies on a key frame, so the muxer names every clip; one it did not name was
         // not cut where planned.
         while (m_clipPosition < m_passEnd) {
-            m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
+            m_outputPath = passFilePath(m_clipPosition);
             recordClip(tr("ffmpeg did not cut this clip where planned."));
             if (!reportAndLive(m_latest)) return;
         }
         removeUnwrittenClips(m_passEnd + 1);
-        startNextClip();
+        passDone();
         return;
     }
     const QString reason = judgeClip(exitCode).value_or(tr("ffmpeg stopped while writing this clip."));
@@ -670,17 +827,17 @@ void JobRunner::Run::passExited(int exitCode)
         // at each of its clips again, so all of them fail with it.
         removeUnwrittenClips(m_passEnd + 1);
         while (m_clipPosition < m_passEnd) {
-            m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(m_clipPosition));
+            m_outputPath = passFilePath(m_clipPosition);
             recordClip(reason);
         }
         if (!reportAndLive(m_latest)) return;
-        startNextClip();
+        passDone();
         return;
     }
     // The clip being written fails; the clips after it are written by a new run that starts there.
     recordClip(reason);
     if (!reportAndLive(m_latest)) return;
-    startNextClip();
+    passDone();
 }
 
 void JobRunner::Run::clipExited(int exitCode)
@@ -735,6 +892,8 @@ void JobRunner::Run::failJob(const QString &reason)
     JobProgress progress = m_latest.progress;
     progress.eta.reset();
     m_latest = m_latest.copyWith({.status = JobStatus::failed, .progress = progress, .failureReason = reason});
+    // The pieces' folder goes first, so that a job folder with nothing else in it goes too.
+    cleanUp();
     removeFolderIfEmpty();
     endRun();
 }
@@ -752,6 +911,13 @@ void JobRunner::Run::cleanUp()
 {
     if (m_cleanedUp || !m_temporaryPathsKnown || !m_owner) return;
     m_cleanedUp = true;
+    if (joinsSound()) {
+        removePieces(0, m_plan.size());
+        try {
+            m_owner->m_storage->removeEmptyFolder(m_piecesFolder);
+        } catch (const std::exception &) {
+        }
+    }
     try {
         if (m_watermarkTextWritten) m_owner->m_storage->deleteFile(m_watermarkTextPath);
     } catch (const std::exception &) {

@@ -50,14 +50,17 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<int>("clips");
         QTest::addColumn<int>("bFrames");
+        QTest::addColumn<bool>("sound");
         // A copy writes up to 1000 clips a run, a re-encode up to 250.
         for (const int clips : {100, 101, 1000, 1001}) {
             for (const int bFrames : {0, 2})
-                QTest::addRow("copy, %d clips, %d B-frames", clips, bFrames) << false << clips << bFrames;
+                QTest::addRow("copy, %d clips, %d B-frames", clips, bFrames) << false << clips << bFrames << false;
         }
+        // With B-frames each copied clip's sound is cut apart and joined to its picture.
+        QTest::newRow("copy, 1001 clips, 2 B-frames, sound") << false << 1001 << 2 << true;
         for (const int clips : {100, 101, 250, 251, 1001})
-            QTest::addRow("exact, %d clips, B-frames", clips) << true << clips << 2;
-        QTest::newRow("exact, 251 clips, no B-frames") << true << 251 << 0;
+            QTest::addRow("exact, %d clips, B-frames", clips) << true << clips << 2 << false;
+        QTest::newRow("exact, 251 clips, no B-frames") << true << 251 << 0 << false;
     }
 
     void manyClipsTileTheSource()
@@ -65,6 +68,7 @@ private slots:
         QFETCH(bool, exact);
         QFETCH(int, clips);
         QFETCH(int, bFrames);
+        QFETCH(bool, sound);
 
         TestMedia::VideoSpec shape;
         shape.seconds = clips / 10.0;
@@ -72,10 +76,11 @@ private slots:
         shape.height = 64;
         shape.fps = 30;
         shape.color = QStringLiteral("testsrc");
-        shape.withAudio = false;
+        shape.withAudio = sound;
         shape.keyframeEvery = 3;
         shape.bFrames = bFrames;
-        const QString path = source(QStringLiteral("source %1 b%2.mp4").arg(clips).arg(bFrames), shape);
+        const QString path =
+            source(QStringLiteral("source %1 b%2%3.mp4").arg(clips).arg(bFrames).arg(sound ? QStringLiteral(" sound") : QString()), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.hasVideo());
@@ -95,6 +100,11 @@ private slots:
             QCOMPARE(QFileInfo(clip).fileName(), QStringLiteral("Part-%1.mp4").arg(at + 1));
             QVERIFY2(frameChecksums(clip).size() == 3,
                      qPrintable(QStringLiteral("%1: %2 frames").arg(clip).arg(frameChecksums(clip).size())));
+            // 0.1 s of sound, give or take a packet, on both sides of where one run hands over.
+            if (sound) {
+                const qint64 samples = audioSamples(clip);
+                QVERIFY2(qAbs(samples - 4410) <= 1024, qPrintable(QStringLiteral("%1: %2 samples").arg(clip).arg(samples)));
+            }
         }
         // Together the clips are the source, each frame once and in order (a copy to the bit).
         const QStringList all = frameChecksums(done.completedFiles);

@@ -4,6 +4,7 @@
 #include "support/real_job_rig.h"
 #include "support/test_media.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,6 +22,28 @@ QString probeEntries(const QString &path, const QString &entries)
                     QStringLiteral("-show_entries"), entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
                    &output);
     return output.trimmed();
+}
+
+// The file's stream types in order ("video,audio").
+QString streamTypes(const QString &path)
+{
+    QString output;
+    TestMedia::run(TestMedia::ffprobeProgram(),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                    QStringLiteral("stream=codec_type"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+                   &output);
+    return output.trimmed().split(u'\n').join(u',');
+}
+
+// Each stream's start time in seconds, in order.
+QStringList streamStarts(const QString &path)
+{
+    QString output;
+    TestMedia::run(TestMedia::ffprobeProgram(),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                    QStringLiteral("stream=start_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+                   &output);
+    return output.trimmed().split(u'\n');
 }
 
 } // namespace
@@ -124,9 +147,115 @@ private slots:
         QVERIFY2(done.failedFiles.isEmpty(), qPrintable(done.failedFiles.value(0).reason));
         QCOMPARE(done.completedFiles.size(), 3);
         int frames = 0;
-        for (const QString &clip : done.completedFiles)
+        for (const QString &clip : done.completedFiles) {
             frames += int(ClipChecks::frameChecksums(clip).size());
+            // Every track is kept, in the source's order.
+            QCOMPARE(streamTypes(clip), QStringLiteral("video,audio,audio,subtitle"));
+        }
         QCOMPARE(frames, 150);
+    }
+
+    // A copy of a source with B-frames: the muxer cuts in decode order, which would move the sound
+    // just before each cut into the next clip, hidden there. Each clip's sound begins with its
+    // first picture and the clips' sound together is the source's, within a packet at each join.
+    void copiedSoundFollowsItsPictures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<QString>("codec");
+        QTest::newRow("MP4, 25 fps") << QStringLiteral("b-frames 25.mp4") << 25 << QString();
+        QTest::newRow("MP4, 2 fps") << QStringLiteral("b-frames 2.mp4") << 2 << QString();
+        QTest::newRow("MOV, 25 fps") << QStringLiteral("b-frames 25.mov") << 25 << QString();
+        QTest::newRow("Matroska with Opus, 25 fps") << QStringLiteral("b-frames 25.mkv") << 25 << QStringLiteral("libopus");
+    }
+
+    void copiedSoundFollowsItsPictures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, fps);
+        QFETCH(QString, codec);
+        TestMedia::VideoSpec shape;
+        shape.seconds = 12;
+        shape.width = 64;
+        shape.height = 64;
+        shape.fps = fps;
+        shape.color = QStringLiteral("testsrc");
+        shape.bFrames = 2;
+        shape.keyframeEvery = 4 * fps;
+        shape.audioCodec = codec;
+        const QString path = m_root.filePath(file);
+        QVERIFY(TestMedia::generate(path, shape));
+        const MediaFile media = m_rig.analyze(path);
+        ProcessingJob job = m_rig.job(media);
+        job.splitConfig = SplitConfig::byDuration(4s);
+        const ProcessingJob done = m_rig.run(job);
+        QCOMPARE(done.status, JobStatus::completed);
+        QVERIFY2(done.failedFiles.isEmpty(), qPrintable(done.failedFiles.value(0).reason));
+        QCOMPARE(done.completedFiles.size(), 3);
+        // The pieces the clips were joined from are gone with their folder.
+        QCOMPARE(QDir(done.outputFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+
+        const qint64 sourceSamples = ClipChecks::audioSamples(path);
+        const double rate = double(sourceSamples) / 12.0;
+        // One packet: 1024 samples of AAC, 20 ms of Opus.
+        const double packet = codec.isEmpty() ? 1024.0 : 0.02 * rate;
+        const QStringList sourceStarts = streamStarts(path);
+        QCOMPARE(sourceStarts.size(), 2);
+        const double sourceApart = sourceStarts.at(0).toDouble() - sourceStarts.at(1).toDouble();
+        qint64 total = 0;
+        QStringList frames;
+        for (const QString &clip : done.completedFiles) {
+            const qint64 samples = ClipChecks::audioSamples(clip);
+            QVERIFY2(qAbs(double(samples) - 4.0 * rate) <= packet,
+                     qPrintable(QStringLiteral("%1: %2 s of sound").arg(clip).arg(double(samples) / rate)));
+            total += samples;
+            const QStringList clipFrames = ClipChecks::frameChecksums(clip);
+            QCOMPARE(clipFrames.size(), 4 * fps);
+            frames += clipFrames;
+            // Picture and sound start as far apart as in the source (a codec's priming), within a packet.
+            const QStringList starts = streamStarts(clip);
+            QCOMPARE(starts.size(), 2);
+            const double apart = starts.at(0).toDouble() - starts.at(1).toDouble();
+            QVERIFY2(qAbs(apart - sourceApart) * rate <= packet, qPrintable(clip + u' ' + starts.join(u' ')));
+        }
+        QVERIFY2(qAbs(double(total - sourceSamples)) <= 2 * packet,
+                 qPrintable(QStringLiteral("%1 s of sound for 12 s").arg(double(total) / rate)));
+        QCOMPARE(frames, ClipChecks::frameChecksums(path));
+    }
+
+    // Cancelled while cutting or while joining pieces: the clips already joined stay, nothing else.
+    void cancelledCopyLeavesOnlyItsClips_data()
+    {
+        QTest::addColumn<int>("joined");
+        QTest::newRow("while cutting") << 0;
+        // More clips than one run joins: the first run's clips stay, the pieces of the rest go.
+        QTest::newRow("after the first joins") << 1;
+    }
+
+    void cancelledCopyLeavesOnlyItsClips()
+    {
+        QFETCH(int, joined);
+        TestMedia::VideoSpec shape;
+        shape.seconds = 50;
+        shape.width = 64;
+        shape.height = 64;
+        shape.color = QStringLiteral("testsrc");
+        shape.bFrames = 2;
+        shape.keyframeEvery = 25;
+        const QString path = m_root.filePath(QStringLiteral("to cancel.mp4"));
+        QVERIFY(QFileInfo::exists(path) || TestMedia::generate(path, shape));
+        ProcessingJob job = m_rig.job(m_rig.analyze(path));
+        job.splitConfig = SplitConfig::byDuration(1s);
+        const ProcessingJob done = m_rig.runCancelling(
+            job, [joined](const ProcessingJob &value) { return value.completedFiles.size() >= joined; });
+        QCOMPARE(done.status, JobStatus::cancelled);
+        if (joined > 0) QVERIFY(!done.completedFiles.isEmpty() && done.completedFiles.size() < 50);
+        QStringList names;
+        for (const QString &clip : done.completedFiles)
+            names << QFileInfo(clip).fileName();
+        names.sort();
+        QCOMPARE(QDir(job.outputFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 names);
     }
 };
 
