@@ -220,14 +220,16 @@ QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyReque
 
 QStringList FFmpegCommandBuilder::buildPieceJoinCommand(const PieceJoinRequest &r) const
 {
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
-                     QStringLiteral("-copyts"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-copyts")};
     // Both pieces keep the run's times: shifted alike, the sound stays where it was against the
     // picture, to the packet, instead of each piece being moved to start at zero on its own.
     for (const PieceJoin &join : r.joins) {
         const QString start = u'-' + formatSeconds(join.start);
-        args << QStringLiteral("-itsoffset") << start << QStringLiteral("-i") << join.picturePath
-             << QStringLiteral("-itsoffset") << start << QStringLiteral("-i") << join.soundPath;
+        // Each input option holds for the next input only.
+        for (const QString &piece : {join.picturePath, join.soundPath}) {
+            args << QStringLiteral("-itsoffset") << start << QStringLiteral("-protocol_whitelist") << QStringLiteral("file")
+                 << QStringLiteral("-i") << piece;
+        }
     }
     QList<qint64> all;
     if (r.streams) {
