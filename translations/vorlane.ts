@@ -663,6 +663,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>ffmpeg stopped while writing this clip.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The job folder could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>JobStatus</name>
