@@ -80,8 +80,11 @@ QList<std::pair<QString, QJsonValue>> CliProgressPrinter::progressFields(const P
 QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const ProcessingJob &job)
 {
     QJsonArray failed;
-    for (const ClipFailure &f : job.failedFiles)
-        failed.append(QJsonObject{{QStringLiteral("path"), f.outputPath}, {QStringLiteral("reason"), f.reason}});
+    for (const ClipFailure &f : job.failedFiles) {
+        QJsonObject entry{{QStringLiteral("path"), f.outputPath}, {QStringLiteral("reason"), f.reason}};
+        if (!f.details.isEmpty()) entry.insert(QStringLiteral("details"), f.details);
+        failed.append(entry);
+    }
     QList<std::pair<QString, QJsonValue>> fields = commonFields(job);
     fields.append({{QStringLiteral("completed"), QJsonArray::fromStringList(job.completedFiles)},
                    {QStringLiteral("failed"), failed}});
@@ -197,8 +200,10 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QList<Skip
         else if (job.status != JobStatus::completed)
             line += QStringLiteral(", ") + statusText(job.status);
         writeLine(m_out, line);
-        for (const ClipFailure &f : job.failedFiles)
+        for (const ClipFailure &f : job.failedFiles) {
             writeLine(m_out, tr("    failed %1: %2").arg(Paths::fileName(f.outputPath), f.reason));
+            if (!f.details.isEmpty()) writeLine(m_out, tr("      ffmpeg said: %1").arg(f.details));
+        }
         for (const QString &note : job.notes)
             writeLine(m_out, tr("    note: %1").arg(note));
         if (o.error) writeLine(m_out, tr("    reason: %1").arg(*o.error));

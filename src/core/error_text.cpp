@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace ErrorText {
@@ -70,6 +71,46 @@ bool soundsLikeAnError(const QString &line)
 }
 
 } // namespace
+
+EncoderFailure encoderFailure(const QStringList &outputLines, const QString &outputFolder, const QString &sourcePath)
+{
+    const auto any = [](const QString &line, std::initializer_list<const char *> marks) {
+        for (const char *mark : marks) {
+            if (line.contains(QLatin1String(mark), Qt::CaseInsensitive)) return true;
+        }
+        return false;
+    };
+    const auto names = [](const QString &line, const QString &path) {
+        return !path.isEmpty() && (line.contains(path) || line.contains(QDir::toNativeSeparators(path)));
+    };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("ErrorText", text); };
+    for (auto it = outputLines.crbegin(); it != outputLines.crend(); ++it) {
+        const QString line = printable(*it);
+        if (any(line, {"No space left on device", "Disk quota exceeded", "not enough space on the disk"}))
+            return {tr("The disk is full. Free some space and run the job again."), line};
+        if (any(line, {"Cannot allocate memory", "Out of memory", "Not enough memory"}))
+            return {tr("The computer ran out of memory."), line};
+        const bool clips = names(line, outputFolder);
+        const bool source = !clips && names(line, sourcePath);
+        if (any(line, {"Permission denied", "Access is denied", "Operation not permitted"})) {
+            if (clips) return {tr("Vorlane may not write into the job folder."), line};
+            if (source) return {tr("Vorlane may not read the source file."), line};
+            return {std::nullopt, line};
+        }
+        if (any(line, {"No such file or directory", "cannot find the file", "cannot find the path"})) {
+            if (clips) return {tr("The job folder is no longer there."), line};
+            if (source) return {tr("The source file is no longer there: it was moved, renamed or deleted."), line};
+            return {std::nullopt, line};
+        }
+        if (source && any(line, {"Invalid data found when processing input"}))
+            return {tr("The source file cannot be read: it may be damaged."), line};
+        if (any(line, {"Input/output error"})) {
+            if (source) return {tr("The source file cannot be read."), line};
+            return {std::nullopt, line};
+        }
+    }
+    return {std::nullopt, encoderErrorLine(outputLines)};
+}
 
 bool isEncoderProgress(const QString &line)
 {

@@ -58,48 +58,55 @@ void ClipVerifier::reset()
     *this = ClipVerifier();
 }
 
-ClipVerifier::Verdict ClipVerifier::judge(int exitCode, const QString &outputPath, const QString &encoderReport) const
+ClipVerifier::Verdict ClipVerifier::judge(int exitCode, const QString &outputPath, const QStringList &encoderLines,
+                                          const QString &sourcePath) const
 {
     const QString extension = QFileInfo(outputPath).suffix().toLower();
     if (exitCode != 0) {
         if (!m_containerRefusal.isEmpty()) {
-            return {false, ErrorText::withEncoderLine(
-                               tr("A .%1 file cannot hold one of the source's streams as it is.").arg(extension),
-                               {m_containerRefusal})};
+            return {false, tr("A .%1 file cannot hold one of the source's streams as it is.").arg(extension),
+                    ErrorText::encoderErrorLine({m_containerRefusal})};
         }
-        if (!m_writeError.isEmpty())
-            return {false, ErrorText::withEncoderLine(tr("The clip could not be written."), {m_writeError})};
-        return {false, encoderReport};
+        if (!m_writeError.isEmpty()) return writeFailed(tr("The clip could not be written."), m_writeError, outputPath);
+        const ErrorText::EncoderFailure failure =
+            ErrorText::encoderFailure(encoderLines, QFileInfo(outputPath).absolutePath(), sourcePath);
+        return {false, failure.plain.value_or(tr("ffmpeg could not make this clip.")), failure.line};
     }
     if (!m_writeError.isEmpty())
-        return {false, ErrorText::withEncoderLine(tr("The clip could not be written completely."), {m_writeError})};
-    if (!m_progressEnded) return {false, tr("ffmpeg ended before it reported the clip as finished.")};
+        return writeFailed(tr("The clip could not be written completely."), m_writeError, outputPath);
+    if (!m_progressEnded) return {false, tr("ffmpeg ended before it reported the clip as finished."), {}};
     if (m_nothingWritten)
-        return {false, tr("The clip holds nothing that can be played: no frame or sound falls in its time range.")};
+        return {false, tr("The clip holds nothing that can be played: no frame or sound falls in its time range."), {}};
     return judgeFile(outputPath);
 }
 
 ClipVerifier::Verdict ClipVerifier::judgeClosedClip(const QString &outputPath) const
 {
     if (!m_writeError.isEmpty())
-        return {false, ErrorText::withEncoderLine(tr("The clip could not be written completely."), {m_writeError})};
+        return writeFailed(tr("The clip could not be written completely."), m_writeError, outputPath);
     return judgeFile(outputPath);
 }
 
-std::optional<std::pair<QString, QString>> ClipVerifier::failedClosing(const QString &line)
+std::optional<std::pair<QString, ClipVerifier::Verdict>> ClipVerifier::failedClosing(const QString &line)
 {
     static const QString mark = QStringLiteral("Failure occurred when ending segment '");
     const qsizetype at = line.indexOf(mark);
     const qsizetype end = line.lastIndexOf(QLatin1Char('\''));
     if (at < 0 || end < at + mark.size()) return std::nullopt;
-    return std::pair{line.mid(at + mark.size(), end - at - mark.size()),
-                     ErrorText::withEncoderLine(tr("The clip could not be written completely."), {line.trimmed()})};
+    const QString path = line.mid(at + mark.size(), end - at - mark.size());
+    return std::pair{path, writeFailed(tr("The clip could not be written completely."), line.trimmed(), path)};
+}
+
+ClipVerifier::Verdict ClipVerifier::writeFailed(const QString &sentence, const QString &line, const QString &outputPath)
+{
+    const ErrorText::EncoderFailure failure = ErrorText::encoderFailure({line}, QFileInfo(outputPath).absolutePath(), {});
+    return {false, failure.plain.value_or(sentence), failure.line};
 }
 
 ClipVerifier::Verdict ClipVerifier::judgeFile(const QString &outputPath)
 {
     const QFileInfo file(outputPath);
-    if (!file.isFile()) return {false, tr("ffmpeg reported success but the clip file does not exist.")};
-    if (file.size() == 0) return {false, tr("ffmpeg reported success but the clip file is empty.")};
-    return {true, {}};
+    if (!file.isFile()) return {false, tr("ffmpeg reported success but the clip file does not exist."), {}};
+    if (file.size() == 0) return {false, tr("ffmpeg reported success but the clip file is empty."), {}};
+    return {true, {}, {}};
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -15,8 +16,10 @@ class ClipVerifier {
 public:
     struct Verdict {
         bool written = false;
-        // Why the clip is not a real clip; empty when written.
+        // Why the clip is not a real clip, as a plain sentence; empty when written.
         QString reason;
+        // The encoder's own last error line, where the sentence does not say it all.
+        QString details;
     };
 
     // Every output line of one clip's encoder run, in order.
@@ -24,18 +27,21 @@ public:
     // Forgets what the previous clip's run printed.
     void reset();
 
-    // encoderReport is the failure text made from the run's last lines; it is used as the reason
-    // of a non-zero exit, behind a plainer sentence where the cause is known.
-    Verdict judge(int exitCode, const QString &outputPath, const QString &encoderReport) const;
+    // encoderLines are the run's last lines: a non-zero exit is explained from them, in a plain
+    // sentence where the cause is a common one.
+    Verdict judge(int exitCode, const QString &outputPath, const QStringList &encoderLines,
+                  const QString &sourcePath = {}) const;
     // A clip of a run that writes several: the muxer has named it as closed, so it is complete
     // unless a write failed since reset(); the file must still be there and hold something.
     Verdict judgeClosedClip(const QString &outputPath) const;
     // The muxer of such a run names a clip it could not finish ("Failure occurred when ending
     // segment '<path>'"), possibly only after naming it as closed: the clip's path and the reason.
-    static std::optional<std::pair<QString, QString>> failedClosing(const QString &line);
+    static std::optional<std::pair<QString, Verdict>> failedClosing(const QString &line);
 
 private:
     static Verdict judgeFile(const QString &outputPath);
+    // The sentence for a clip whose writing failed, plainer where the line names a common cause.
+    static Verdict writeFailed(const QString &sentence, const QString &line, const QString &outputPath);
 
     bool m_progressEnded = false;
     bool m_nothingWritten = false;

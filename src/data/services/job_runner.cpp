@@ -80,7 +80,8 @@ private:
     // The muxer of a one-pass copy has closed the clip being written; false when the run stopped.
     bool passClipClosed();
     void passExited(int exitCode);
-    void recordClip(const std::optional<QString> &failure);
+    // Counts the clip at the current position: written, or failed for the verdict's reason.
+    void recordClip(const ClipVerifier::Verdict &verdict);
     // Removes the files of the clips from the current one up to (not including) the given one.
     void removeUnwrittenClips(qsizetype to);
     // Where the running copy writes the clip at this position of the plan: the clip itself, or
@@ -94,10 +95,10 @@ private:
     void joinNext();
     void joinExited(int exitCode);
     // A clip the muxer reports as failed after all, whether counted as written or waiting for its join.
-    void failClosedClip(const QString &fileName, const QString &reason);
+    void failClosedClip(const QString &fileName, const ClipVerifier::Verdict &verdict);
     void removePieces(qsizetype from, qsizetype to);
     // A clip counted as written whose closing the muxer reports as failed after all.
-    void takeBackClip(const QString &path, const QString &reason);
+    void takeBackClip(const QString &path, const ClipVerifier::Verdict &verdict);
     // The muxer's list names a file that is not the clip being written: a cut nobody planned.
     void unplannedFileClosed(const QString &fileName);
     // The segment list's file name, when the line is one of its entries ("Part-3.mp4,0.0,2.0").
@@ -106,7 +107,7 @@ private:
     void clipExited(int exitCode);
     void clipFailedToRun(const QString &message);
     // The one place where a finished encoder run is judged: the reason it failed, or none.
-    std::optional<QString> judgeClip(int exitCode) const;
+    ClipVerifier::Verdict judgeClip(int exitCode) const;
     void releaseProcess();
     void removePartialClip();
     void removeFolderIfEmpty();
@@ -134,7 +135,7 @@ private:
     qsizetype m_passStart = 0;
     qsizetype m_passEnd = 0;
     // Clips the muxer reported it could not finish before naming them as closed, by file name.
-    QHash<QString, QString> m_failedBeforeClosed;
+    QHash<QString, ClipVerifier::Verdict> m_failedBeforeClosed;
     // Said in the job's notes when the key frames allow fewer clips than were asked for.
     QString m_keyframeNote;
     QTimer m_ticker;
@@ -536,16 +537,16 @@ void JobRunner::Run::removeFolderIfEmpty()
     }
 }
 
-std::optional<QString> JobRunner::Run::judgeClip(int exitCode) const
+ClipVerifier::Verdict JobRunner::Run::judgeClip(int exitCode) const
 {
     // A clip counts as written only when it is complete and holds something to play: ffmpeg can
     // exit 0 after failing to write its trailer, or without a single packet written.
-    const ClipVerifier::Verdict verdict = m_clipCheck.judge(exitCode, m_outputPath, JobRunner::describeFailure(m_tail));
-    if (verdict.written) return std::nullopt;
+    const ClipVerifier::Verdict verdict = m_clipCheck.judge(exitCode, m_outputPath, m_tail, m_job.mediaFile.path);
+    if (verdict.written) return verdict;
     // The person sees one sentence; everything the encoder said goes to the diagnostic output.
     qWarning().noquote() << "JobRunner:" << m_outputPath << "not written, ffmpeg exit code" << exitCode << '\n'
                          << m_tail.join(QLatin1Char('\n'));
-    return verdict.reason;
+    return verdict;
 }
 
 void JobRunner::Run::startPass()
@@ -587,11 +588,11 @@ bool JobRunner::Run::passClipClosed()
     if (isCancelled()) return false;
     const QString name = m_plan.at(m_clipPosition).fileName;
     ClipVerifier::Verdict verdict = m_clipCheck.judgeClosedClip(m_outputPath);
-    if (m_failedBeforeClosed.contains(name)) verdict = {false, m_failedBeforeClosed.take(name)};
+    if (m_failedBeforeClosed.contains(name)) verdict = m_failedBeforeClosed.take(name);
     if (verdict.written && joinsSound())
         queueJoin();
     else
-        recordClip(verdict.written ? std::nullopt : std::optional<QString>(verdict.reason));
+        recordClip(verdict);
     if (!reportAndLive(m_latest)) return false;
     m_clipCheck.reset();
     m_clipDone = microseconds(0);
@@ -599,11 +600,11 @@ bool JobRunner::Run::passClipClosed()
     return true;
 }
 
-void JobRunner::Run::recordClip(const std::optional<QString> &failure)
+void JobRunner::Run::recordClip(const ClipVerifier::Verdict &verdict)
 {
     const ClipSpec &clip = m_plan.at(m_clipPosition);
-    if (failure) {
-        m_failures.append({JobPlanner::clipOutputPath(m_job, clip), *failure});
+    if (!verdict.written) {
+        m_failures.append({JobPlanner::clipOutputPath(m_job, clip), verdict.reason, verdict.details});
         removePartialClip();
     } else {
         m_written.append(m_outputPath);
@@ -614,13 +615,13 @@ void JobRunner::Run::recordClip(const std::optional<QString> &failure)
         {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
 }
 
-void JobRunner::Run::takeBackClip(const QString &path, const QString &reason)
+void JobRunner::Run::takeBackClip(const QString &path, const ClipVerifier::Verdict &verdict)
 {
     const qsizetype at = m_written.indexOf(path);
     // Not counted yet: the verifier has seen the write error and fails it when it is named.
     if (at < 0) return;
     m_written.removeAt(at);
-    m_failures.append({path, reason});
+    m_failures.append({path, verdict.reason, verdict.details});
     const QString current = m_outputPath;
     m_outputPath = path;
     removePartialClip();
@@ -658,28 +659,28 @@ void JobRunner::Run::unplannedFileClosed(const QString &fileName)
     const bool nextRunsClip = m_clipPosition == m_passEnd && m_passEnd < m_plan.size() &&
                               fileName == m_plan.at(m_passEnd).fileName;
     if (nextRunsClip || isCancelled() || m_clipPosition == 0) return;
-    failClosedClip(m_plan.at(m_clipPosition - 1).fileName, tr("ffmpeg did not cut this clip where planned."));
+    failClosedClip(m_plan.at(m_clipPosition - 1).fileName, notCutWherePlanned());
 }
 
-void JobRunner::Run::failClosedClip(const QString &fileName, const QString &reason)
+void JobRunner::Run::failClosedClip(const QString &fileName, const ClipVerifier::Verdict &verdict)
 {
     const QString path = JobPlanner::clipOutputPath(m_job, ClipSpec{.fileName = fileName});
     if (m_written.contains(path)) {
-        takeBackClip(path, reason);
+        takeBackClip(path, verdict);
         return;
     }
     for (qsizetype i = 0; i < m_joins.size(); ++i) {
         const qsizetype position = m_joins.at(i);
         if (m_plan.at(position).fileName != fileName) continue;
         m_joins.removeAt(i);
-        m_failures.append({path, reason});
+        m_failures.append({path, verdict.reason, verdict.details});
         removePieces(position, position + 1);
         m_latest = m_latest.copyWith({.failedFiles = m_failures});
         reportAndLive(m_latest);
         return;
     }
     // Not named yet: the clip fails when it is.
-    m_failedBeforeClosed.insert(fileName, reason);
+    m_failedBeforeClosed.insert(fileName, verdict);
 }
 
 QString JobRunner::Run::passFilePath(qsizetype position) const
@@ -750,11 +751,10 @@ void JobRunner::Run::joinExited(int exitCode)
     }
     for (const qsizetype position : joined) {
         m_outputPath = JobPlanner::clipOutputPath(m_job, m_plan.at(position));
-        const std::optional<QString> failure =
-            joined.size() == 1 ? judgeClip(exitCode)
-                               : std::optional<QString>(m_clipCheck.judgeClosedClip(m_outputPath).reason);
-        if (failure && !failure->isEmpty()) {
-            m_failures.append({m_outputPath, *failure});
+        const ClipVerifier::Verdict verdict =
+            joined.size() == 1 ? judgeClip(exitCode) : m_clipCheck.judgeClosedClip(m_outputPath);
+        if (!verdict.written) {
+            m_failures.append({m_outputPath, verdict.reason, verdict.details});
             removePartialClip();
         } else {
             m_written.append(m_outputPath);
@@ -814,14 +814,14 @@ void JobRunner::Run::passExited(int exitCode)
         // not cut where planned.
         while (m_clipPosition < m_passEnd) {
             m_outputPath = passFilePath(m_clipPosition);
-            recordClip(tr("ffmpeg did not cut this clip where planned."));
+            recordClip(notCutWherePlanned());
             if (!reportAndLive(m_latest)) return;
         }
         removeUnwrittenClips(m_passEnd + 1);
         passDone();
         return;
     }
-    const QString reason = judgeClip(exitCode).value_or(tr("ffmpeg stopped while writing this clip."));
+    const ClipVerifier::Verdict reason = judgeClip(exitCode);
     if (m_clipPosition == m_passStart) {
         // The run failed before its first clip was closed: the same cause would stop a run started
         // at each of its clips again, so all of them fail with it.
@@ -874,6 +874,18 @@ void JobRunner::Run::finishRun(bool clipWasRunning)
     JobProgress progress = m_clipsStarted ? progressNow(clipWasRunning) : m_latest.progress;
     // Nothing runs any more: there is nothing left to estimate.
     progress.eta.reset();
+    if (!isCancelled() && m_written.isEmpty() && !m_failures.isEmpty()) {
+        // Not one clip to show for it: the job failed, for its clips' reason when they share one.
+        const QString reason = m_failures.first().reason;
+        const bool shared = std::all_of(m_failures.cbegin(), m_failures.cend(),
+                                        [&reason](const ClipFailure &f) { return f.reason == reason; });
+        m_latest = m_latest.copyWith({.status = JobStatus::failed,
+                                      .progress = progress,
+                                      .failureReason = shared ? tr("No clip was written: %1").arg(reason)
+                                                              : tr("No clip was written.")});
+        endRun();
+        return;
+    }
     m_latest = m_latest.copyWith(
         {.status = isCancelled() ? JobStatus::cancelled : JobStatus::completed, .progress = progress});
     endRun();
@@ -1005,7 +1017,7 @@ std::optional<microseconds> JobRunner::estimateEta(microseconds elapsed, qint64 
     return microseconds(std::llround(eta));
 }
 
-QString JobRunner::describeFailure(const QStringList &tail)
+ClipVerifier::Verdict JobRunner::notCutWherePlanned()
 {
-    return ErrorText::withEncoderLine(tr("ffmpeg could not make this clip."), tail);
+    return {false, tr("ffmpeg did not cut this clip where planned."), {}};
 }

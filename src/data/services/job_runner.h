@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/clip_verifier.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/frame_filter_builder.h"
 #include "data/services/hardware_accel_detector.h"
@@ -50,7 +51,7 @@ protected:
     static std::optional<std::chrono::microseconds> estimateEta(std::chrono::microseconds elapsed, qint64 done,
                                                                 qint64 total);
     // One sentence, with the encoder's last error line where it has one.
-    static QString describeFailure(const QStringList &tail);
+    static ClipVerifier::Verdict notCutWherePlanned();
     // The encoder's position in the clip being made, from a `-progress` record line.
     static std::optional<std::chrono::microseconds> parseOutTime(const QString &line);
 

@@ -36,14 +36,17 @@ inline size_t qHash(const JobProgress &p, size_t seed = 0)
 
 struct ClipFailure {
     QString outputPath;
+    // A plain sentence for the user.
     QString reason;
+    // What the encoder itself said last, for the cases the sentence cannot name; may be empty.
+    QString details;
 
     bool operator==(const ClipFailure &) const = default;
 };
 
 inline size_t qHash(const ClipFailure &f, size_t seed = 0)
 {
-    return Hashing::combine(seed, f.outputPath, f.reason);
+    return Hashing::combine(seed, f.outputPath, f.reason, f.details);
 }
 
 // One source file's job and its live state. Never changed in place.

@@ -354,7 +354,8 @@ private slots:
         QCOMPARE(last.completedFiles, (QStringList{rig.clipPath(1), rig.clipPath(3), rig.clipPath(4)}));
         QCOMPARE(last.failedFiles.size(), 1);
         QCOMPARE(last.failedFiles.first().outputPath, rig.clipPath(2));
-        QVERIFY(last.failedFiles.first().reason.contains(QStringLiteral("No space left")));
+        QCOMPARE(last.failedFiles.first().reason, QStringLiteral("The disk is full. Free some space and run the job again."));
+        QVERIFY(last.failedFiles.first().details.contains(QStringLiteral("No space left")));
         QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-2.mp4")));
     }
 
@@ -486,7 +487,7 @@ private slots:
         QVERIFY(last.completedFiles.isEmpty());
         QCOMPARE(last.failedFiles.size(), 4);
         for (const ClipFailure &failure : last.failedFiles)
-            QVERIFY2(failure.reason.contains(QStringLiteral("Invalid argument")), qPrintable(failure.reason));
+            QVERIFY2(failure.details.contains(QStringLiteral("Invalid argument")), qPrintable(failure.details));
         QVERIFY(rig.clipFiles().isEmpty());
     }
 

@@ -1,5 +1,6 @@
 #include "core/platform/font_locator.h"
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/services/clip_verifier.h"
 #include "data/services/hardware_accel_detector.h"
 #include "data/services/job_runner.h"
 #include "support/controlled_encoder_detector.h"
@@ -23,7 +24,6 @@ namespace {
 
 class TestJobRunner : public JobRunner {
 public:
-    using JobRunner::describeFailure;
     using JobRunner::estimateEta;
     using JobRunner::JobRunner;
     using JobRunner::parseSpeedField;
@@ -199,47 +199,80 @@ private slots:
         QCOMPARE(TestJobRunner::percentThroughClip(-1, 3), 0.0);
     }
 
-    // One plain sentence; the encoder's own last error line follows where it has one, never its
-    // banner, its progress records, object addresses or control characters.
+    // One plain sentence: the common causes in the user's words, anything else in general words.
+    // The encoder's own last error line is kept beside it as the details, never its banner, its
+    // progress records, object addresses or control characters.
     void describesFailure_data()
     {
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("details");
         const QString sentence = QStringLiteral("ffmpeg could not make this clip.");
-        QTest::newRow("no output") << QStringList() << sentence;
-        QTest::newRow("only blanks") << QStringList{QStringLiteral("  "), QString(), QStringLiteral("\t")} << sentence;
+        QTest::newRow("no output") << QStringList() << sentence << QString();
+        QTest::newRow("only blanks") << QStringList{QStringLiteral("  "), QString(), QStringLiteral("\t")} << sentence
+                                     << QString();
         QTest::newRow("last error line, not the closing words")
             << QStringList{QStringLiteral("  a: No such file "), QString(), QStringLiteral("Conversion failed!")}
-            << sentence;
+            << sentence << QString();
+        const QString opening = QStringLiteral("Error initializing output stream 0:0 -- Error while opening encoder");
         QTest::newRow("error line before the closing words")
             << QStringList{QStringLiteral("ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers"),
                            QStringLiteral("  configuration: --prefix=/usr --enable-gpl --disable-error-resilience"),
                            QStringLiteral("[libx264 @ 0x55d0c3a1e2c0] width not divisible by 2 (101x100): invalid"),
-                           QStringLiteral("Error initializing output stream 0:0 -- Error while opening encoder"),
-                           QStringLiteral("Conversion failed!")}
-            << sentence + QStringLiteral(" ffmpeg said: Error initializing output stream 0:0 -- Error while opening encoder");
+                           opening, QStringLiteral("Conversion failed!")}
+            << sentence << opening;
         QTest::newRow("address dropped")
-            << QStringList{QStringLiteral("[mov,mp4,m4a @ 0x7f00aa] moov atom not found: invalid data")}
-            << sentence + QStringLiteral(" ffmpeg said: [mov,mp4,m4a] moov atom not found: invalid data");
+            << QStringList{QStringLiteral("[mov,mp4,m4a @ 0x7f00aa] moov atom not found: invalid data")} << sentence
+            << QStringLiteral("[mov,mp4,m4a] moov atom not found: invalid data");
         QTest::newRow("only the banner")
             << QStringList{QStringLiteral("ffmpeg version 5.1.6 Copyright (c) 2000-2024 the FFmpeg developers"),
                            QStringLiteral("  built with gcc 12 (Debian 12.2.0-14) --enable-libzimg --disable-error"),
                            QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'error.mp4':"),
                            QStringLiteral("frame=   25 fps=0.0 q=-1.0 Lsize=N/A time=00:00:01.00 bitrate=N/A error")}
-            << sentence;
+            << sentence << QString();
         QTest::newRow("progress records skipped")
             << QStringList{QStringLiteral("Invalid argument"), QStringLiteral("progress=end"),
                            QStringLiteral("bitrate=N/A")}
-            << sentence + QStringLiteral(" ffmpeg said: Invalid argument");
+            << sentence << QStringLiteral("Invalid argument");
         QTest::newRow("unprintable characters removed")
-            << QStringList{QStringLiteral("Error \x1b[31mopening\x07 file\r")}
-            << sentence + QStringLiteral(" ffmpeg said: Error [31mopening file");
+            << QStringList{QStringLiteral("Error \x1b[31mopening\x07 file\r")} << sentence
+            << QStringLiteral("Error [31mopening file");
+
+        // The common causes, told apart by the path ffmpeg names first.
+        const auto row = [](const char *name, const QString &line, const QString &reason) {
+            QTest::newRow(name) << QStringList{line, QStringLiteral("Conversion failed!")} << reason << line;
+        };
+        row("disk full", QStringLiteral("[mp4] Error writing trailer of /jobs/clips/Part-1.mp4: No space left on device"),
+            QStringLiteral("The disk is full. Free some space and run the job again."));
+        row("quota", QStringLiteral("av_interleaved_write_frame(): Disk quota exceeded"),
+            QStringLiteral("The disk is full. Free some space and run the job again."));
+        row("source gone", QStringLiteral("/media/talk 1.mp4: No such file or directory"),
+            QStringLiteral("The source file is no longer there: it was moved, renamed or deleted."));
+        row("job folder gone", QStringLiteral("/jobs/clips/Part-1.mp4: No such file or directory"),
+            QStringLiteral("The job folder is no longer there."));
+        row("source not readable", QStringLiteral("/media/talk 1.mp4: Permission denied"),
+            QStringLiteral("Vorlane may not read the source file."));
+        row("job folder not writable", QStringLiteral("/jobs/clips/Part-1.mp4: Permission denied"),
+            QStringLiteral("Vorlane may not write into the job folder."));
+        row("out of memory", QStringLiteral("Error while filtering: Cannot allocate memory"),
+            QStringLiteral("The computer ran out of memory."));
+        QTest::newRow("another file gone: its line, no guess")
+            << QStringList{QStringLiteral("/media/logo.png: No such file or directory"),
+                           QStringLiteral("Error marking filters as finished")}
+            << sentence << QStringLiteral("/media/logo.png: No such file or directory");
+        row("damaged source", QStringLiteral("/media/talk 1.mp4: Invalid data found when processing input"),
+            QStringLiteral("The source file cannot be read: it may be damaged."));
     }
     void describesFailure()
     {
         QFETCH(QStringList, tail);
         QFETCH(QString, reason);
-        QCOMPARE(TestJobRunner::describeFailure(tail), reason);
+        QFETCH(QString, details);
+        const ClipVerifier::Verdict verdict = ClipVerifier().judge(1, QStringLiteral("/jobs/clips/Part-1.mp4"), tail,
+                                                                    QStringLiteral("/media/talk 1.mp4"));
+        QVERIFY(!verdict.written);
+        QCOMPARE(verdict.reason, reason);
+        QCOMPARE(verdict.details, details);
     }
 
     void threeClipsReportEachClipAsItStartsAndEnds()
@@ -453,7 +486,8 @@ private slots:
         QCOMPARE(rec->updates.last().completedFiles.size(), 2);
     }
 
-    void everyClipFailingStillCompletes()
+    // Not one clip written: the job failed, and says so with the clips' shared reason.
+    void everyClipFailingFailsTheJob()
     {
         Rig rig;
         rig.ffmpeg.scripter = [](int, const QStringList &) {
@@ -465,7 +499,8 @@ private slots:
         auto rec = rig.start(rig.job(3s, 1s));
         QTRY_VERIFY(rec->ended());
         const ProcessingJob &last = rec->updates.last();
-        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.status, JobStatus::failed);
+        QCOMPARE(last.failureReason, QStringLiteral("No clip was written: ffmpeg could not make this clip."));
         QVERIFY(last.completedFiles.isEmpty());
         QCOMPARE(last.failedFiles.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -476,11 +511,11 @@ private slots:
         QCOMPARE(afterClips(rec->updates)[1].failedFiles.size(), 1); // emitted values never change afterwards
     }
 
-    // The reason names the last error the encoder printed, however much came after it.
+    // The details name the last error the encoder printed, however much came after it.
     void reasonNamesTheLastErrorLine_data()
     {
         QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("details");
         const QString sentence = QStringLiteral("ffmpeg could not make this clip.");
         QStringList chatty = numberedLines(25);
         chatty.insert(3, QStringLiteral("Error while decoding stream #0:0: Invalid data found when processing input"));
@@ -488,15 +523,14 @@ private slots:
             chatty << QStringLiteral("out_time_us=%1").arg(i) << QStringLiteral("progress=continue");
         QTest::newRow("error among many lines")
             << chatty
-            << sentence + QStringLiteral(" ffmpeg said: Error while decoding stream #0:0: Invalid data found when "
-                                         "processing input");
-        QTest::newRow("no error line") << numberedLines(25) << sentence;
-        QTest::newRow("silent") << QStringList() << sentence;
+            << QStringLiteral("Error while decoding stream #0:0: Invalid data found when processing input");
+        QTest::newRow("no error line") << numberedLines(25) << QString();
+        QTest::newRow("silent") << QStringList() << QString();
     }
     void reasonNamesTheLastErrorLine()
     {
         QFETCH(QStringList, lines);
-        QFETCH(QString, reason);
+        QFETCH(QString, details);
         Rig rig;
         rig.ffmpeg.scripter = [lines](int, const QStringList &) {
             ClipScript s;
@@ -507,7 +541,8 @@ private slots:
         auto rec = rig.start(rig.job(1s, 1s));
         QTRY_VERIFY(rec->ended());
         QCOMPARE(rec->updates.last().failedFiles.size(), 1);
-        QCOMPARE(rec->updates.last().failedFiles[0].reason, reason);
+        QCOMPARE(rec->updates.last().failedFiles[0].reason, QStringLiteral("ffmpeg could not make this clip."));
+        QCOMPARE(rec->updates.last().failedFiles[0].details, details);
     }
 
     // ffmpeg can exit 0 without a usable clip; such a clip is a failure with its reason, and is removed.
@@ -520,10 +555,10 @@ private slots:
         const QString end = QStringLiteral("progress=end");
         QTest::newRow("trailer not written on a full disk")
             << QStringList{end, QStringLiteral("Error writing trailer of Part-1.mp4: No space left on device")} << 0
-            << true << QStringLiteral("The clip could not be written completely. ffmpeg said: Error writing trailer");
-        QTest::newRow("file not closed on a full disk")
-            << QStringList{end, QStringLiteral("Error closing file Part-1.mp4: No space left on device")} << 0 << true
-            << QStringLiteral("The clip could not be written completely. ffmpeg said: Error closing file");
+            << true << QStringLiteral("The disk is full.");
+        QTest::newRow("file not closed")
+            << QStringList{end, QStringLiteral("Error closing file Part-1.mp4: Input/output error")} << 0 << true
+            << QStringLiteral("The clip could not be written completely.");
         QTest::newRow("never finished") << QStringList{QStringLiteral("frame=3")} << 0 << true
                                         << QStringLiteral("ffmpeg ended before it reported the clip as finished.");
         QTest::newRow("nothing encoded")
@@ -536,8 +571,7 @@ private slots:
                                           "currently supported in container"),
                            QStringLiteral("Could not write header for output file #0")}
             << 1 << true
-            << QStringLiteral("A .mp4 file cannot hold one of the source's streams as it is. ffmpeg said: [mp4] Could "
-                              "not find tag for codec subrip");
+            << QStringLiteral("A .mp4 file cannot hold one of the source's streams as it is.");
     }
     void clipsThatAreNotRealClipsFail()
     {
@@ -556,7 +590,7 @@ private slots:
         auto rec = rig.start(rig.job(1s, 1s));
         QTRY_VERIFY(rec->ended());
         const ProcessingJob &last = rec->updates.last();
-        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.status, JobStatus::failed);
         QVERIFY(last.completedFiles.isEmpty());
         QCOMPARE(last.failedFiles.size(), 1);
         QVERIFY2(last.failedFiles[0].reason.startsWith(reasonStart), qPrintable(last.failedFiles[0].reason));

@@ -202,7 +202,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(temporaryFile(QStringLiteral("partlabel"), job)));
     }
 
-    void everyClipFailingStillCompletes()
+    // Every clip failing fails the job; ffmpeg's own words stay in each clip's details.
+    void everyClipFailingFailsTheJob()
     {
         const QString path = source(QStringLiteral("fails.mp4"), {.seconds = 2.0});
         QVERIFY(!path.isEmpty());
@@ -213,12 +214,14 @@ private slots:
         job.watermarkConfig.imagePath = m_root.filePath(QStringLiteral("no such logo.png"));
         const auto rec = runToEnd(job, *m_runner);
         const ProcessingJob &last = rec->updates.last();
-        QCOMPARE(last.status, JobStatus::completed);
+        QCOMPARE(last.status, JobStatus::failed);
+        QVERIFY(!last.failureReason.isEmpty());
         QVERIFY(last.completedFiles.isEmpty());
         QCOMPARE(last.failedFiles.size(), 2);
-        for (const ClipFailure &failure : last.failedFiles)
-            QVERIFY2(failure.reason.startsWith(QStringLiteral("ffmpeg could not make this clip. ffmpeg said: ")),
-                     qPrintable(failure.reason));
+        for (const ClipFailure &failure : last.failedFiles) {
+            QVERIFY2(!failure.reason.contains(QStringLiteral("ffmpeg said")), qPrintable(failure.reason));
+            QVERIFY2(failure.details.contains(QStringLiteral("no such logo.png")), qPrintable(failure.details));
+        }
         QVERIFY(filesIn(folder).isEmpty());
     }
 
