@@ -245,6 +245,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>  skipped (%1): %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>      ffmpeg said: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CliRunner</name>
@@ -347,6 +351,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>ffmpeg reported success but the clip file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ffmpeg could not make this clip.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -470,6 +478,38 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>The operation was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk is full. Free some space and run the job again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer ran out of memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorlane may not write into the job folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vorlane may not read the source file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The job folder is no longer there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source file is no longer there: it was moved, renamed or deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source file cannot be read: it may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source file cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -612,6 +652,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>ETA</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ffmpeg said: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>JobRunner</name>
@@ -639,10 +683,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>The encoder could not be started.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>ffmpeg could not make this clip.</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message numerus="yes">
         <source>The source&apos;s key frames allow %n clip here, not the %1 asked for.</source>
         <translation type="unfinished">
@@ -660,11 +700,15 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ffmpeg stopped while writing this clip.</source>
+        <source>The job folder could not be written: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The job folder could not be written: %1</source>
+        <source>No clip was written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No clip was written.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -719,6 +763,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finished — %1 of %2 clips failed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -972,6 +1020,14 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Zipping…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Finished with failures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ResultsScreen</name>
@@ -1065,6 +1121,14 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Skipped: %1 — %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ffmpeg said: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

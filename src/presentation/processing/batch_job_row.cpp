@@ -49,7 +49,7 @@ void BatchJobRow::setJob(const ProcessingJob &job)
 {
     const JobProgress &p = job.progress;
     m_name->setFullText(job.mediaFile.fileName);
-    m_status->setStatus(job.status);
+    m_status->setJob(job);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
     const int total = int(p.totalClips);
     m_detail->setText((total == 1 ? tr("%1 (%2 / %n clip)", nullptr, total) : tr("%1 (%2 / %n clips)", nullptr, total))

@@ -92,7 +92,7 @@ void JobProgressView::setJob(const ProcessingJob &job)
     m_file->setText(tr("File: %1").arg(job.mediaFile.fileName));
     m_reason->setVisible(job.status == JobStatus::failed && !job.failureReason.isEmpty());
     m_reason->setText(job.failureReason);
-    m_status->setStatus(job.status);
+    m_status->setJob(job);
     m_status->setVisible(job.status != JobStatus::running);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
     m_percent->setText(percentText(p.percent));
@@ -114,6 +114,7 @@ void JobProgressView::setJob(const ProcessingJob &job)
     }
     for (const ClipFailure &failure : job.failedFiles) {
         auto *line = new QLabel(Paths::fileName(failure.outputPath) + QStringLiteral(": ") + failure.reason, m_failures);
+        line->setObjectName(QStringLiteral("failedClip"));
         line->setWordWrap(true);
         QFont small = line->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -121,6 +122,16 @@ void JobProgressView::setJob(const ProcessingJob &job)
         line->setProperty("role", QStringLiteral("error"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_failuresLayout->addWidget(line);
+        // ffmpeg's own words, for the causes the sentence cannot name: quieter, below it.
+        if (failure.details.isEmpty()) continue;
+        auto *details = new QLabel(tr("ffmpeg said: %1").arg(failure.details), m_failures);
+        details->setObjectName(QStringLiteral("failureDetails"));
+        details->setWordWrap(true);
+        details->setFont(small);
+        details->setProperty("role", QStringLiteral("muted"));
+        details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        details->setContentsMargins(12, 0, 0, 4);
+        m_failuresLayout->addWidget(details);
     }
 }
 

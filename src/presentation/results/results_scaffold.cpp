@@ -33,7 +33,9 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     column->setSpacing(0);
 
     m_check = new QLabel;
+    m_check->setObjectName(QStringLiteral("outcomeIcon"));
     m_check->setPixmap(Icons::checkCircle(kCheckSize, colors.primary, kRatio));
+    m_check->setAccessibleName(tr("Completed"));
     m_check->setFixedSize(kCheckSize, kCheckSize);
     column->addWidget(m_check, 0, Qt::AlignHCenter);
     column->addSpacing(16);
@@ -101,6 +103,30 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
         if (const Action action = m_createZipAction) action();
     });
     connect(m_startNewJob, &QPushButton::clicked, this, &ResultsScaffold::startNewJobRequested);
+}
+
+void ResultsScaffold::setOutcome(Outcome outcome)
+{
+    if (outcome == m_outcome) return;
+    m_outcome = outcome;
+    const ThemeColors colors = Theme::colors(Theme::isDark());
+    switch (outcome) {
+    case Outcome::success:
+        m_check->setPixmap(Icons::checkCircle(kCheckSize, colors.primary, kRatio));
+        m_check->setAccessibleName(tr("Completed"));
+        m_frame->setTitle(tr("Completed"));
+        break;
+    case Outcome::partial:
+        m_check->setPixmap(Icons::alertCircle(kCheckSize, colors.warning, kRatio));
+        m_check->setAccessibleName(tr("Finished with failures"));
+        m_frame->setTitle(tr("Finished with failures"));
+        break;
+    case Outcome::failure:
+        m_check->setPixmap(Icons::alertCircle(kCheckSize, colors.error, kRatio));
+        m_check->setAccessibleName(tr("Failed"));
+        m_frame->setTitle(tr("Failed"));
+        break;
+    }
 }
 
 void ResultsScaffold::setContent(const QString &summary, const std::optional<QString> &lastZipPath, bool zipping,

@@ -18,8 +18,13 @@ class ResultsScaffold : public QWidget {
     Q_OBJECT
 public:
     using Action = std::function<void()>;
+    // How the run went, shown by the icon and the title: a failure never looks like a success.
+    enum class Outcome { success, partial, failure };
 
     explicit ResultsScaffold(QWidget *parent = nullptr);
+
+    void setOutcome(Outcome outcome);
+    Outcome outcome() const { return m_outcome; }
 
     // Takes ownership of details (may be null); the previous block is deleted.
     void setContent(const QString &summary, const std::optional<QString> &lastZipPath, bool zipping, Action openFolder,
@@ -49,6 +54,7 @@ private:
     QTimer *m_spinnerTimer = nullptr;
     int m_spinnerAngle = 0;
     bool m_zipFocusParked = false;
+    Outcome m_outcome = Outcome::success;
     Action m_openFolderAction;
     Action m_createZipAction;
 };

@@ -93,6 +93,18 @@ QString ResultsScreen::batchSummary(const WizardState &state)
     return text;
 }
 
+ResultsScaffold::Outcome ResultsScreen::outcomeOf(const QList<ProcessingJob> &jobs)
+{
+    bool anyWritten = false;
+    bool anyFailed = false;
+    for (const ProcessingJob &job : jobs) {
+        anyWritten = anyWritten || !job.completedFiles.isEmpty();
+        anyFailed = anyFailed || job.status == JobStatus::failed || !job.failedFiles.isEmpty();
+    }
+    if (!anyWritten && anyFailed) return ResultsScaffold::Outcome::failure;
+    return anyFailed ? ResultsScaffold::Outcome::partial : ResultsScaffold::Outcome::success;
+}
+
 void ResultsScreen::render(const WizardState &state)
 {
     if (state.isBatchMode())
@@ -115,6 +127,7 @@ void ResultsScreen::renderSingle(const WizardState &state)
             };
         }
     }
+    m_scaffold->setOutcome(state.currentJob ? outcomeOf({*state.currentJob}) : ResultsScaffold::Outcome::success);
     m_scaffold->setContent(singleSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip),
                            state.currentJob ? singleDetails(*state.currentJob) : nullptr);
 }
@@ -137,6 +150,7 @@ void ResultsScreen::renderBatch(const WizardState &state)
             };
         }
     }
+    m_scaffold->setOutcome(outcomeOf(state.batchJobs));
     m_scaffold->setContent(batchSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip),
                            batchDetails(state));
 }
@@ -197,7 +211,28 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(line);
     }
+    addFailedClips(rows, job.failedFiles);
     return block;
+}
+
+void ResultsScreen::addFailedClips(QVBoxLayout *rows, const QList<ClipFailure> &failures)
+{
+    for (const ClipFailure &failure : failures) {
+        auto *line = new QLabel(tr("%1 — failed: %2").arg(Paths::fileName(failure.outputPath), failure.reason));
+        line->setObjectName(QStringLiteral("failedClip"));
+        line->setWordWrap(true);
+        line->setProperty("role", QStringLiteral("error"));
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rows->addWidget(line);
+        if (failure.details.isEmpty()) continue;
+        auto *details = new QLabel(tr("ffmpeg said: %1").arg(failure.details));
+        details->setObjectName(QStringLiteral("failureDetails"));
+        details->setWordWrap(true);
+        details->setProperty("role", QStringLiteral("muted"));
+        details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        details->setContentsMargins(12, 0, 0, 0);
+        rows->addWidget(details);
+    }
 }
 
 QWidget *ResultsScreen::batchDetails(const WizardState &state) const
@@ -217,7 +252,9 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
         name->setFixedWidth(kNameSlotWidth);
         name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(name);
-        row->addWidget(new JobStatusLabel(job.status));
+        auto *status = new JobStatusLabel;
+        status->setJob(job);
+        row->addWidget(status);
         const int written = int(job.completedFiles.size());
         row->addWidget(new QLabel(written == 1 ? tr("%n clip", nullptr, written) : tr("%n clips", nullptr, written)));
         row->addStretch(1);
@@ -229,6 +266,7 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
             reason->setProperty("role", QStringLiteral("error"));
             rows->addWidget(reason);
         }
+        addFailedClips(rows, job.failedFiles);
     }
     for (const SkippedFile &file : state.skippedFiles) {
         auto *line = new QLabel(tr("Skipped: %1 — %2").arg(Paths::fileName(file.path), file.reason));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/results/results_scaffold.h"
 #include "presentation/shared/screen_context.h"
 #include "wizard/wizard_state.h"
 
@@ -11,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class ResultsScaffold;
+class QVBoxLayout;
 class ZipService;
 
 // What the run wrote, the folder, a ZIP of the clips, and the way to a new job.
@@ -27,6 +28,8 @@ public:
 
     static QString singleSummary(const WizardState &state);
     static QString batchSummary(const WizardState &state);
+    // Failure when no clip was written and something failed; partial when anything failed.
+    static ResultsScaffold::Outcome outcomeOf(const QList<ProcessingJob> &jobs);
 
 private:
     void render(const WizardState &state);
@@ -35,6 +38,8 @@ private:
     QWidget *batchDetails(const WizardState &state) const;
     // Where the clips are, why a failed job stopped, and each written clip with its length.
     QWidget *singleDetails(const ProcessingJob &job) const;
+    // Each failed clip named with its reason, and ffmpeg's own words below where there are any.
+    static void addFailedClips(QVBoxLayout *rows, const QList<ClipFailure> &failures);
     void openFolder(const QString &folder);
     void createZip(const std::function<QFuture<QString>()> &write);
     void finishZip(std::exception_ptr error, const std::optional<QString> &zipPath);

@@ -144,6 +144,7 @@ ThemeColors Theme::colors(bool dark)
         c.primaryContainer = t.primary(30);
         c.onPrimaryContainer = t.primary(90);
         c.error = QColor(0xFF, 0xB4, 0xAB);
+        c.warning = QColor(0xFF, 0xB9, 0x5C);
         c.outline = t.neutralVariant(60);
         c.outlineVariant = t.neutralVariant(30);
         c.surface = t.neutral(6);
@@ -156,6 +157,7 @@ ThemeColors Theme::colors(bool dark)
         c.primaryContainer = t.primary(90);
         c.onPrimaryContainer = t.primary(10);
         c.error = QColor(0xBA, 0x1A, 0x1A);
+        c.warning = QColor(0x8A, 0x51, 0x00);
         c.outline = t.neutralVariant(50);
         c.outlineVariant = t.neutralVariant(80);
         c.surface = t.neutral(98);
@@ -230,6 +232,7 @@ QString Theme::styleSheet(bool dark)
              .arg(css(titleBar), css(c.onSurface), css(c.outlineVariant));
     s += QStringLiteral("QLabel[role=\"heading\"] { font-weight: 600; }\n");
     s += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }\n").arg(css(c.mutedText));
+    s += QStringLiteral("QLabel[role=\"warning\"] { color: %1; }\n").arg(css(c.warning));
     s += QStringLiteral("QLabel[role=\"error\"] { color: %1; }\n").arg(css(c.error));
     s += QStringLiteral("QScrollArea#pageScroll, QWidget#pageBody { background: transparent; }\n");
     s += QStringLiteral("QWidget#bottomBar { border-top: 1px solid %1; }\n").arg(css(c.outlineVariant));

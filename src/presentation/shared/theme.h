@@ -13,6 +13,8 @@ struct ThemeColors {
     QColor primaryContainer;
     QColor onPrimaryContainer;
     QColor error;
+    // Finished, but not everything went well.
+    QColor warning;
     QColor outline;
     QColor outlineVariant;
     QColor surface;
@@ -25,7 +27,7 @@ struct ThemeColors {
 //   QFrame objectName "card" (or property card="true"): a card; add highlight=true for a highlighted card
 //   QPushButton variant="filled" / "outlined"
 //   a widget with segmented="true" holding checkable QPushButtons with segment="first"/"middle"/"last"/"only"
-//   QLabel role="titleBar" / "heading" / "muted" / "error"; QLineEdit invalid=true for an error border
+//   QLabel role="titleBar" / "heading" / "muted" / "warning" / "error"; QLineEdit invalid=true for an error border
 class Theme {
 public:
     static ThemeColors colors(bool dark);

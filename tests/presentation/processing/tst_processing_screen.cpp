@@ -198,27 +198,57 @@ private slots:
         if (status != JobStatus::running) QCOMPARE(label(page.screen, "jobStatus"), JobStatusLabel::textFor(status));
     }
 
-    void everyClipFailedStillCompletes()
+    // Failed clips show as failures: a job with none written failed, one with some written
+    // finished in the warning colour, each failed clip named with its reason and ffmpeg's words.
+    void failedClipsAreShownAsFailures_data()
     {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("every clip failed") << 0 << QStringLiteral("Failed") << QStringLiteral("error")
+                                           << QStringList{QStringLiteral("Back")};
+        QTest::newRow("two of five failed") << 3 << QStringLiteral("Finished — 2 of 5 clips failed")
+                                            << QStringLiteral("warning") << QStringList{QStringLiteral("View Results")};
+    }
+    void failedClipsAreShownAsFailures()
+    {
+        QFETCH(int, written);
+        QFETCH(QString, status);
+        QFETCH(QString, role);
+        QFETCH(QStringList, buttons);
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
+        QStringList clips;
         QList<ClipFailure> failures;
-        for (int i = 1; i <= 5; ++i)
-            failures.append({QStringLiteral("D:\\Out\\talk_2025-03-01\\Part-%1.mp4").arg(i),
-                             QStringLiteral("Encoder exited with code 1")});
-        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed,
-                                                                    progress(5, 5, 100, 1, seconds(9), microseconds(0)),
-                                                                    {}, failures));
-        QCOMPARE(label(page.screen, "jobStatus"), QStringLiteral("Completed"));
-        QCOMPARE(label(page.screen, "failedCount"), QStringLiteral("5 clips failed"));
-        QStringList lines;
-        for (QLabel *l : page.screen->findChild<QWidget *>(QStringLiteral("failureLines"))->findChildren<QLabel *>())
+        for (int i = 1; i <= 5; ++i) {
+            const QString path = QStringLiteral("D:\\Out\\talk_2025-03-01\\Part-%1.mp4").arg(i);
+            if (i <= written)
+                clips << path;
+            else
+                failures.append({path, QStringLiteral("ffmpeg could not make this clip."),
+                                 QStringLiteral("Error while opening encoder")});
+        }
+        ProcessingJob job = ScreenHarness::with(*h.cubit.state().currentJob,
+                                                written == 0 ? JobStatus::failed : JobStatus::completed,
+                                                progress(5, 5, 100, 1, seconds(9), microseconds(0)), clips, failures);
+        if (written == 0) job = job.copyWith({.failureReason = QStringLiteral("No clip was written.")});
+        h.jobRunner.streams.last()->push(job);
+        QCOMPARE(label(page.screen, "jobStatus"), status);
+        QCOMPARE(page.screen->findChild<JobStatusLabel *>(QStringLiteral("jobStatus"))->property("role").toString(), role);
+        const int failed = 5 - written;
+        QCOMPARE(label(page.screen, "failedCount"), QStringLiteral("%1 clips failed").arg(failed));
+        QStringList lines, details;
+        for (QLabel *l : page.screen->findChildren<QLabel *>(QStringLiteral("failedClip")))
             lines << l->text();
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines.first(), QStringLiteral("Part-1.mp4: Encoder exited with code 1"));
-        QCOMPARE(lines.last(), QStringLiteral("Part-5.mp4: Encoder exited with code 1"));
-        QCOMPARE(visibleButtons(page.screen), QStringList{QStringLiteral("View Results")});
+        for (QLabel *l : page.screen->findChildren<QLabel *>(QStringLiteral("failureDetails")))
+            details << l->text();
+        QCOMPARE(lines.size(), failed);
+        QCOMPARE(lines.first(), QStringLiteral("Part-%1.mp4: ffmpeg could not make this clip.").arg(written + 1));
+        QCOMPARE(details.size(), failed);
+        QCOMPARE(details.first(), QStringLiteral("ffmpeg said: Error while opening encoder"));
+        QCOMPARE(visibleButtons(page.screen), buttons);
     }
 
     void viewResultsReplacesThePage()

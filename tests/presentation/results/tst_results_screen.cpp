@@ -2,6 +2,7 @@
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_screen.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "presentation/screen_harness.h"
 
 #include <QDir>
@@ -80,14 +81,22 @@ struct Shown {
 class TestResultsScreen : public QObject {
     Q_OBJECT
 private slots:
+    // A failure never looks like a success: the icon and the title say how the run went, and
+    // each failed clip is named with its reason.
     void singleSummary_data()
     {
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("failed");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<bool>("zipOffered");
-        QTest::newRow("five and one") << 5 << 1 << QStringLiteral("5 files created, 1 failed") << true;
-        QTest::newRow("all failed") << 0 << 5 << QStringLiteral("0 files created, 5 failed") << false;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all written") << 5 << 0 << QStringLiteral("5 files created, 0 failed") << true
+                                     << QStringLiteral("Completed");
+        QTest::newRow("five and one") << 5 << 1 << QStringLiteral("5 files created, 1 failed") << true
+                                      << QStringLiteral("Finished with failures");
+        QTest::newRow("all failed") << 0 << 5
+                                    << QStringLiteral("0 files created, 5 failed; the job stopped: No clip was written.")
+                                    << false << QStringLiteral("Failed");
     }
     void singleSummary()
     {
@@ -95,13 +104,23 @@ private slots:
         QFETCH(int, failed);
         QFETCH(QString, summary);
         QFETCH(bool, zipOffered);
+        QFETCH(QString, title);
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         const ProcessingJob job = *h.cubit.state().currentJob;
-        h.jobRunner.streams.last()->push(
-            ScreenHarness::with(job, JobStatus::completed, {}, clips(job.outputFolder, written), failures(failed)));
+        ProcessingJob done = ScreenHarness::with(job, written == 0 ? JobStatus::failed : JobStatus::completed, {},
+                                                 clips(job.outputFolder, written), failures(failed));
+        if (written == 0) done = done.copyWith({.failureReason = QStringLiteral("No clip was written.")});
+        h.jobRunner.streams.last()->push(done);
         Shown page(h);
         QCOMPARE(label(page.screen, "summary"), summary);
+        auto *frame = page.screen->findChild<PageFrame *>();
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), title);
+        QCOMPARE(page.screen->findChild<QLabel *>(QStringLiteral("outcomeIcon"))->accessibleName(), title);
+        const QList<QLabel *> failedLines = page.screen->findChildren<QLabel *>(QStringLiteral("failedClip"));
+        QCOMPARE(failedLines.size(), failed);
+        if (failed > 0) QCOMPARE(failedLines.first()->text(), QStringLiteral("Part-1.mp4 — failed: bad"));
         QCOMPARE(page.enabled(QStringLiteral("Create ZIP")), zipOffered);
         QVERIFY(page.enabled(QStringLiteral("Open Output Folder")));
         QVERIFY(page.enabled(QStringLiteral("Start New Job")));
@@ -279,6 +298,9 @@ private slots:
                  QStringList({QStringLiteral("Completed"), QStringLiteral("Failed"), QStringLiteral("Completed")}));
         QCOMPARE(counted,
                  QStringList({QStringLiteral("4 clips"), QStringLiteral("0 clips"), QStringLiteral("6 clips")}));
+        // Some clips written, one source failed: neither a success nor a failure.
+        QCOMPARE(page.screen->findChild<PageFrame *>()->title(), QStringLiteral("Finished with failures"));
+        QCOMPARE(details->findChildren<QLabel *>(QStringLiteral("failedClip")).size(), 2);
 
         page.press(QStringLiteral("Open Output Folder"));
         QCOMPARE(h.opener.opened, QStringList{dir.path()});

@@ -149,3 +149,17 @@ QPixmap Icons::checkCircle(int size, const QColor &color, qreal devicePixelRatio
         p.drawPath(tick);
     });
 }
+
+QPixmap Icons::alertCircle(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [&color](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(0, 0, 24, 24));
+        // The mark is cut out, so it shows whatever lies behind the icon.
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(24 * 0.455, 24 * 0.22, 24 * 0.09, 24 * 0.38), 24 * 0.045, 24 * 0.045);
+        p.drawEllipse(QRectF(24 * 0.445, 24 * 0.67, 24 * 0.11, 24 * 0.11));
+    });
+}

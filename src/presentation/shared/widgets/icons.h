@@ -18,4 +18,6 @@ public:
     static QPixmap plus(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     // A filled circle with a check mark cut out of it.
     static QPixmap checkCircle(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    // A filled circle with an exclamation mark cut out: something went wrong.
+    static QPixmap alertCircle(int size, const QColor &color, qreal devicePixelRatio = 1.0);
 };
