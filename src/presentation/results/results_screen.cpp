@@ -16,10 +16,13 @@
 #include "presentation/shared/screen_factory.h"
 #include "wizard/wizard_cubit.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -28,6 +31,8 @@
 namespace {
 
 constexpr int kNameSlotWidth = 220;
+// A path wider than this is cut in the middle.
+constexpr int kLongestPathWidth = 520;
 
 } // namespace
 
@@ -157,21 +162,39 @@ void ResultsScreen::renderBatch(const WizardState &state)
 
 namespace {
 
-// The folder as a line the user can select and copy: the way there when no file manager answers.
-QLabel *folderLine(const QString &folder)
+// The folder where the clips are: the way there when no file manager answers. A long path
+// is cut in the middle (the job folder's own name stays), with the whole path as a tooltip and
+// a button that copies it.
+QWidget *folderLine(const QString &folder)
 {
-    auto *line = new QLabel(ResultsScreen::tr("Saved in: %1").arg(QDir::toNativeSeparators(folder)));
+    const QString path = QDir::toNativeSeparators(folder);
+    auto *line = new QWidget;
     line->setObjectName(QStringLiteral("outputFolder"));
-    line->setWordWrap(true);
-    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(8);
+    row->addWidget(new QLabel(ResultsScreen::tr("Saved in:")));
+    auto *shown = new ElidedLabel(path);
+    shown->setObjectName(QStringLiteral("outputFolderPath"));
+    shown->setElideMode(Qt::ElideMiddle);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setMinimumWidth(std::min(shown->fontMetrics().horizontalAdvance(path) + 4, kLongestPathWidth));
+    shown->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(shown, 1);
+    auto *copy = new QPushButton(ResultsScreen::tr("Copy path"));
+    copy->setObjectName(QStringLiteral("copyPath"));
+    copy->setProperty("variant", QStringLiteral("outlined"));
+    copy->setToolTip(ResultsScreen::tr("Copy the folder's path, to paste it into a file manager"));
+    QObject::connect(copy, &QPushButton::clicked, copy, [path] { QGuiApplication::clipboard()->setText(path); });
+    row->addWidget(copy);
     return line;
 }
 
 // Said when no file manager took the request, so that the user still finds the clips.
-QLabel *unopenedLine(const QString &folder)
+QLabel *unopenedLine()
 {
-    auto *line = new QLabel(ResultsScreen::tr("The folder could not be opened here. Open it yourself: %1")
-                                .arg(QDir::toNativeSeparators(folder)));
+    auto *line = new QLabel(ResultsScreen::tr("The folder could not be opened here. Copy its path above and open it "
+                                              "in your file manager."));
     line->setObjectName(QStringLiteral("folderNotOpened"));
     line->setWordWrap(true);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -189,7 +212,7 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     rows->addWidget(folderLine(job.outputFolder));
-    if (m_unopenedFolder) rows->addWidget(unopenedLine(*m_unopenedFolder));
+    if (m_unopenedFolder) rows->addWidget(unopenedLine());
     if (job.status == JobStatus::failed && !job.failureReason.isEmpty()) {
         auto *reason = new QLabel(job.failureReason);
         reason->setObjectName(QStringLiteral("failureReason"));
@@ -243,7 +266,7 @@ QWidget *ResultsScreen::batchDetails(const WizardState &state) const
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     if (state.outputFolder) rows->addWidget(folderLine(*state.outputFolder));
-    if (m_unopenedFolder) rows->addWidget(unopenedLine(*m_unopenedFolder));
+    if (m_unopenedFolder) rows->addWidget(unopenedLine());
     for (const ProcessingJob &job : state.batchJobs) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 4, 0, 4);

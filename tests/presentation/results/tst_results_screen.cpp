@@ -5,7 +5,10 @@
 #include "presentation/shared/widgets/page_frame.h"
 #include "presentation/screen_harness.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -156,14 +159,52 @@ private slots:
         // New rows are shown from the event loop.
         QTRY_VERIFY(!label(page.screen, "folderNotOpened").isEmpty());
         auto *line = page.screen->findChild<QLabel *>(QStringLiteral("folderNotOpened"));
-        QCOMPARE(line->text(), QStringLiteral("The folder could not be opened here. Open it yourself: ") +
-                                   QDir::toNativeSeparators(folder));
-        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(line->text(), QStringLiteral("The folder could not be opened here. Copy its path above and open it in "
+                                              "your file manager."));
+        // The whole sentence is shown, not cut off mid-line.
+        QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()));
+        QCOMPARE(page.screen->findChild<ElidedLabel *>(QStringLiteral("outputFolderPath"))->fullText(),
+                 QDir::toNativeSeparators(folder));
         QVERIFY(page.enabled(QStringLiteral("Open Output Folder")));
 
         h.opener.answer = true;
         page.press(QStringLiteral("Open Output Folder"));
         QTRY_COMPARE(label(page.screen, "folderNotOpened"), QString());
+    }
+
+    // The job folder's path is shown whole where it fits, cut in the middle where it does not
+    // (the job folder's own name stays), and "Copy path" copies all of it.
+    void savedInShowsTheWholePath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("short") << QStringLiteral("/home/ana/Clips");
+        QTest::newRow("long") << QStringLiteral("/home/ana/Videos/Projects/2026/Conference talks/Recordings from the main "
+                                                "hall/Edited versions/For the website/Clips");
+    }
+    void savedInShowsTheWholePath()
+    {
+        QFETCH(QString, folder);
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), folder);
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        h.jobRunner.streams.last()->push(
+            ScreenHarness::with(job, JobStatus::completed, {}, clips(job.outputFolder, 2), {}));
+        Shown page(h);
+        const QString path = QDir::toNativeSeparators(job.outputFolder);
+        auto *shown = page.screen->findChild<ElidedLabel *>(QStringLiteral("outputFolderPath"));
+        QVERIFY(shown && shown->isVisibleTo(page.screen));
+        QCOMPARE(shown->toolTip(), path);
+        QTRY_VERIFY(shown->width() > 0);
+        if (shown->fontMetrics().horizontalAdvance(path) <= shown->width()) {
+            QCOMPARE(shown->text(), path);
+        } else {
+            QVERIFY(shown->text().contains(QChar(0x2026)));
+            // The job folder's own name, at the end, stays readable.
+            QVERIFY2(shown->text().endsWith(QDir::toNativeSeparators(QStringLiteral("/")) + QFileInfo(job.outputFolder).fileName()),
+                     qPrintable(shown->text()));
+        }
+        QTest::mouseClick(page.screen->findChild<QPushButton *>(QStringLiteral("copyPath")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
     }
 
     void noJobYet()
@@ -286,8 +327,9 @@ private slots:
         QWidget *details = page.screen->findChild<QWidget *>(QStringLiteral("batchDetails"));
         QVERIFY(details && details->isVisibleTo(page.screen));
         QStringList names, statuses, counted;
-        for (ElidedLabel *l : details->findChildren<ElidedLabel *>())
-            names << l->fullText();
+        for (ElidedLabel *l : details->findChildren<ElidedLabel *>()) {
+            if (l->objectName() != QStringLiteral("outputFolderPath")) names << l->fullText();
+        }
         for (JobStatusLabel *l : details->findChildren<JobStatusLabel *>())
             statuses << l->text();
         for (QLabel *l : details->findChildren<QLabel *>()) {

@@ -13,6 +13,12 @@ void ElidedLabel::setFullText(const QString &text)
     elide();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()};
@@ -27,6 +33,6 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::elide()
 {
     const int available = contentsRect().width();
-    const QString shown = available > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, available) : m_fullText;
+    const QString shown = available > 0 ? fontMetrics().elidedText(m_fullText, m_mode, available) : m_fullText;
     if (shown != text()) setText(shown);
 }

@@ -9,6 +9,8 @@ public:
     explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    // Where the ellipsis goes; the end by default, the middle for paths.
+    void setElideMode(Qt::TextElideMode mode);
     QString fullText() const { return m_fullText; }
     QSize minimumSizeHint() const override;
 
@@ -19,4 +21,5 @@ private:
     void elide();
 
     QString m_fullText;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };
