@@ -1096,14 +1096,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         </translation>
     </message>
     <message>
-        <source>Saved in: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The folder could not be opened here. Open it yourself: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 — %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1129,6 +1121,26 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>ffmpeg said: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved in:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the folder&apos;s path, to paste it into a file manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder could not be opened here. Copy its path above and open it in your file manager.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The ZIP file was not created: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -69,6 +69,15 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     m_zipBox->hide();
     column->addWidget(m_zipBox);
 
+    m_zipError = new QLabel;
+    m_zipError->setObjectName(QStringLiteral("zipError"));
+    m_zipError->setProperty("role", QStringLiteral("error"));
+    m_zipError->setAlignment(Qt::AlignCenter);
+    m_zipError->setWordWrap(true);
+    m_zipError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_zipError->hide();
+    column->addWidget(m_zipError);
+
     column->addSpacing(32);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -127,6 +136,12 @@ void ResultsScaffold::setOutcome(Outcome outcome)
         m_frame->setTitle(tr("Failed"));
         break;
     }
+}
+
+void ResultsScaffold::setZipError(const QString &reason)
+{
+    m_zipError->setText(reason);
+    m_zipError->setVisible(!reason.isEmpty());
 }
 
 void ResultsScaffold::setContent(const QString &summary, const std::optional<QString> &lastZipPath, bool zipping,

@@ -24,6 +24,8 @@ public:
     explicit ResultsScaffold(QWidget *parent = nullptr);
 
     void setOutcome(Outcome outcome);
+    // Why the last ZIP was not written, under the buttons' row; empty hides it.
+    void setZipError(const QString &reason);
     Outcome outcome() const { return m_outcome; }
 
     // Takes ownership of details (may be null); the previous block is deleted.
@@ -48,6 +50,7 @@ private:
     QPointer<QWidget> m_details;
     QWidget *m_zipBox = nullptr;
     QLabel *m_zipLine = nullptr;
+    QLabel *m_zipError = nullptr;
     QPushButton *m_openFolder = nullptr;
     QPushButton *m_createZip = nullptr;
     QPushButton *m_startNewJob = nullptr;

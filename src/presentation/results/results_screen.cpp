@@ -18,6 +18,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -135,6 +136,7 @@ void ResultsScreen::renderSingle(const WizardState &state)
     m_scaffold->setOutcome(state.currentJob ? outcomeOf({*state.currentJob}) : ResultsScaffold::Outcome::success);
     m_scaffold->setContent(singleSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip),
                            state.currentJob ? singleDetails(*state.currentJob) : nullptr);
+    m_scaffold->setZipError(m_zipError);
 }
 
 void ResultsScreen::renderBatch(const WizardState &state)
@@ -158,6 +160,7 @@ void ResultsScreen::renderBatch(const WizardState &state)
     m_scaffold->setOutcome(outcomeOf(state.batchJobs));
     m_scaffold->setContent(batchSummary(state), m_lastZipPath, m_zipping, std::move(open), std::move(zip),
                            batchDetails(state));
+    m_scaffold->setZipError(m_zipError);
 }
 
 namespace {
@@ -328,11 +331,16 @@ void ResultsScreen::createZip(const std::function<QFuture<QString>()> &write)
 
 void ResultsScreen::finishZip(std::exception_ptr error, const std::optional<QString> &zipPath)
 {
+    m_zipError.clear();
     if (error) {
-        // Nothing is shown: the button comes back and an earlier "ZIP created" line stays.
+        // The button comes back, an earlier "ZIP created" line stays, and the reason is shown.
         qWarning().noquote() << "Writing the ZIP file failed:" << ErrorText::forDiagnostics(error);
+        const QString reason = ErrorText::forUser(error);
+        const QString folder = zipPath ? QFileInfo(*zipPath).absolutePath() : QString();
+        m_zipError = tr("The ZIP file was not created: %1")
+                         .arg(ErrorText::encoderFailure({reason}, folder, {}).plain.value_or(reason));
     }
-    if (zipPath) m_lastZipPath = zipPath;
+    if (zipPath && !error) m_lastZipPath = zipPath;
     m_zipping = false;
     render(m_context.controller()->state());
 }

@@ -50,6 +50,8 @@ private:
     Clock m_clock;
     bool m_zipping = false;
     std::optional<QString> m_lastZipPath;
+    // Why the last ZIP could not be written; empty once one is.
+    QString m_zipError;
     // The folder that the desktop did not open, shown with its path until an open succeeds.
     std::optional<QString> m_unopenedFolder;
 };

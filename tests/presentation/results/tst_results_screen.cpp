@@ -298,6 +298,14 @@ private slots:
         page.press(QStringLiteral("Create ZIP"));
         QTRY_VERIFY(page.enabled(QStringLiteral("Create ZIP")));
         QCOMPARE(label(page.screen, "zipLine"), line);
+        // The button does not just come back: the reason is said.
+        QVERIFY2(label(page.screen, "zipError").startsWith(QStringLiteral("The ZIP file was not created: ")),
+                 qPrintable(label(page.screen, "zipError")));
+
+        // A ZIP that works again takes the reason away.
+        writeFile(written.first());
+        page.press(QStringLiteral("Create ZIP"));
+        QTRY_VERIFY(label(page.screen, "zipError").isEmpty());
     }
 
     void batchSummaryRowsAndZip()
