@@ -249,6 +249,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>      ffmpeg said: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>    %1  %2  %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CliRunner</name>
@@ -1095,10 +1099,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
             <numerusform></numerusform>
         </translation>
     </message>
-    <message>
-        <source>%1 — %2</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message numerus="yes">
         <source>%n clip</source>
         <translation type="unfinished">
@@ -1141,6 +1141,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>The ZIP file was not created: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2 — %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -86,8 +87,18 @@ QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const Pro
         failed.append(entry);
     }
     QList<std::pair<QString, QJsonValue>> fields = commonFields(job);
-    fields.append({{QStringLiteral("completed"), QJsonArray::fromStringList(job.completedFiles)},
-                   {QStringLiteral("failed"), failed}});
+    // Each written clip as it was written: its real length (a copy cuts on key frames) and size.
+    QHash<QString, WrittenClip> facts;
+    for (const WrittenClip &clip : job.writtenClips)
+        facts.insert(clip.path, clip);
+    QJsonArray completed;
+    for (const QString &path : job.completedFiles) {
+        const WrittenClip clip = facts.value(path, WrittenClip{path, {}, 0});
+        completed.append(QJsonObject{{QStringLiteral("path"), path},
+                                     {QStringLiteral("duration"), seconds(clip.duration)},
+                                     {QStringLiteral("bytes"), clip.bytes}});
+    }
+    fields.append({{QStringLiteral("completed"), completed}, {QStringLiteral("failed"), failed}});
     return fields;
 }
 
@@ -200,6 +211,11 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QList<Skip
         else if (job.status != JobStatus::completed)
             line += QStringLiteral(", ") + statusText(job.status);
         writeLine(m_out, line);
+        for (const WrittenClip &clip : job.writtenClips) {
+            writeLine(m_out, tr("    %1  %2  %3")
+                                 .arg(Paths::fileName(clip.path), FormatUtils::duration(clip.duration),
+                                      FormatUtils::bytes(clip.bytes)));
+        }
         for (const ClipFailure &f : job.failedFiles) {
             writeLine(m_out, tr("    failed %1: %2").arg(Paths::fileName(f.outputPath), f.reason));
             if (!f.details.isEmpty()) writeLine(m_out, tr("      ffmpeg said: %1").arg(f.details));

@@ -62,6 +62,7 @@ private slots:
         }
         // The human summary names the job folder and what was written.
         QVERIFY2(r.out.contains(job + QStringLiteral(": 2 clips written")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("    Part-1.mp4  00:01  ")), qPrintable(r.out));
     }
 
     // Frame, text watermark and part number on a source with awkward characters in its name.
@@ -101,6 +102,19 @@ private slots:
         QVERIFY(last.value(QStringLiteral("eta")).isNull());
         QCOMPARE(last.value(QStringLiteral("completedCount")).toInt(), 2);
         QCOMPARE(last.value(QStringLiteral("file")).toString(), source);
+
+        // The summary lists each written clip with its length and size as written.
+        const QJsonObject summary = QJsonDocument::fromJson(CliTestRun::lines(r.out).constLast().toUtf8()).object();
+        const QJsonArray completed =
+            summary.value(QStringLiteral("summary")).toArray().first().toObject().value(QStringLiteral("completed")).toArray();
+        QCOMPARE(completed.size(), 2);
+        for (const QJsonValue &value : completed) {
+            const QJsonObject clip = value.toObject();
+            const QString path = clip.value(QStringLiteral("path")).toString();
+            QCOMPARE(qint64(clip.value(QStringLiteral("bytes")).toDouble()), QFileInfo(path).size());
+            QVERIFY2(qAbs(clip.value(QStringLiteral("duration")).toDouble() - TestMedia::durationSeconds(path)) < 0.05,
+                     qPrintable(QString::number(clip.value(QStringLiteral("duration")).toDouble())));
+        }
     }
 
     void batchOfTwo()

@@ -8,6 +8,7 @@
 #include "data/services/job_planner.h"
 #include "core/paths.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QTimer>
 #include <QtDebug>
@@ -97,6 +98,9 @@ private:
     // A clip the muxer reports as failed after all, whether counted as written or waiting for its join.
     void failClosedClip(const QString &fileName, const ClipVerifier::Verdict &verdict);
     void removePieces(qsizetype from, qsizetype to);
+    // Keeps what a written clip is: its length as the encoder reported it (or as planned, when it
+    // did not) and its size on disk.
+    void noteWritten(const QString &path, microseconds reported, microseconds planned);
     // A clip counted as written whose closing the muxer reports as failed after all.
     void takeBackClip(const QString &path, const ClipVerifier::Verdict &verdict);
     // The muxer's list names a file that is not the clip being written: a cut nobody planned.
@@ -153,7 +157,13 @@ private:
     bool m_streamCopy = false;
     microseconds m_stopwatchStart{0};
     QList<QString> m_written;
+    QHash<QString, WrittenClip> m_writtenFacts;
     QList<ClipFailure> m_failures;
+    // The clip lengths the encoder reports: the last progress time of a run for one clip, the
+    // segment list's start and end for a run of many (kept per clip while it waits for its join).
+    microseconds m_lastOutTime{-1};
+    microseconds m_closedLength{-1};
+    QHash<qsizetype, microseconds> m_joinLengths;
 
     qsizetype m_clipPosition = 0;
     // Media time of the clips already ended, and how far the encoder is in the current one.
@@ -415,6 +425,7 @@ bool JobRunner::Run::startEncoder(const QStringList &arguments, void (Run::*exit
     }
     m_tail.clear();
     m_clipCheck.reset();
+    m_lastOutTime = microseconds(-1);
     FFmpegProcess *process = m_process.get();
     connect(process, &FFmpegProcess::lineReceived, this, &Run::lineReceived);
     connect(process, &FFmpegProcess::exited, this, exited);
@@ -436,6 +447,14 @@ void JobRunner::Run::lineReceived(const QString &line)
         }
         const QString listed = listedFileName(line);
         if (!listed.isEmpty()) {
+            const QStringList fields = line.split(QLatin1Char(','));
+            bool startRead = false, endRead = false;
+            const double start = fields.value(1).toDouble(&startRead), end = fields.value(2).toDouble(&endRead);
+            // Pieces keep the source's times, where the list's first start says nothing: their
+            // clips are as long as the key frames they were planned on.
+            m_closedLength = startRead && endRead && end >= start && !joinsSound()
+                                 ? microseconds(std::llround((end - start) * 1e6))
+                                 : microseconds(-1);
             if (m_clipPosition < m_passEnd && listed == m_plan.at(m_clipPosition).fileName)
                 passClipClosed();
             else
@@ -455,6 +474,7 @@ void JobRunner::Run::lineReceived(const QString &line)
         return;
     }
     if (const auto position = JobRunner::parseOutTime(line)) {
+        m_lastOutTime = *position;
         // A run for many clips is still writing its last progress record after its last clip.
         if (m_clipPosition >= (m_onePass ? m_passEnd : m_plan.size())) return;
         const ClipSpec &clip = m_plan.at(m_clipPosition);
@@ -608,6 +628,7 @@ void JobRunner::Run::recordClip(const ClipVerifier::Verdict &verdict)
         removePartialClip();
     } else {
         m_written.append(m_outputPath);
+        noteWritten(m_outputPath, m_onePass ? m_closedLength : m_lastOutTime, clip.duration);
     }
     m_mediaDone += clip.duration;
     ++m_clipPosition;
@@ -692,6 +713,7 @@ QString JobRunner::Run::passFilePath(qsizetype position) const
 void JobRunner::Run::queueJoin()
 {
     m_joins.append(m_clipPosition);
+    m_joinLengths.insert(m_clipPosition, m_closedLength);
     m_mediaDone += m_plan.at(m_clipPosition).duration;
     ++m_clipPosition;
     m_latest = m_latest.copyWith({.progress = progressNow(false)});
@@ -758,6 +780,7 @@ void JobRunner::Run::joinExited(int exitCode)
             removePartialClip();
         } else {
             m_written.append(m_outputPath);
+            noteWritten(m_outputPath, m_joinLengths.take(position), m_plan.at(position).duration);
         }
         m_joins.removeOne(position);
         removePieces(position, position + 1);
@@ -910,8 +933,19 @@ void JobRunner::Run::failJob(const QString &reason)
     endRun();
 }
 
+void JobRunner::Run::noteWritten(const QString &path, microseconds reported, microseconds planned)
+{
+    const qint64 bytes = QFileInfo(path).size();
+    m_writtenFacts.insert(path, {path, reported.count() >= 0 ? reported : planned, bytes});
+}
+
 void JobRunner::Run::endRun()
 {
+    QList<WrittenClip> written;
+    written.reserve(m_written.size());
+    for (const QString &path : std::as_const(m_written))
+        written.append(m_writtenFacts.value(path, WrittenClip{path, {}, QFileInfo(path).size()}));
+    m_latest = m_latest.copyWith({.writtenClips = written});
     cleanUp();
     if (isActive()) m_owner->m_active = nullptr;
     const QPointer<Run> self(this);

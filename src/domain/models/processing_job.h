@@ -49,6 +49,20 @@ inline size_t qHash(const ClipFailure &f, size_t seed = 0)
     return Hashing::combine(seed, f.outputPath, f.reason, f.details);
 }
 
+// A clip the run wrote, as written: its length from the encoder's own account and its size.
+struct WrittenClip {
+    QString path;
+    std::chrono::microseconds duration{0};
+    qint64 bytes = 0;
+
+    bool operator==(const WrittenClip &) const = default;
+};
+
+inline size_t qHash(const WrittenClip &c, size_t seed = 0)
+{
+    return Hashing::combine(seed, c.path, c.duration, c.bytes);
+}
+
 // One source file's job and its live state. Never changed in place.
 struct ProcessingJob {
     QString id;
@@ -61,6 +75,8 @@ struct ProcessingJob {
     JobStatus status = JobStatus::queued;
     JobProgress progress;
     QList<QString> completedFiles;
+    // The same clips with their real lengths and sizes, once the job has ended.
+    QList<WrittenClip> writtenClips;
     QList<ClipFailure> failedFiles;
     // Why a failed job failed, as a sentence for the user; empty otherwise.
     QString failureReason;
@@ -71,6 +87,7 @@ struct ProcessingJob {
         std::optional<JobStatus> status;
         std::optional<JobProgress> progress;
         std::optional<QList<QString>> completedFiles;
+        std::optional<QList<WrittenClip>> writtenClips;
         std::optional<QList<ClipFailure>> failedFiles;
         std::optional<QString> failureReason;
         std::optional<QList<QString>> notes;
@@ -83,6 +100,7 @@ struct ProcessingJob {
         if (c.status) r.status = *c.status;
         if (c.progress) r.progress = *c.progress;
         if (c.completedFiles) r.completedFiles = *c.completedFiles;
+        if (c.writtenClips) r.writtenClips = *c.writtenClips;
         if (c.failedFiles) r.failedFiles = *c.failedFiles;
         if (c.failureReason) r.failureReason = *c.failureReason;
         if (c.notes) r.notes = *c.notes;
@@ -95,7 +113,8 @@ struct ProcessingJob {
 inline size_t qHash(const ProcessingJob &j, size_t seed = 0)
 {
     return Hashing::combine(seed, j.id, j.mediaFile, j.outputFolder, j.splitConfig, j.watermarkConfig, j.frameConfig,
-                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.failedFiles, j.failureReason,
+                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.writtenClips, j.failedFiles,
+                            j.failureReason,
                             j.notes);
 }
 

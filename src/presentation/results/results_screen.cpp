@@ -6,7 +6,6 @@
 #include "core/format_utils.h"
 #include "core/paths.h"
 #include "data/platform/folder_opener.h"
-#include "data/services/split_service.h"
 #include "data/services/zip_planner.h"
 #include "data/services/zip_service.h"
 #include "presentation/shared/widgets/elided_label.h"
@@ -223,16 +222,17 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
         reason->setProperty("role", QStringLiteral("error"));
         rows->addWidget(reason);
     }
-    // Each clip's length comes from the same plan that made it.
-    QHash<QString, std::chrono::microseconds> lengths;
-    for (const ClipSpec &clip : SplitService().planClips(job.splitConfig, job.mediaFile))
-        lengths.insert(clip.fileName, clip.duration);
+    // Each clip as the run wrote it: a copy cut on key frames is often longer or shorter than planned.
+    QHash<QString, WrittenClip> written;
+    for (const WrittenClip &clip : job.writtenClips)
+        written.insert(clip.path, clip);
     for (const QString &path : job.completedFiles) {
         const QString name = Paths::fileName(path);
-        const auto length = lengths.constFind(name);
-        auto *line = new QLabel(length == lengths.cend()
-                                    ? name
-                                    : tr("%1 — %2").arg(name, FormatUtils::duration(*length)));
+        const auto clip = written.constFind(path);
+        auto *line = new QLabel(clip == written.cend() ? name
+                                                       : tr("%1 — %2 — %3")
+                                                             .arg(name, FormatUtils::duration(clip->duration),
+                                                                  FormatUtils::bytes(clip->bytes)));
         line->setObjectName(QStringLiteral("writtenClip"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(line);

@@ -309,8 +309,14 @@ private slots:
         QCOMPARE(ends[3].progress, progress(3, 3, 0.0, 30s, 0s));
         QCOMPARE(ends[3].progress.percent, 100.0);
         // Nothing runs after the end: no estimate is shown.
-        QCOMPARE(ends[4], ends[3].copyWith({.status = JobStatus::completed, .progress = progress(3, 3, 0.0, 30s, std::nullopt)}));
+        QCOMPARE(ends[4], ends[3].copyWith({.status = JobStatus::completed,
+                                            .progress = progress(3, 3, 0.0, 30s, std::nullopt),
+                                            .writtenClips = ends[4].writtenClips}));
         QCOMPARE(ends[4].completedFiles, all);
+        // The ended job tells each clip as written.
+        QCOMPARE(ends[4].writtenClips.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ends[4].writtenClips[i].path, all[i]);
         QVERIFY(ends[4].failedFiles.isEmpty());
 
         QCOMPARE(rig.clipFiles(), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),

@@ -223,6 +223,50 @@ private slots:
         QCOMPARE(frames, ClipChecks::frameChecksums(path));
     }
 
+    // The ended job tells each clip as it was written: its real length (a copy cuts on key
+    // frames, not where planned) and its size, whether one run wrote many clips or one each.
+    void writtenClipsCarryTheirRealLengths_data()
+    {
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<int>("bFrames");
+        QTest::addColumn<int>("every");
+        QTest::newRow("copy on key frames") << false << 0 << 5;
+        QTest::newRow("copy with its sound joined") << false << 2 << 5;
+        QTest::newRow("exact, a run per clip") << true << 0 << 12;
+    }
+
+    void writtenClipsCarryTheirRealLengths()
+    {
+        QFETCH(bool, exact);
+        QFETCH(int, bFrames);
+        QFETCH(int, every);
+        TestMedia::VideoSpec shape;
+        shape.seconds = 24;
+        shape.width = 64;
+        shape.height = 64;
+        shape.color = QStringLiteral("testsrc");
+        shape.bFrames = bFrames;
+        shape.keyframeEvery = 100;
+        const QString path = m_root.filePath(QStringLiteral("lengths b%1.mp4").arg(bFrames));
+        QVERIFY(QFileInfo::exists(path) || TestMedia::generate(path, shape));
+        ProcessingJob job = m_rig.job(m_rig.analyze(path));
+        job.splitConfig = SplitConfig::byDuration(std::chrono::seconds(every));
+        job.splitConfig.exactCuts = exact;
+        const ProcessingJob done = m_rig.run(job);
+        QCOMPARE(done.status, JobStatus::completed);
+        QCOMPARE(done.writtenClips.size(), done.completedFiles.size());
+        QVERIFY(!done.writtenClips.isEmpty());
+        for (const WrittenClip &clip : done.writtenClips) {
+            QVERIFY(done.completedFiles.contains(clip.path));
+            QCOMPARE(clip.bytes, QFileInfo(clip.path).size());
+            // Key frames every 4 s: a copy's clips are 4 or 8 s long, never the 5 s planned.
+            const double frames = double(ClipChecks::frameChecksums(clip.path).size()) / 25.0;
+            const double told = double(clip.duration.count()) / 1e6;
+            QVERIFY2(qAbs(told - frames) <= 0.041, qPrintable(QStringLiteral("%1: %2 s told, %3 s of pictures")
+                                                                  .arg(clip.path).arg(told).arg(frames)));
+        }
+    }
+
     // Cancelled while cutting or while joining pieces: the clips already joined stay, nothing else.
     void cancelledCopyLeavesOnlyItsClips_data()
     {

@@ -133,6 +133,26 @@ private slots:
         QCOMPARE(h.opener.opened, QStringList{job.outputFolder});
     }
 
+    // The clip list shows each clip as the run wrote it, not as planned: a copy cut on key
+    // frames gives other lengths than the 5 s asked for.
+    void clipListShowsTheRealClips()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        const QStringList written = clips(job.outputFolder, 2);
+        ProcessingJob done = ScreenHarness::with(job, JobStatus::completed, {}, written);
+        done = done.copyWith({.writtenClips = QList<WrittenClip>{{written[0], std::chrono::seconds(4), 1536},
+                                                                 {written[1], std::chrono::seconds(6), 3 * 1024 * 1024}}});
+        h.jobRunner.streams.last()->push(done);
+        Shown page(h);
+        QStringList lines;
+        for (QLabel *l : page.screen->findChildren<QLabel *>(QStringLiteral("writtenClip")))
+            lines << l->text();
+        QCOMPARE(lines, (QStringList{QStringLiteral("Part-1.mp4 — 00:04 — 1.50 KB"),
+                                     QStringLiteral("Part-2.mp4 — 00:06 — 3.00 MB")}));
+    }
+
     // When no file manager takes the request, the user is told and gets the path to copy; a
     // later open that works takes the message away.
     void folderThatDoesNotOpenShowsItsPath_data()
