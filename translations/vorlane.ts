@@ -365,12 +365,20 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
 <context>
     <name>CloseWhileRunningGuard</name>
     <message>
-        <source>Stop processing?</source>
+        <source>Cancel processing?</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>A job is still running. Stop it and close Vorlane? The clip being written is removed.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n clip is finished and will be kept. Stop the rest and close Vorlane?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clips are finished and will be kept. Stop the rest and close Vorlane?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -993,6 +1001,12 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message numerus="yes">
         <source>%n clips are finished and will be kept. Stop the rest?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clip is finished and will be kept. Stop the rest?</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>

@@ -911,6 +911,11 @@ void JobRunner::Run::finishRun(bool clipWasRunning)
     }
     m_latest = m_latest.copyWith(
         {.status = isCancelled() ? JobStatus::cancelled : JobStatus::completed, .progress = progress});
+    if (isCancelled()) {
+        // A job folder the cancel left empty goes, as after a failure.
+        cleanUp();
+        removeFolderIfEmpty();
+    }
     endRun();
 }
 

@@ -51,14 +51,26 @@ bool CloseWhileRunningGuard::eventFilter(QObject *watched, QEvent *event)
     if (!isRunning(m_cubit->state())) return false;
     event->ignore();
     if (m_closing) return true;
-    const bool stop = m_dialogs && m_dialogs->confirm(m_window, tr("Stop processing?"),
-                                                      tr("A job is still running. Stop it and close Vorlane? The "
-                                                         "clip being written is removed."));
+    const int done = int(finishedClips(m_cubit->state()));
+    const bool stop = done == 0 || !m_dialogs ||
+                      m_dialogs->confirm(m_window, tr("Cancel processing?"),
+                                         done == 1 ? tr("%n clip is finished and will be kept. Stop the rest and close "
+                                                        "Vorlane?", nullptr, done)
+                                                   : tr("%n clips are finished and will be kept. Stop the rest and "
+                                                        "close Vorlane?", nullptr, done));
     if (!stop) return true;
     m_closing = true;
     m_fallback->start();
     m_cubit->cancelProcessing();
     return true;
+}
+
+qsizetype CloseWhileRunningGuard::finishedClips(const WizardState &state)
+{
+    qsizetype done = state.currentJob && !state.isBatchMode() ? state.currentJob->completedFiles.size() : 0;
+    for (const ProcessingJob &job : state.batchJobs)
+        done += job.completedFiles.size();
+    return done;
 }
 
 void CloseWhileRunningGuard::stateChanged(const WizardState &state)

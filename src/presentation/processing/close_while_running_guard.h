@@ -10,8 +10,9 @@ class QTimer;
 class QWidget;
 class WizardCubit;
 
-// Holds a window's close while a job runs: asks first, then cancels the run and closes the
-// window once the runner has reported the end, after it has removed the unfinished clip.
+// Holds a window's close while a job runs: asks first once a clip is finished (as the Cancel
+// button does), then cancels the run and closes the window once the runner has reported the
+// end, after it has removed the unfinished clip.
 class CloseWhileRunningGuard : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
     bool isClosing() const { return m_closing; }
 
     static bool isRunning(const WizardState &state);
+    // Clips already written by the running job or batch: stopping keeps them, and only with
+    // some to keep is the user asked before a run is stopped.
+    static qsizetype finishedClips(const WizardState &state);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

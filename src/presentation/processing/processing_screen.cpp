@@ -91,14 +91,12 @@ void ProcessingScreen::render(const WizardState &state)
 void ProcessingScreen::requestCancel()
 {
     WizardCubit *cubit = m_context.controller();
-    const WizardState &state = cubit->state();
-    qsizetype done = state.currentJob && !state.isBatchMode() ? state.currentJob->completedFiles.size() : 0;
-    for (const ProcessingJob &job : state.batchJobs)
-        done += job.completedFiles.size();
-    // Several finished clips are worth one question; the clips already written stay either way.
-    if (done > 1 && m_context.dialogs &&
+    const int done = int(CloseWhileRunningGuard::finishedClips(cubit->state()));
+    // Finished clips are worth one question, as when the window is closed; they stay either way.
+    if (done > 0 && m_context.dialogs &&
         !m_context.dialogs->confirm(this, tr("Cancel processing?"),
-                                    tr("%n clips are finished and will be kept. Stop the rest?", nullptr, int(done))))
+                                    done == 1 ? tr("%n clip is finished and will be kept. Stop the rest?", nullptr, done)
+                                              : tr("%n clips are finished and will be kept. Stop the rest?", nullptr, done)))
         return;
     cubit->cancelProcessing();
 }

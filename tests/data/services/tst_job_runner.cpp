@@ -463,8 +463,8 @@ private slots:
         QCOMPARE(rec->updates[1].status, JobStatus::cancelled);
         QCOMPARE(rec->updates[1].progress.currentClip, 0);
         QVERIFY(rig.ffmpeg.starts.isEmpty());
-        QVERIFY(QFileInfo(rig.outDir).isDir());
-        QVERIFY(QDir(rig.outDir).isEmpty());
+        // The job folder the run made is empty: it goes with the cancel.
+        QVERIFY(!QFileInfo::exists(rig.outDir));
     }
 
     void cancelBetweenClips()

@@ -298,6 +298,8 @@ private slots:
         for (const QString &clip : done.completedFiles)
             names << QFileInfo(clip).fileName();
         names.sort();
+        // A job folder the cancel left empty is removed.
+        QCOMPARE(QFileInfo::exists(job.outputFolder), !names.isEmpty());
         QCOMPARE(QDir(job.outputFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
                  names);
     }

@@ -137,17 +137,20 @@ private slots:
         QVERIFY(h.dialogs.confirmTexts.isEmpty()); // nothing finished yet: no question
     }
 
-    void cancelAsksOnceWhenSeveralClipsAreDone()
+    // Once a clip is written, Cancel asks first, as closing the window does.
+    void cancelAsksOnceAClipIsDone()
     {
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         Stacked page(h);
         ProcessingJob job = ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running);
-        job.completedFiles = {QStringLiteral("/out/Part-1.mp4"), QStringLiteral("/out/Part-2.mp4")};
+        job.completedFiles = {QStringLiteral("/out/Part-1.mp4")};
         h.jobRunner.streams.last()->push(job);
         h.dialogs.confirmAnswer = false;
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
         QCOMPARE(h.dialogs.confirmTexts.size(), 1);
+        QVERIFY2(h.dialogs.confirmTexts.first().contains(QStringLiteral("1 clip is finished and will be kept")),
+                 qPrintable(h.dialogs.confirmTexts.first()));
         QCOMPARE(h.jobRunner.streams.last()->stopRequests, 0);
         h.dialogs.confirmAnswer = true;
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
@@ -351,11 +354,14 @@ private slots:
         QVERIFY(!view.cancelButton()->isVisibleTo(&view));
     }
 
+    // Closing the window asks the same question as Cancel, once a clip is written; before that
+    // it stops the run without asking, and closes once the runner has cleaned up.
     void closingWhileRunningAsksThenCancels()
     {
         ScreenHarness h;
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
-        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running, {},
+                                                             {QStringLiteral("/out/Part-1.mp4")}));
         Windowed shown(h.stack.get());
         QMainWindow &window = shown.window;
         h.stack->push(new ProcessingScreen(h.context()));
@@ -377,6 +383,23 @@ private slots:
         h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::cancelled));
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(h.dialogs.confirmTexts.size(), 2);
+    }
+
+    void closingBeforeAnyClipStopsWithoutAsking()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
+        Windowed shown(h.stack.get());
+        QMainWindow &window = shown.window;
+        h.stack->push(new ProcessingScreen(h.context()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.close());
+        QVERIFY(h.dialogs.confirmTexts.isEmpty());
+        QCOMPARE(h.jobRunner.streams.last()->stopRequests, 1);
+        h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::cancelled));
+        QTRY_VERIFY(!window.isVisible());
     }
 
     void closingWhenNothingRunsDoesNotAsk()
