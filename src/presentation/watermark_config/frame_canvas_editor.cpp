@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace {
@@ -40,6 +41,12 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_hint->setProperty("role", QStringLiteral("muted"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
+
+    m_placementNote = new QLabel(tr("Choose a frame size to move, zoom or turn the picture."), this);
+    m_placementNote->setObjectName(QStringLiteral("framePlacementNote"));
+    m_placementNote->setProperty("role", QStringLiteral("muted"));
+    m_placementNote->setAlignment(Qt::AlignCenter);
+    m_placementNote->setWordWrap(true);
 
     // Label and value share one width, so the groove's middle (0°) sits under the canvas's middle.
     constexpr int kRotationSideWidth = 64;
@@ -105,6 +112,7 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(m_canvas, 0, Qt::AlignHCenter);
+    column->addWidget(m_placementNote);
     column->addWidget(m_hint);
     column->addLayout(rotationRow);
     column->addLayout(buttonRow);
@@ -115,11 +123,19 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
 void FrameCanvasEditor::setInputs(const Inputs &inputs)
 {
     m_canvas->setInputs(inputs);
-    m_hint->setText(hintFor(inputs.frame.scale, inputs.label.enabled));
-    m_rotationValue->setText(rotationFor(inputs.frame.rotationDegrees));
+    // On the original frame a placement left from another frame size is neither shown nor changed.
+    const bool locked = m_canvas->isPlacementLocked();
+    const FrameConfig shown = inputs.frame.effective();
+    const QString hint = hintFor(shown.scale, inputs.label.enabled, locked);
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+    m_placementNote->setVisible(locked);
+    for (QWidget *control : std::initializer_list<QWidget *>{m_rotationSlider, m_fit, m_fill, m_reset})
+        control->setEnabled(!locked);
+    m_rotationValue->setText(rotationFor(shown.rotationDegrees));
     // Showing the stored angle is no user move: it must not be reported back.
     const QSignalBlocker blocker(m_rotationSlider);
-    m_rotationSlider->setValue(int(nearest(inputs.frame.rotationDegrees)));
+    m_rotationSlider->setValue(int(nearest(shown.rotationDegrees)));
 }
 
 QSlider *FrameCanvasEditor::rotationSlider() const
@@ -147,8 +163,9 @@ QString FrameCanvasEditor::rotationText() const
     return m_rotationValue->text();
 }
 
-QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled)
+QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled, bool placementLocked)
 {
+    if (placementLocked) return labelEnabled ? tr("Drag near \"Part1\" to move the label") : QString();
     QString hint = tr("Drag to move  \u2022  Scroll to zoom (%1%)").arg(nearest(scale * 100.0));
     if (labelEnabled) hint += tr("  \u2022  drag near \"Part1\" to move the label");
     return hint;

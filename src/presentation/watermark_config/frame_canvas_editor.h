@@ -37,8 +37,11 @@ public:
     QPushButton *resetButton() const { return m_reset; }
     QString hintText() const;
     QString rotationText() const;
+    // Shown on the original frame, which takes no placement: why the controls are off.
+    QLabel *placementNote() const { return m_placementNote; }
 
-    static QString hintFor(double scale, bool labelEnabled);
+    // On the original frame (placementLocked) only the label can be dragged; the hint says no more.
+    static QString hintFor(double scale, bool labelEnabled, bool placementLocked = false);
     static QString rotationFor(double degrees);
     // The angle a dragged slider stores: whole degrees, snapped to 0, ±90 and 180 when close.
     static int snappedDegrees(int degrees);
@@ -49,6 +52,7 @@ private:
     FrameCallback m_onFrame;
     FrameCanvasView *m_canvas = nullptr;
     QLabel *m_hint = nullptr;
+    QLabel *m_placementNote = nullptr;
     SettingSlider *m_rotationSlider = nullptr;
     QLabel *m_rotationValue = nullptr;
     QPushButton *m_fit = nullptr;

@@ -49,9 +49,16 @@ FrameCanvasView::FrameCanvasView(QWidget *parent) : QWidget(parent)
     // Focus by click or Tab only: a wheel passing over while the page scrolls must not zoom.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Frame preview"));
-    setAccessibleDescription(tr("Drag or use the arrow keys to move the picture (Shift for larger steps); "
-                                "plus and minus zoom."));
     setFixedSize(sizeHint());
+    describe();
+}
+
+void FrameCanvasView::describe()
+{
+    setAccessibleDescription(isPlacementLocked()
+                                 ? tr("The picture keeps its own frame. Drag near the part number to move it.")
+                                 : tr("Drag or use the arrow keys to move the picture (Shift for larger steps); "
+                                      "plus and minus zoom."));
 }
 
 void FrameCanvasView::setFrameCallback(std::function<void(const FrameConfig &)> callback)
@@ -69,6 +76,7 @@ void FrameCanvasView::setInputs(const Inputs &inputs)
     if (inputs == m_inputs) return;
     m_inputs = inputs;
     setFixedSize(sizeHint());
+    describe();
     update();
 }
 
@@ -125,7 +133,7 @@ double FrameCanvasView::previewFactor() const
 QRectF FrameCanvasView::pictureRect() const
 {
     if (!hasFrame() || m_inputs.sourceWidth <= 0 || m_inputs.sourceHeight <= 0) return {};
-    const FrameConfig &f = m_inputs.frame;
+    const FrameConfig f = m_inputs.frame.effective();
     const FramePlacement placement = FramePlacementMath::compute({.frameWidth = m_inputs.frameWidth,
                                                                   .frameHeight = m_inputs.frameHeight,
                                                                   .sourceWidth = m_inputs.sourceWidth,
@@ -293,7 +301,8 @@ void FrameCanvasView::paintBackground(QPainter &painter) const
     const QRectF canvas(QPointF(0, 0), canvasSize());
     // What the picture leaves uncovered is black in the clips, or the picture's blurred copy.
     painter.fillRect(canvas, Qt::black);
-    if (m_inputs.frame.background != FrameBackground::blurred || m_blurredStill.isNull()) return;
+    if (isPlacementLocked() || m_inputs.frame.background != FrameBackground::blurred || m_blurredStill.isNull())
+        return;
     const QSizeF cover = QSizeF(m_blurredStill.size()).scaled(canvas.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(QPointF((canvas.width() - cover.width()) / 2.0, (canvas.height() - cover.height()) / 2.0),
                         cover);
@@ -309,7 +318,7 @@ void FrameCanvasView::paintPicture(QPainter &painter) const
     if (picture.isEmpty()) return;
     painter.save();
     painter.translate(picture.center());
-    painter.rotate(m_inputs.frame.rotationDegrees); // clockwise on screen for positive angles
+    painter.rotate(m_inputs.frame.effective().rotationDegrees); // clockwise on screen for positive angles
     const QRectF local(-picture.width() / 2.0, -picture.height() / 2.0, picture.width(), picture.height());
     if (m_still.isNull())
         painter.fillRect(local, kPicturePlaceholder);
@@ -387,6 +396,11 @@ void FrameCanvasView::mousePressEvent(QMouseEvent *event)
     const double distance = std::hypot(fromAnchor.x(), fromAnchor.y());
     m_dragTarget = m_inputs.label.enabled && distance <= kLabelGrabRadius + kRadiusTolerance ? DragTarget::label
                                                                                              : DragTarget::video;
+    if (m_dragTarget == DragTarget::video && isPlacementLocked()) {
+        m_dragging = false;
+        event->ignore();
+        return;
+    }
     m_dragging = true;
     m_lastDragPosition = position;
     event->accept();
@@ -424,7 +438,7 @@ void FrameCanvasView::mouseReleaseEvent(QMouseEvent *event)
 void FrameCanvasView::wheelEvent(QWheelEvent *event)
 {
     // Unfocused, the wheel belongs to the page around the canvas.
-    if (!hasFrame() || !hasFocus()) {
+    if (!hasFrame() || !hasFocus() || isPlacementLocked()) {
         event->ignore();
         return;
     }
@@ -446,7 +460,7 @@ void FrameCanvasView::wheelEvent(QWheelEvent *event)
 
 void FrameCanvasView::keyPressEvent(QKeyEvent *event)
 {
-    if (!hasFrame() || !m_onFrame) {
+    if (!hasFrame() || !m_onFrame || isPlacementLocked()) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -1,6 +1,7 @@
 #include "presentation/watermark_config/frame_canvas_editor.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -98,6 +99,7 @@ private:
 Inputs reel1080p()
 {
     Inputs in;
+    in.frame = in.frame.copyWith({.mode = FrameSizeMode::instagramReel});
     in.sourceWidth = 1920;
     in.sourceHeight = 1080;
     in.frameWidth = 1080;
@@ -108,6 +110,7 @@ Inputs reel1080p()
 Inputs square(bool labelOn)
 {
     Inputs in;
+    in.frame = in.frame.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 500, .manualHeight = 500});
     in.sourceWidth = 160;
     in.sourceHeight = 90;
     in.frameWidth = 500;
@@ -599,7 +602,7 @@ private slots:
         QCOMPARE(h.inputs.frame.rotationDegrees, 30.0);
 
         h.editor->resetButton()->click();
-        QCOMPARE(h.inputs.frame, FrameConfig());
+        QCOMPARE(h.inputs.frame, FrameConfig().copyWith({.mode = FrameSizeMode::instagramReel}));
         // Fill: a 16:9 picture covers the 9:16 frame when its height is the frame's: 1920 / 607.5.
         h.editor->fillButton()->click();
         QVERIFY(qAbs(h.inputs.frame.scale - 1920.0 / 607.5) < 1e-9);
@@ -608,6 +611,55 @@ private slots:
         QVERIFY(isBlack(h.image().pixelColor(78, 2)) == false);
         for (QPushButton *b : {h.editor->fitButton(), h.editor->fillButton(), h.editor->resetButton()})
             QVERIFY(!b->accessibleName().isEmpty());
+    }
+
+    // The original frame is the source's own picture: a placement stored for another frame size
+    // is neither shown nor changed there, and only the label can still be dragged.
+    void originalFrameTakesNoPlacement()
+    {
+        Inputs in;
+        in.frame = FrameConfig().copyWith({.offsetXPercent = 0.2, .scale = 2.5, .rotationDegrees = 30});
+        in.sourceWidth = in.frameWidth = 1920;
+        in.sourceHeight = in.frameHeight = 1080;
+        in.label.enabled = true;
+        Harness h(in);
+        h.editor->setStill(halves(Qt::red, Qt::blue));
+        FrameCanvasView *canvas = h.canvas();
+        QCOMPARE(canvas->pictureRect(), QRectF(QPointF(0, 0), canvas->canvasSize()));
+        const QImage image = h.image();
+        QVERIFY(near(image.pixelColor(5, 5), Qt::red));
+        QVERIFY(near(image.pixelColor(275, 150), Qt::blue));
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("0\u00B0"));
+        QCOMPARE(h.editor->rotationSlider()->value(), 0);
+        QVERIFY(h.editor->placementNote()->isVisibleTo(h.editor.get()));
+        QCOMPARE(h.editor->placementNote()->text(), QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
+        QCOMPARE(h.editor->hintText(), QStringLiteral("Drag near \"Part1\" to move the label"));
+        const QList<QWidget *> controls{h.editor->rotationSlider(), h.editor->fitButton(), h.editor->fillButton(),
+                                        h.editor->resetButton()};
+        for (QWidget *control : controls)
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+
+        h.focusCanvas();
+        h.drag(QPointF(20, 20), QPointF(30, 30));
+        QVERIFY(!h.scroll(QPoint(0, 100))); // the page around takes the wheel
+        h.key(Qt::Key_Right);
+        h.key(Qt::Key_Plus);
+        QCOMPARE(h.frameReports, 0);
+        h.drag(canvas->labelAnchor(), QPointF(0, -28));
+        QCOMPARE(h.labelReports, 1);
+
+        // Another frame size shows the stored placement again.
+        in = h.inputs;
+        in.frame = in.frame.copyWith({.mode = FrameSizeMode::instagramReel});
+        in.frameWidth = 1080;
+        in.frameHeight = 1920;
+        h.inputs = in;
+        h.editor->setInputs(in);
+        QVERIFY(!h.editor->placementNote()->isVisibleTo(h.editor.get()));
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("30\u00B0"));
+        for (QWidget *control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(h.editor->hintText().startsWith(QStringLiteral("Drag to move")));
     }
 
     void rotationSnapsWhileDragged()

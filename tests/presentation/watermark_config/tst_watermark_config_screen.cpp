@@ -1,6 +1,7 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/services/job_planner.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
@@ -456,6 +457,68 @@ private slots:
         f.screen->canvasEditor()->rotationSlider()->setValue(-15);
         QCOMPARE(f.state().frameConfig, frame.copyWith({.rotationDegrees = -15.0}));
         QCOMPARE(f.screen->canvasEditor()->rotationText(), QStringLiteral("-15\u00B0"));
+    }
+
+    // The original frame keeps the source's picture: no move, zoom or turn reaches the canvas or
+    // the clips there, and a placement made for another frame size waits for that size.
+    void originalFrameTakesNoPlacement()
+    {
+        Fixture f(videoMedia());
+        f.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.stack.get()));
+        FrameCanvasEditor *editor = f.screen->canvasEditor();
+        FrameCanvasView *canvas = editor->canvas();
+        f.click(QStringLiteral("frameModeReel"));
+        QVERIFY(!f.shown(QStringLiteral("framePlacementNote")));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 100));
+        QTest::mouseMove(canvas, QPoint(40, 130));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(40, 130));
+        editor->rotationSlider()->setValue(30);
+        const FrameConfig placed = f.state().frameConfig;
+        QVERIFY(placed.offsetXPercent > 0.5 && placed.rotationDegrees == 30.0);
+
+        f.click(QStringLiteral("frameModeOriginal"));
+        QVERIFY(f.shown(QStringLiteral("framePlacementNote")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("framePlacementNote"))->text(),
+                 QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
+        QVERIFY(!editor->rotationSlider()->isEnabled());
+        QCOMPARE(editor->rotationText(), QStringLiteral("0\u00B0"));
+        QCOMPARE(canvas->pictureRect(), QRectF(QPointF(0, 0), canvas->canvasSize()));
+        // Drag, wheel and keys on the canvas change nothing.
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(canvas, QPoint(60, 50));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 50));
+        canvas->setFocus(Qt::MouseFocusReason);
+        QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(0, 100), QPoint(), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QTest::keyClick(canvas, Qt::Key_Plus);
+        QCOMPARE(f.state().frameConfig, placed.copyWith({.mode = FrameSizeMode::original}));
+
+        // Back on the reel the placement is there again.
+        f.click(QStringLiteral("frameModeReel"));
+        QVERIFY(editor->rotationSlider()->isEnabled());
+        QCOMPARE(editor->rotationText(), QStringLiteral("30\u00B0"));
+        f.click(QStringLiteral("frameModeOriginal"));
+
+        // The job gets no placement: its clips have no frame filter, nothing is scaled or turned.
+        f.cubit->setOutputFolder(QStringLiteral("/out"));
+        f.cubit->startProcessing();
+        QTRY_COMPARE(f.jobs.jobs.size(), 1);
+        const ProcessingJob job = f.jobs.jobs.first();
+        QCOMPARE(job.frameConfig, FrameConfig());
+        QVERIFY(!JobPlanner::planPieces(job, QString(), QStringLiteral("/tmp")).frame);
+        const QList<QStringList> commands =
+            JobPlanner::planCommands(job, QStringLiteral("libx264"), QString(), QStringLiteral("/tmp"));
+        QVERIFY(!commands.isEmpty());
+        for (const QStringList &command : commands) {
+            const QString line = command.join(u' ');
+            QVERIFY2(!command.contains(QStringLiteral("-vf")) && !command.contains(QStringLiteral("-filter_complex")),
+                     qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("scale=")) && !line.contains(QStringLiteral("rotate=")),
+                     qPrintable(line));
+        }
     }
 
     void watermarkControls()
