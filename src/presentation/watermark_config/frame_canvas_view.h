@@ -115,12 +115,15 @@ private:
     void paintLabel(QPainter &painter) const;
     void paintEmpty(QPainter &painter) const;
     void describe();
+    void refreshBackground();
 
     Inputs m_inputs;
     WatermarkConfig m_watermark;
     QImage m_watermarkImage;
     QImage m_still;
-    QImage m_blurredStill;
+    // The blurred background at the encoder's small size, and the frame it was made for.
+    QImage m_background;
+    QSize m_backgroundFrame;
     double m_longerSide = kLongerSide;
     std::function<void(const FrameConfig &)> m_onFrame;
     std::function<void(const PartLabelConfig &)> m_onLabel;

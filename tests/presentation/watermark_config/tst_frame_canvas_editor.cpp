@@ -632,7 +632,8 @@ private slots:
         QCOMPARE(h.editor->rotationText(), QStringLiteral("0\u00B0"));
         QCOMPARE(h.editor->rotationSlider()->value(), 0);
         QVERIFY(h.editor->placementNote()->isVisibleTo(h.editor.get()));
-        QCOMPARE(h.editor->placementNote()->text(), QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
+        QCOMPARE(h.editor->placementNote()->text(),
+                 QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
         QCOMPARE(h.editor->hintText(), QStringLiteral("Drag near \"Part1\" to move the label"));
         const QList<QWidget *> controls{h.editor->rotationSlider(), h.editor->fitButton(), h.editor->fillButton(),
                                         h.editor->resetButton()};
