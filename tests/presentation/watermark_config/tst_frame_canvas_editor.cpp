@@ -5,10 +5,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -128,6 +132,33 @@ bool near(QColor c, QColor expected, int tolerance = 40)
 {
     return std::abs(c.red() - expected.red()) <= tolerance && std::abs(c.green() - expected.green()) <= tolerance &&
            std::abs(c.blue() - expected.blue()) <= tolerance;
+}
+
+// Where the slider's handle is and how its track maps pointer positions to values, as the
+// slider itself works it out.
+struct SliderTrack {
+    QRect handle;
+    int start = 0;
+    int span = 0;
+};
+
+SliderTrack sliderTrack(const QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.state |= QStyle::State_Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.subControls = QStyle::SC_All;
+    QStyle *style = slider->style();
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    return {handle, groove.x(), groove.right() - handle.width() + 1 - groove.x()};
 }
 
 QImage halves(QColor left, QColor right)
@@ -635,8 +666,9 @@ private slots:
         QCOMPARE(h.editor->placementNote()->text(),
                  QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
         QCOMPARE(h.editor->hintText(), QStringLiteral("Drag near \"Part1\" to move the label"));
-        const QList<QWidget *> controls{h.editor->rotationSlider(), h.editor->fitButton(), h.editor->fillButton(),
-                                        h.editor->resetButton()};
+        const QList<QWidget *> controls{h.editor->rotationSlider(),  h.editor->turnLeftButton(),
+                                        h.editor->turnRightButton(), h.editor->fitButton(),
+                                        h.editor->fillButton(),      h.editor->resetButton()};
         for (QWidget *control : controls)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
 
@@ -663,15 +695,76 @@ private slots:
         QVERIFY(h.editor->hintText().startsWith(QStringLiteral("Drag to move")));
     }
 
+    // Dragged by the mouse, about two degrees a pixel, the slider lands on a quarter turn from a
+    // few degrees away; farther away it keeps the angle under the pointer.
+    void rotationSnapsUnderTheMouse()
+    {
+        Harness h(square(false));
+        QSlider *slider = h.editor->rotationSlider();
+        // Grabs the handle and lets go where the pointer stands for an angle that passes the test.
+        const auto dragTo = [&](const std::function<bool(int)> &wanted) -> std::optional<int> {
+            const SliderTrack track = sliderTrack(slider);
+            const QPoint grip = track.handle.center();
+            const int offset = grip.x() - track.handle.x();
+            for (int x = 0; x < slider->width(); ++x) {
+                const int angle = QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(),
+                                                                  x - offset - track.start, track.span);
+                if (!wanted(angle)) continue;
+                QTest::mousePress(slider, Qt::LeftButton, {}, grip);
+                QTest::mouseMove(slider, QPoint(x, grip.y()));
+                QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x, grip.y()));
+                return angle;
+            }
+            return std::nullopt;
+        };
+        QVERIFY(slider->width() < 360); // more than a degree a pixel
+        QVERIFY(dragTo([](int angle) { return angle >= 87 && angle <= 88; }));
+        QCOMPARE(h.inputs.frame.rotationDegrees, 90.0);
+        QVERIFY(dragTo([](int angle) { return angle >= -3 && angle <= -2; }));
+        QCOMPARE(h.inputs.frame.rotationDegrees, 0.0);
+        QVERIFY(dragTo([](int angle) { return angle <= -177 && angle >= -178; }));
+        QCOMPARE(h.inputs.frame.rotationDegrees, -180.0);
+        const std::optional<int> free = dragTo([](int angle) { return angle >= 80 && angle <= 84; });
+        QVERIFY(free);
+        QCOMPARE(h.inputs.frame.rotationDegrees, double(*free));
+        QCOMPARE(h.editor->rotationText(), QString::number(*free) + QStringLiteral("\u00B0"));
+    }
+
+    // Quarter turns by button, left and right, stay within the slider's range.
+    void quarterTurnButtons()
+    {
+        Harness h(square(false));
+        QPushButton *left = h.editor->turnLeftButton();
+        QPushButton *right = h.editor->turnRightButton();
+        QCOMPARE(left->accessibleName(), QStringLiteral("Turn 90\u00B0 left"));
+        QCOMPARE(right->accessibleName(), QStringLiteral("Turn 90\u00B0 right"));
+        QVERIFY(!left->toolTip().isEmpty() && !right->toolTip().isEmpty());
+        QVERIFY(!left->icon().isNull() && !right->icon().isNull());
+        const QList<std::pair<QPushButton *, double>> steps{{right, 90}, {right, 180}, {right, -90}, {left, -180},
+                                                            {left, 90},  {left, 0},    {left, -90}};
+        for (const auto &[button, expected] : steps) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(h.inputs.frame.rotationDegrees, expected);
+            QCOMPARE(h.editor->rotationSlider()->value(), int(expected));
+        }
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("-90\u00B0"));
+        // A turn keeps what the slider set off the quarters.
+        h.editor->rotationSlider()->setValue(-100);
+        QTest::mouseClick(left, Qt::LeftButton);
+        QCOMPARE(h.inputs.frame.rotationDegrees, 170.0);
+        QCOMPARE(h.frameReports, 9);
+    }
+
     void rotationSnapsWhileDragged()
     {
         QCOMPARE(FrameCanvasEditor::snappedDegrees(1), 0);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(-1), 0);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(2), 2);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(89), 90);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(-91), -90);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(179), 180);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(-179), -180);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-3), 0);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(4), 4);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(87), 90);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-93), -90);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(86), 86);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(177), 180);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-177), -180);
         QCOMPARE(FrameCanvasEditor::snappedDegrees(45), 45);
 
         // A drag back towards zero stores exactly zero; the stored value is what the label shows.
