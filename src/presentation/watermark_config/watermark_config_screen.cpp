@@ -472,13 +472,17 @@ void WatermarkConfigScreen::arrange()
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
     if (sideBySide) {
-        // The canvas stays in view while the column of controls beside it scrolls.
+        // The canvas stays in view while the column of controls beside it scrolls. The two
+        // columns share the width equally whatever their contents ask for: a canvas that turns
+        // from wide to tall must not move the controls away from under the pointer.
         m_frameSection->layout()->removeWidget(m_canvasPanel);
         m_controlsScroll->setWidget(m_controls);
         m_bodyLayout->setDirection(QBoxLayout::LeftToRight);
         // Room for the rotation row and the buttons under a tall, narrow frame.
         m_canvasPanel->setMinimumWidth(kCanvasPanelMinWidth);
-        m_bodyLayout->addWidget(m_canvasPanel, 0);
+        for (QWidget *side : {static_cast<QWidget *>(m_canvasPanel), static_cast<QWidget *>(m_controlsScroll)})
+            side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_bodyLayout->addWidget(m_canvasPanel, 1);
         m_bodyLayout->addWidget(m_controlsScroll, 1);
         m_controlsScroll->show();
     } else {
@@ -486,6 +490,8 @@ void WatermarkConfigScreen::arrange()
         m_controlsScroll->takeWidget();
         m_controlsScroll->hide();
         m_canvasPanel->setMinimumWidth(0);
+        m_canvasPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_controlsScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         static_cast<QVBoxLayout *>(m_frameSection->layout())->addWidget(m_canvasPanel);
         m_bodyLayout->setDirection(QBoxLayout::TopToBottom);
         m_bodyLayout->addWidget(m_controls);
@@ -505,10 +511,13 @@ void WatermarkConfigScreen::fitCanvas()
                                                        : QSize(16, 9);
     const double aspect = double(frame.width()) / double(frame.height());
     const int pageHeight = m_frame->scrollArea()->viewport()->height();
-    const int pageWidth = width() - 48;
+    // The page body's width inside its margins (and beside a scroll bar, when there is one).
+    const int pageWidth = m_frame->scrollArea()->viewport()->width() - 48;
     // Room left beside or around the canvas: the heading, the hint, the rotation row and the buttons.
     constexpr int kAround = 190;
-    double maxWidth = m_sideBySide ? pageWidth * 0.5 : pageWidth;
+    // Side by side the canvas fits in its half of the page, which it never widens.
+    const int column = std::max(kCanvasPanelMinWidth, (pageWidth - m_bodyLayout->spacing()) / 2);
+    double maxWidth = m_sideBySide ? column : pageWidth;
     double maxHeight = m_sideBySide ? pageHeight - 48 - kAround : 480;
     maxWidth = std::max(maxWidth, 160.0);
     maxHeight = std::max(maxHeight, 160.0);

@@ -220,6 +220,52 @@ private slots:
         if (sideBySide) QVERIFY(onScreen(canvas));
     }
 
+    // Side by side, the column of controls keeps its place whatever the shape of the picture:
+    // a click aimed at a frame button lands on it, before and after the canvas changes shape.
+    void controlsKeepTheirPlaceWhateverTheShape_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024 x 700") << QSize(1024, 700);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+    void controlsKeepTheirPlaceWhateverTheShape()
+    {
+        QFETCH(QSize, window);
+        const QStringList names{QStringLiteral("frameModeOriginal"), QStringLiteral("frameModeReel"),
+                                QStringLiteral("frameModeManual"), QStringLiteral("showPartNumberSwitch")};
+        // Where the controls are, in the window, for a source of this shape, before and after a click on the reel.
+        const auto placesFor = [&](qint64 width, qint64 height) {
+            MediaFile media = videoMedia();
+            media.width = width;
+            media.height = height;
+            Fixture f(media);
+            f.stack->resize(window);
+            f.stack->activateWindow();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(f.stack.get())); }();
+            QCoreApplication::processEvents();
+            [&] { QVERIFY(f.screen->isSideBySide()); }();
+            QList<QRect> places;
+            const auto record = [&] {
+                QCoreApplication::processEvents();
+                for (const QString &name : names) {
+                    QWidget *w = f.find<QWidget>(name);
+                    places << QRect(w->mapTo(f.stack.get(), QPoint(0, 0)), w->size());
+                }
+            };
+            record();
+            QTest::mouseClick(f.find<QPushButton>(QStringLiteral("frameModeReel")), Qt::LeftButton);
+            record();
+            return places;
+        };
+        const QList<QRect> wide = placesFor(1920, 1080);
+        const QList<QRect> tall = placesFor(1080, 1920);
+        QCOMPARE(wide.size(), 2 * names.size());
+        // The canvas turned from 16:9 to 9:16; the reel's size line comes in below the buttons.
+        QCOMPARE(wide.mid(0, 3), wide.mid(names.size(), 3));
+        QCOMPARE(tall, wide);
+    }
+
     void titleNamesFrameAndWatermark()
     {
         Fixture f(videoMedia());
