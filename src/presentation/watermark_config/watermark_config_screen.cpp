@@ -353,15 +353,21 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
         m_context.controller()->updateWatermark(
             [on](const WatermarkConfig &w) { return w.copyWith({.outline = on}); });
     });
+    // Continue waits for the text; this says so while it is missing.
+    m_textMissing = muted(tr("Type the watermark text to continue."));
+    m_textMissing->setObjectName(QStringLiteral("watermarkTextMissing"));
     textLayout->addWidget(textCaption);
     textLayout->addWidget(m_textField);
+    textLayout->addWidget(m_textMissing);
     textLayout->addSpacing(4);
     textLayout->addWidget(m_textOutlineSwitch);
     details->addWidget(m_textRow);
 
     m_imageRow = new QWidget;
-    auto *imageLayout = new QHBoxLayout(m_imageRow);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
+    auto *imageColumn = new QVBoxLayout(m_imageRow);
+    imageColumn->setContentsMargins(0, 0, 0, 0);
+    imageColumn->setSpacing(4);
+    auto *imageLayout = new QHBoxLayout;
     imageLayout->setSpacing(12);
     m_imagePath = new ElidedLabel;
     m_imagePath->setObjectName(QStringLiteral("watermarkImagePath"));
@@ -371,6 +377,10 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     connect(m_browse, &QPushButton::clicked, this, &WatermarkConfigScreen::browseImage);
     imageLayout->addWidget(m_imagePath, 1);
     imageLayout->addWidget(m_browse);
+    imageColumn->addLayout(imageLayout);
+    m_imageMissing = muted(tr("Choose an image to continue."));
+    m_imageMissing->setObjectName(QStringLiteral("watermarkImageMissing"));
+    imageColumn->addWidget(m_imageMissing);
     details->addWidget(m_imageRow);
 
     auto *placement = new QHBoxLayout;
@@ -657,6 +667,12 @@ void WatermarkConfigScreen::renderWatermarkSection(const WatermarkConfig &config
     const bool hasImage = config.imagePath && !config.imagePath->isEmpty();
     m_imagePath->setFullText(hasImage ? *config.imagePath : tr("No image selected"));
     m_imagePath->setToolTip(hasImage ? *config.imagePath : QString());
+    // What Continue waits for, said under the field that gives it (and to screen readers).
+    const bool missing = !watermarkComplete(config);
+    m_textMissing->setVisible(text && missing);
+    m_textField->setAccessibleDescription(text && missing ? m_textMissing->text() : QString());
+    m_imageMissing->setVisible(!text && missing);
+    m_browse->setAccessibleDescription(!text && missing ? m_imageMissing->text() : QString());
     m_grid->setSelected(config.position);
 
     m_textOutlineSwitch->setChecked(config.outline);

@@ -695,6 +695,45 @@ private slots:
         QVERIFY(f.canContinue());
     }
 
+    // With the watermark on, a line under the field says what Continue waits for, only while it waits.
+    void missingWatermarkIsExplained()
+    {
+        Fixture f(videoMedia());
+        const QString textMissing = QStringLiteral("watermarkTextMissing");
+        const QString imageMissing = QStringLiteral("watermarkImageMissing");
+        QVERIFY(!f.shown(textMissing) && !f.shown(imageMissing));
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(!f.canContinue());
+        QVERIFY(f.shown(textMissing));
+        QCOMPARE(f.find<QLabel>(textMissing)->text(), QStringLiteral("Type the watermark text to continue."));
+        QVERIFY(!f.shown(imageMissing));
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("  "));
+        QVERIFY(f.shown(textMissing));
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("x"));
+        QVERIFY(!f.shown(textMissing));
+        QVERIFY(f.canContinue());
+
+        f.click(QStringLiteral("watermarkTypeImage"));
+        QVERIFY(!f.canContinue());
+        QVERIFY(f.shown(imageMissing));
+        QCOMPARE(f.find<QLabel>(imageMissing)->text(), QStringLiteral("Choose an image to continue."));
+        QVERIFY(!f.shown(textMissing));
+        f.click(QStringLiteral("watermarkBrowseButton")); // cancelled
+        QVERIFY(f.shown(imageMissing));
+        f.dialogs.fileAnswer = QStringLiteral("/pictures/logo.png");
+        f.click(QStringLiteral("watermarkBrowseButton"));
+        QVERIFY(!f.shown(imageMissing));
+        QVERIFY(f.canContinue());
+
+        // Switched off, nothing is missing whatever is stored.
+        f.click(QStringLiteral("watermarkTypeText"));
+        f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith({.text = QString()}));
+        QVERIFY(f.shown(textMissing));
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(!f.shown(textMissing) && !f.shown(imageMissing));
+        QVERIFY(f.canContinue());
+    }
+
     void textSurvivesStateChangesAndSwitchingOff()
     {
         Fixture f(videoMedia());
