@@ -577,6 +577,30 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>  •  drag near &quot;Part1&quot; to move the label</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Choose a frame size to move, zoom or turn the picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn 90° left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn the picture a quarter turn anticlockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn 90° right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn the picture a quarter turn clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag near &quot;Part1&quot; to move the label</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FrameCanvasView</name>
@@ -590,6 +614,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>No preview: the frame has no size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture keeps its own frame. Drag near the part number to move it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1421,6 +1449,57 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Choose a watermark image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type the watermark text to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose an image to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkPositionGrid</name>
+    <message>
+        <source>Watermark position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top centre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centre left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centre right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom centre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

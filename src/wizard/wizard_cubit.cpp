@@ -398,7 +398,7 @@ ProcessingJob WizardCubit::buildJob(const QString &id, const MediaFile &media, c
     job.outputFolder = folder;
     job.splitConfig = m_state.splitConfig;
     job.watermarkConfig = m_state.watermarkConfig;
-    job.frameConfig = m_state.frameConfig;
+    job.frameConfig = m_state.frameConfig.effective();
     job.partLabelConfig = m_state.partLabelConfig;
     job.status = JobStatus::queued;
     return job;

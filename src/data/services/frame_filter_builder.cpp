@@ -195,17 +195,29 @@ QString FrameFilterBuilder::blurredBackground(QSize frame)
 {
     // Blurring an eighth of the frame and scaling it up costs a fraction of blurring the
     // whole frame and looks the same once it is this soft.
-    const qint64 w = std::max<qint64>(8, ceilEven(std::llround(frame.width() / double(kBackgroundShrink))));
-    const qint64 h = std::max<qint64>(8, ceilEven(std::llround(frame.height() / double(kBackgroundShrink))));
-    const double sigma = double(std::min(w, h)) / 12.0;
+    const QSize small = backgroundSize(frame);
     return QStringLiteral("scale=%1:%2:force_original_aspect_ratio=increase,crop=%1:%2,gblur=sigma=%3,"
                           "lutyuv=y=val*%4,scale=%5:%6:flags=bilinear,setsar=1")
-        .arg(w)
-        .arg(h)
-        .arg(QString::number(sigma, 'f', 2))
+        .arg(small.width())
+        .arg(small.height())
+        .arg(QString::number(backgroundSigma(frame), 'f', 2))
         .arg(QString::number(kBackgroundBrightness, 'f', 2))
         .arg(frame.width())
         .arg(frame.height());
+}
+
+QSize FrameFilterBuilder::backgroundSize(QSize frame)
+{
+    const qint64 w = std::max<qint64>(8, ceilEven(std::llround(frame.width() / double(kBackgroundShrink))));
+    const qint64 h = std::max<qint64>(8, ceilEven(std::llround(frame.height() / double(kBackgroundShrink))));
+    return {int(w), int(h)};
+}
+
+double FrameFilterBuilder::backgroundSigma(QSize frame)
+{
+    const QSize small = backgroundSize(frame);
+    // Written with two decimals into the filter; the canvas blurs with that same number.
+    return std::round(double(std::min(small.width(), small.height())) / 12.0 * 100.0) / 100.0;
 }
 
 std::optional<QSize> FrameFilterBuilder::targetFrameSize(const FrameConfig &config)

@@ -38,6 +38,10 @@ public:
     static constexpr int kBackgroundShrink = 8;
     static constexpr double kBackgroundBrightness = 0.7;
     static QString blurredBackground(QSize frame);
+    // The size the background is blurred at: the frame shrunk by kBackgroundShrink, even sides.
+    static QSize backgroundSize(QSize frame);
+    // The blur's sigma in pixels of that size, as the filter is given it.
+    static double backgroundSigma(QSize frame);
 
 private:
     static QString radians(double degrees);

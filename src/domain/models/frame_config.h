@@ -44,6 +44,18 @@ struct FrameConfig {
         return r;
     }
 
+    // The settings as the clips get them: the original frame keeps the source's picture as it
+    // is, so a move, zoom or turn left from another frame size does not reach it.
+    FrameConfig effective() const
+    {
+        if (mode != FrameSizeMode::original) return *this;
+        const FrameConfig unplaced;
+        return copyWith({.offsetXPercent = unplaced.offsetXPercent,
+                         .offsetYPercent = unplaced.offsetYPercent,
+                         .scale = unplaced.scale,
+                         .rotationDegrees = unplaced.rotationDegrees});
+    }
+
     bool operator==(const FrameConfig &) const = default;
 };
 

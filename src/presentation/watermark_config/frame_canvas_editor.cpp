@@ -1,8 +1,11 @@
 #include "presentation/watermark_config/frame_canvas_editor.h"
 
 #include "core/frame_placement_math.h"
+#include "presentation/shared/theme.h"
+#include "presentation/shared/widgets/icons.h"
 #include "presentation/watermark_config/setting_slider.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,9 +16,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace {
+
+constexpr int kTurnIconSize = 18;
 
 qint64 nearest(double value)
 {
@@ -40,6 +46,12 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_hint->setProperty("role", QStringLiteral("muted"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
+
+    m_placementNote = new QLabel(tr("Choose a frame size to move, zoom or turn the picture."), this);
+    m_placementNote->setObjectName(QStringLiteral("framePlacementNote"));
+    m_placementNote->setProperty("role", QStringLiteral("muted"));
+    m_placementNote->setAlignment(Qt::AlignCenter);
+    m_placementNote->setWordWrap(true);
 
     // Label and value share one width, so the groove's middle (0°) sits under the canvas's middle.
     constexpr int kRotationSideWidth = 64;
@@ -76,9 +88,27 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
         button->setToolTip(tip);
         return button;
     };
+    // A quarter turn is hard to hit on the track; these take it in one click.
+    const auto makeTurnButton = [this](const QString &name, const QString &accessible, const QString &tip) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(name);
+        button->setProperty("variant", QStringLiteral("outlined"));
+        button->setAccessibleName(accessible);
+        button->setToolTip(tip);
+        button->setIconSize(QSize(kTurnIconSize, kTurnIconSize));
+        return button;
+    };
+    // Created in the order they stand, which is the order Tab visits them.
+    m_turnLeft = makeTurnButton(QStringLiteral("rotateLeftButton"), tr("Turn 90\u00B0 left"),
+                                tr("Turn the picture a quarter turn anticlockwise"));
     m_fit = makeButton(tr("Fit"), QStringLiteral("frameFitButton"), tr("Show the whole picture, centred"));
     m_fill = makeButton(tr("Fill"), QStringLiteral("frameFillButton"), tr("Cover the whole frame, no bars"));
     m_reset = makeButton(tr("Reset"), QStringLiteral("frameResetButton"), tr("Centred, zoom 100%, no rotation"));
+    m_turnRight = makeTurnButton(QStringLiteral("rotateRightButton"), tr("Turn 90\u00B0 right"),
+                                 tr("Turn the picture a quarter turn clockwise"));
+    connect(m_turnLeft, &QPushButton::clicked, this, [this] { turn(-1); });
+    connect(m_turnRight, &QPushButton::clicked, this, [this] { turn(1); });
+    updateIcons();
     connect(m_fit, &QPushButton::clicked, this, [this] {
         if (m_onFrame)
             m_onFrame(m_canvas->inputs().frame.copyWith({.offsetXPercent = 0.5, .offsetYPercent = 0.5, .scale = 1.0}));
@@ -96,15 +126,18 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(8);
     buttonRow->addStretch(1);
+    buttonRow->addWidget(m_turnLeft);
     buttonRow->addWidget(m_fit);
     buttonRow->addWidget(m_fill);
     buttonRow->addWidget(m_reset);
+    buttonRow->addWidget(m_turnRight);
     buttonRow->addStretch(1);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(m_canvas, 0, Qt::AlignHCenter);
+    column->addWidget(m_placementNote);
     column->addWidget(m_hint);
     column->addLayout(rotationRow);
     column->addLayout(buttonRow);
@@ -115,11 +148,20 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
 void FrameCanvasEditor::setInputs(const Inputs &inputs)
 {
     m_canvas->setInputs(inputs);
-    m_hint->setText(hintFor(inputs.frame.scale, inputs.label.enabled));
-    m_rotationValue->setText(rotationFor(inputs.frame.rotationDegrees));
+    // On the original frame a placement left from another frame size is neither shown nor changed.
+    const bool locked = m_canvas->isPlacementLocked();
+    const FrameConfig shown = inputs.frame.effective();
+    const QString hint = hintFor(shown.scale, inputs.label.enabled, locked);
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+    m_placementNote->setVisible(locked);
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_rotationSlider, m_turnLeft, m_turnRight, m_fit, m_fill, m_reset})
+        control->setEnabled(!locked);
+    m_rotationValue->setText(rotationFor(shown.rotationDegrees));
     // Showing the stored angle is no user move: it must not be reported back.
     const QSignalBlocker blocker(m_rotationSlider);
-    m_rotationSlider->setValue(int(nearest(inputs.frame.rotationDegrees)));
+    m_rotationSlider->setValue(int(nearest(shown.rotationDegrees)));
 }
 
 QSlider *FrameCanvasEditor::rotationSlider() const
@@ -147,8 +189,9 @@ QString FrameCanvasEditor::rotationText() const
     return m_rotationValue->text();
 }
 
-QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled)
+QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled, bool placementLocked)
 {
+    if (placementLocked) return labelEnabled ? tr("Drag near \"Part1\" to move the label") : QString();
     QString hint = tr("Drag to move  \u2022  Scroll to zoom (%1%)").arg(nearest(scale * 100.0));
     if (labelEnabled) hint += tr("  \u2022  drag near \"Part1\" to move the label");
     return hint;
@@ -169,6 +212,38 @@ int FrameCanvasEditor::snappedDegrees(int degrees)
         if (std::abs(degrees - target) <= kSnapDegrees) return target;
     }
     return degrees;
+}
+
+double FrameCanvasEditor::turnedDegrees(double degrees, int quarterTurns)
+{
+    double turned = degrees + 90.0 * quarterTurns;
+    while (turned > 180.0)
+        turned -= 360.0;
+    while (turned < -180.0)
+        turned += 360.0;
+    return turned;
+}
+
+void FrameCanvasEditor::turn(int quarterTurns)
+{
+    const FrameConfig &frame = m_canvas->inputs().frame;
+    if (m_onFrame) m_onFrame(frame.copyWith({.rotationDegrees = turnedDegrees(frame.rotationDegrees, quarterTurns)}));
+}
+
+void FrameCanvasEditor::changeEvent(QEvent *event)
+{
+    // A scheme switch brings a new palette: redraw the icons in its colour for outlined buttons.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) updateIcons();
+    QWidget::changeEvent(event);
+}
+
+void FrameCanvasEditor::updateIcons()
+{
+    if (!m_turnLeft || !m_turnRight) return;
+    const QColor colour = Theme::colors(Theme::isDark()).primary;
+    const qreal ratio = devicePixelRatioF();
+    m_turnLeft->setIcon(QIcon(Icons::turnLeft(kTurnIconSize, colour, ratio)));
+    m_turnRight->setIcon(QIcon(Icons::turnRight(kTurnIconSize, colour, ratio)));
 }
 
 double FrameCanvasEditor::fillScale(const Inputs &in)

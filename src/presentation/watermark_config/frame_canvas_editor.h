@@ -21,8 +21,8 @@ public:
     using LabelCallback = std::function<void(const PartLabelConfig &)>;
 
     // The slider counts whole degrees: what it shows is what the clips get. Dragged to within
-    // this many degrees of 0, ±90 or 180 it snaps there.
-    static constexpr int kSnapDegrees = 1;
+    // this many degrees of 0, ±90 or 180 it snaps there (a pixel of the track is about two).
+    static constexpr int kSnapDegrees = 3;
 
     FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabel, QWidget *parent = nullptr);
 
@@ -35,23 +35,39 @@ public:
     QPushButton *fitButton() const { return m_fit; }
     QPushButton *fillButton() const { return m_fill; }
     QPushButton *resetButton() const { return m_reset; }
+    QPushButton *turnLeftButton() const { return m_turnLeft; }
+    QPushButton *turnRightButton() const { return m_turnRight; }
     QString hintText() const;
     QString rotationText() const;
+    // Shown on the original frame, which takes no placement: why the controls are off.
+    QLabel *placementNote() const { return m_placementNote; }
 
-    static QString hintFor(double scale, bool labelEnabled);
+    // On the original frame (placementLocked) only the label can be dragged; the hint says no more.
+    static QString hintFor(double scale, bool labelEnabled, bool placementLocked = false);
     static QString rotationFor(double degrees);
     // The angle a dragged slider stores: whole degrees, snapped to 0, ±90 and 180 when close.
     static int snappedDegrees(int degrees);
+    // The angle after a quarter turn (+90 clockwise, -90 anticlockwise), kept within -180 to 180.
+    static double turnedDegrees(double degrees, int quarterTurns);
     // The zoom at which the turned picture covers the whole frame (no bars); 1 when it cannot be placed.
     static double fillScale(const Inputs &inputs);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void turn(int quarterTurns);
+    void updateIcons();
+
     FrameCallback m_onFrame;
     FrameCanvasView *m_canvas = nullptr;
     QLabel *m_hint = nullptr;
+    QLabel *m_placementNote = nullptr;
     SettingSlider *m_rotationSlider = nullptr;
     QLabel *m_rotationValue = nullptr;
     QPushButton *m_fit = nullptr;
     QPushButton *m_fill = nullptr;
     QPushButton *m_reset = nullptr;
+    QPushButton *m_turnLeft = nullptr;
+    QPushButton *m_turnRight = nullptr;
 };

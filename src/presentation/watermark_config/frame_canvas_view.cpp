@@ -5,6 +5,7 @@
 #include "data/services/frame_filter_builder.h"
 #include "domain/models/burned_text.h"
 #include "presentation/shared/theme.h"
+#include "presentation/watermark_config/blurred_background.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -25,6 +26,8 @@ constexpr double kZoomPerPixel = 0.001;
 constexpr double kRadiusTolerance = 1e-9;
 // A wheel notch (120 eighths of a degree) scrolls three lines of 20 pixels, as desktop lists do.
 constexpr double kPixelsPerNotch = 60.0;
+// No encoder takes a larger frame; the canvas never makes a background for one.
+constexpr qint64 kMaxFrameSide = 16384;
 // Without a still the picture is only known by its place: a neutral grey tells it from the black bars.
 const QColor kPicturePlaceholder(0x5c, 0x5f, 0x66);
 
@@ -49,9 +52,16 @@ FrameCanvasView::FrameCanvasView(QWidget *parent) : QWidget(parent)
     // Focus by click or Tab only: a wheel passing over while the page scrolls must not zoom.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Frame preview"));
-    setAccessibleDescription(tr("Drag or use the arrow keys to move the picture (Shift for larger steps); "
-                                "plus and minus zoom."));
     setFixedSize(sizeHint());
+    describe();
+}
+
+void FrameCanvasView::describe()
+{
+    setAccessibleDescription(isPlacementLocked()
+                                 ? tr("The picture keeps its own frame. Drag near the part number to move it.")
+                                 : tr("Drag or use the arrow keys to move the picture (Shift for larger steps); "
+                                      "plus and minus zoom."));
 }
 
 void FrameCanvasView::setFrameCallback(std::function<void(const FrameConfig &)> callback)
@@ -69,6 +79,8 @@ void FrameCanvasView::setInputs(const Inputs &inputs)
     if (inputs == m_inputs) return;
     m_inputs = inputs;
     setFixedSize(sizeHint());
+    describe();
+    refreshBackground();
     update();
 }
 
@@ -83,16 +95,23 @@ void FrameCanvasView::setWatermark(const WatermarkConfig &config, const QImage &
 void FrameCanvasView::setStill(const QImage &still)
 {
     m_still = still;
-    m_blurredStill = QImage();
-    if (!still.isNull()) {
-        // Soft as the encoder's background: shrunk to an eighth of the frame, blurred, scaled back.
-        const QSize small = (QSizeF(still.size()) / double(FrameFilterBuilder::kBackgroundShrink * 2))
-                                .toSize()
-                                .expandedTo(QSize(4, 4));
-        m_blurredStill = still.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .scaled(still.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    m_background = QImage();
+    m_backgroundFrame = QSize();
+    refreshBackground();
     update();
+}
+
+void FrameCanvasView::refreshBackground()
+{
+    const bool shown = hasFrame() && !isPlacementLocked() && m_inputs.frame.background == FrameBackground::blurred &&
+                       !m_still.isNull();
+    if (!shown) return;
+    // Made once per still and frame size: the blur works at the encoder's size, not the canvas's.
+    const QSize frame(int(std::min<qint64>(m_inputs.frameWidth, kMaxFrameSide)),
+                      int(std::min<qint64>(m_inputs.frameHeight, kMaxFrameSide)));
+    if (frame == m_backgroundFrame && !m_background.isNull()) return;
+    m_backgroundFrame = frame;
+    m_background = BlurredBackground::render(m_still, frame);
 }
 
 void FrameCanvasView::setLongerSide(double side)
@@ -125,7 +144,7 @@ double FrameCanvasView::previewFactor() const
 QRectF FrameCanvasView::pictureRect() const
 {
     if (!hasFrame() || m_inputs.sourceWidth <= 0 || m_inputs.sourceHeight <= 0) return {};
-    const FrameConfig &f = m_inputs.frame;
+    const FrameConfig f = m_inputs.frame.effective();
     const FramePlacement placement = FramePlacementMath::compute({.frameWidth = m_inputs.frameWidth,
                                                                   .frameHeight = m_inputs.frameHeight,
                                                                   .sourceWidth = m_inputs.sourceWidth,
@@ -293,14 +312,9 @@ void FrameCanvasView::paintBackground(QPainter &painter) const
     const QRectF canvas(QPointF(0, 0), canvasSize());
     // What the picture leaves uncovered is black in the clips, or the picture's blurred copy.
     painter.fillRect(canvas, Qt::black);
-    if (m_inputs.frame.background != FrameBackground::blurred || m_blurredStill.isNull()) return;
-    const QSizeF cover = QSizeF(m_blurredStill.size()).scaled(canvas.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(QPointF((canvas.width() - cover.width()) / 2.0, (canvas.height() - cover.height()) / 2.0),
-                        cover);
-    painter.drawImage(target, m_blurredStill);
-    QColor shade(Qt::black);
-    shade.setAlphaF(float(1.0 - FrameFilterBuilder::kBackgroundBrightness));
-    painter.fillRect(canvas, shade);
+    if (isPlacementLocked() || m_inputs.frame.background != FrameBackground::blurred || m_background.isNull()) return;
+    // Already cut to the frame's shape, blurred and darkened: scaled up as the encoder scales it.
+    painter.drawImage(canvas, m_background);
 }
 
 void FrameCanvasView::paintPicture(QPainter &painter) const
@@ -309,7 +323,7 @@ void FrameCanvasView::paintPicture(QPainter &painter) const
     if (picture.isEmpty()) return;
     painter.save();
     painter.translate(picture.center());
-    painter.rotate(m_inputs.frame.rotationDegrees); // clockwise on screen for positive angles
+    painter.rotate(m_inputs.frame.effective().rotationDegrees); // clockwise on screen for positive angles
     const QRectF local(-picture.width() / 2.0, -picture.height() / 2.0, picture.width(), picture.height());
     if (m_still.isNull())
         painter.fillRect(local, kPicturePlaceholder);
@@ -387,6 +401,11 @@ void FrameCanvasView::mousePressEvent(QMouseEvent *event)
     const double distance = std::hypot(fromAnchor.x(), fromAnchor.y());
     m_dragTarget = m_inputs.label.enabled && distance <= kLabelGrabRadius + kRadiusTolerance ? DragTarget::label
                                                                                              : DragTarget::video;
+    if (m_dragTarget == DragTarget::video && isPlacementLocked()) {
+        m_dragging = false;
+        event->ignore();
+        return;
+    }
     m_dragging = true;
     m_lastDragPosition = position;
     event->accept();
@@ -424,7 +443,7 @@ void FrameCanvasView::mouseReleaseEvent(QMouseEvent *event)
 void FrameCanvasView::wheelEvent(QWheelEvent *event)
 {
     // Unfocused, the wheel belongs to the page around the canvas.
-    if (!hasFrame() || !hasFocus()) {
+    if (!hasFrame() || !hasFocus() || isPlacementLocked()) {
         event->ignore();
         return;
     }
@@ -446,7 +465,7 @@ void FrameCanvasView::wheelEvent(QWheelEvent *event)
 
 void FrameCanvasView::keyPressEvent(QKeyEvent *event)
 {
-    if (!hasFrame() || !m_onFrame) {
+    if (!hasFrame() || !m_onFrame || isPlacementLocked()) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -16,6 +16,8 @@
 // frame filter places it over black (or its blurred copy), the watermark and the "Part1" label
 // at their true size, font and opacity. Dragging moves the picture, or the label when the drag
 // starts near it; once the canvas has focus, the wheel and +/- zoom and the arrows move.
+// The original frame is the source's own picture: there it is shown as it is and only the
+// label moves.
 class FrameCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +61,8 @@ public:
 
     // False when the frame has no size: the canvas then only explains why it is empty.
     bool hasFrame() const;
+    // True on the original frame, which takes no move, zoom or turn of the picture.
+    bool isPlacementLocked() const { return m_inputs.frame.mode == FrameSizeMode::original; }
     QSizeF canvasSize() const;
     // Frame pixels to canvas pixels.
     double previewFactor() const;
@@ -110,12 +114,16 @@ private:
     void paintWatermark(QPainter &painter) const;
     void paintLabel(QPainter &painter) const;
     void paintEmpty(QPainter &painter) const;
+    void describe();
+    void refreshBackground();
 
     Inputs m_inputs;
     WatermarkConfig m_watermark;
     QImage m_watermarkImage;
     QImage m_still;
-    QImage m_blurredStill;
+    // The blurred background at the encoder's small size, and the frame it was made for.
+    QImage m_background;
+    QSize m_backgroundFrame;
     double m_longerSide = kLongerSide;
     std::function<void(const FrameConfig &)> m_onFrame;
     std::function<void(const PartLabelConfig &)> m_onLabel;

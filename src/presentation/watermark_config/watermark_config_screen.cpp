@@ -353,15 +353,21 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
         m_context.controller()->updateWatermark(
             [on](const WatermarkConfig &w) { return w.copyWith({.outline = on}); });
     });
+    // Continue waits for the text; this says so while it is missing.
+    m_textMissing = muted(tr("Type the watermark text to continue."));
+    m_textMissing->setObjectName(QStringLiteral("watermarkTextMissing"));
     textLayout->addWidget(textCaption);
     textLayout->addWidget(m_textField);
+    textLayout->addWidget(m_textMissing);
     textLayout->addSpacing(4);
     textLayout->addWidget(m_textOutlineSwitch);
     details->addWidget(m_textRow);
 
     m_imageRow = new QWidget;
-    auto *imageLayout = new QHBoxLayout(m_imageRow);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
+    auto *imageColumn = new QVBoxLayout(m_imageRow);
+    imageColumn->setContentsMargins(0, 0, 0, 0);
+    imageColumn->setSpacing(4);
+    auto *imageLayout = new QHBoxLayout;
     imageLayout->setSpacing(12);
     m_imagePath = new ElidedLabel;
     m_imagePath->setObjectName(QStringLiteral("watermarkImagePath"));
@@ -371,6 +377,10 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     connect(m_browse, &QPushButton::clicked, this, &WatermarkConfigScreen::browseImage);
     imageLayout->addWidget(m_imagePath, 1);
     imageLayout->addWidget(m_browse);
+    imageColumn->addLayout(imageLayout);
+    m_imageMissing = muted(tr("Choose an image to continue."));
+    m_imageMissing->setObjectName(QStringLiteral("watermarkImageMissing"));
+    imageColumn->addWidget(m_imageMissing);
     details->addWidget(m_imageRow);
 
     auto *placement = new QHBoxLayout;
@@ -472,13 +482,17 @@ void WatermarkConfigScreen::arrange()
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
     if (sideBySide) {
-        // The canvas stays in view while the column of controls beside it scrolls.
+        // The canvas stays in view while the column of controls beside it scrolls. The two
+        // columns share the width equally whatever their contents ask for: a canvas that turns
+        // from wide to tall must not move the controls away from under the pointer.
         m_frameSection->layout()->removeWidget(m_canvasPanel);
         m_controlsScroll->setWidget(m_controls);
         m_bodyLayout->setDirection(QBoxLayout::LeftToRight);
         // Room for the rotation row and the buttons under a tall, narrow frame.
         m_canvasPanel->setMinimumWidth(kCanvasPanelMinWidth);
-        m_bodyLayout->addWidget(m_canvasPanel, 0);
+        for (QWidget *side : {static_cast<QWidget *>(m_canvasPanel), static_cast<QWidget *>(m_controlsScroll)})
+            side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_bodyLayout->addWidget(m_canvasPanel, 1);
         m_bodyLayout->addWidget(m_controlsScroll, 1);
         m_controlsScroll->show();
     } else {
@@ -486,6 +500,8 @@ void WatermarkConfigScreen::arrange()
         m_controlsScroll->takeWidget();
         m_controlsScroll->hide();
         m_canvasPanel->setMinimumWidth(0);
+        m_canvasPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_controlsScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         static_cast<QVBoxLayout *>(m_frameSection->layout())->addWidget(m_canvasPanel);
         m_bodyLayout->setDirection(QBoxLayout::TopToBottom);
         m_bodyLayout->addWidget(m_controls);
@@ -505,10 +521,13 @@ void WatermarkConfigScreen::fitCanvas()
                                                        : QSize(16, 9);
     const double aspect = double(frame.width()) / double(frame.height());
     const int pageHeight = m_frame->scrollArea()->viewport()->height();
-    const int pageWidth = width() - 48;
+    // The page body's width inside its margins (and beside a scroll bar, when there is one).
+    const int pageWidth = m_frame->scrollArea()->viewport()->width() - 48;
     // Room left beside or around the canvas: the heading, the hint, the rotation row and the buttons.
     constexpr int kAround = 190;
-    double maxWidth = m_sideBySide ? pageWidth * 0.5 : pageWidth;
+    // Side by side the canvas fits in its half of the page, which it never widens.
+    const int column = std::max(kCanvasPanelMinWidth, (pageWidth - m_bodyLayout->spacing()) / 2);
+    double maxWidth = m_sideBySide ? column : pageWidth;
     double maxHeight = m_sideBySide ? pageHeight - 48 - kAround : 480;
     maxWidth = std::max(maxWidth, 160.0);
     maxHeight = std::max(maxHeight, 160.0);
@@ -648,6 +667,12 @@ void WatermarkConfigScreen::renderWatermarkSection(const WatermarkConfig &config
     const bool hasImage = config.imagePath && !config.imagePath->isEmpty();
     m_imagePath->setFullText(hasImage ? *config.imagePath : tr("No image selected"));
     m_imagePath->setToolTip(hasImage ? *config.imagePath : QString());
+    // What Continue waits for, said under the field that gives it (and to screen readers).
+    const bool missing = !watermarkComplete(config);
+    m_textMissing->setVisible(text && missing);
+    m_textField->setAccessibleDescription(text && missing ? m_textMissing->text() : QString());
+    m_imageMissing->setVisible(!text && missing);
+    m_browse->setAccessibleDescription(!text && missing ? m_imageMissing->text() : QString());
     m_grid->setSelected(config.position);
 
     m_textOutlineSwitch->setChecked(config.outline);

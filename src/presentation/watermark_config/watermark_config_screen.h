@@ -104,11 +104,13 @@ private:
     QPushButton *m_typeButtons[2] = {};
     QWidget *m_textRow = nullptr;
     QLineEdit *m_textField = nullptr;
+    QLabel *m_textMissing = nullptr;
     QCheckBox *m_textOutlineSwitch = nullptr;
     bool m_textFieldShown = false;
     QWidget *m_imageRow = nullptr;
     ElidedLabel *m_imagePath = nullptr;
     QPushButton *m_browse = nullptr;
+    QLabel *m_imageMissing = nullptr;
     WatermarkPositionGrid *m_grid = nullptr;
     QLabel *m_opacityLabel = nullptr;
     QSlider *m_opacitySlider = nullptr;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTransform>
 
+#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -172,6 +173,80 @@ private slots:
         QCOMPARE(marked.size(), QSize(1080, 1920));
         QVERIFY(isLogo(marked.pixelColor(1080 - 24 - 10, 1920 - 24 - 10)));
         QVERIFY(qAbs(marked.pixelColor(540, 200).blue() - bar.blue()) < 20);
+    }
+
+    // The blurred background is as soft and as dark on the canvas as in the clip: stripes across
+    // the picture fade to the same grey ramps along a line through the bar above the picture.
+    void blurredBackgroundAsSoftAsTheClip_data()
+    {
+        QTest::addColumn<FrameConfig>("frame");
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<int>("lineY");
+        const FrameConfig blurred = FrameConfig().copyWith({.background = FrameBackground::blurred});
+        QTest::newRow("reel") << blurred.copyWith({.mode = FrameSizeMode::instagramReel}) << QSize(1080, 1920) << 300;
+        QTest::newRow("wide manual frame, picture zoomed out")
+            << blurred.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 1280, .manualHeight = 720, .scale = 0.5})
+            << QSize(1280, 720) << 60;
+    }
+    void blurredBackgroundAsSoftAsTheClip()
+    {
+        QFETCH(FrameConfig, frame);
+        QFETCH(QSize, frameSize);
+        QFETCH(int, lineY);
+        QImage stripes(640, 360, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixelColor(x, y, (x / 32) % 2 ? QColor(0x20, 0x20, 0x20) : QColor(0xe0, 0xe0, 0xe0));
+        const QString picture = m_dir.filePath(QStringLiteral("stripes.png"));
+        QVERIFY(stripes.save(picture));
+        const QString source = m_dir.filePath(QStringLiteral("stripes.mp4"));
+        QString log;
+        QVERIFY2(TestMedia::run(TestMedia::ffmpegProgram(),
+                                {QStringLiteral("-y"), QStringLiteral("-loop"), QStringLiteral("1"),
+                                 QStringLiteral("-i"), picture, QStringLiteral("-t"), QStringLiteral("0.4"),
+                                 QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-pix_fmt"),
+                                 QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                 QStringLiteral("-crf"), QStringLiteral("10"), source},
+                                &log) == 0,
+                 qPrintable(log));
+
+        const QString output = m_dir.filePath(QStringLiteral("Part-1.mp4"));
+        SplitCommandRequest request;
+        request.start = 0us;
+        request.duration = 200ms;
+        request.inputPath = source;
+        request.outputPath = output;
+        request.framePlan = FrameFilterBuilder().build(frame, 360, 640);
+        request.videoEncoder = QStringLiteral("libx264");
+        QVERIFY2(TestMedia::run(TestMedia::ffmpegProgram(), FFmpegCommandBuilder().buildSplitCommand(request), &log) ==
+                     0,
+                 qPrintable(log));
+        const QImage clip = TestMedia::frameAt(output, 0.08);
+        QCOMPARE(clip.size(), frameSize);
+
+        FrameCanvasView canvas;
+        canvas.setInputs({.frame = frame,
+                          .sourceWidth = 640,
+                          .sourceHeight = 360,
+                          .frameWidth = frameSize.width(),
+                          .frameHeight = frameSize.height()});
+        canvas.setStill(TestMedia::frameAt(source, 0.08));
+        const QImage grabbed = canvas.grab().toImage();
+        const double b = canvas.previewFactor();
+        int lightest = 0, darkest = 255, worst = 0;
+        QString profile;
+        // Clear of the canvas's border.
+        for (int x = 30; x < frameSize.width() - 30; x += 20) {
+            const int inClip = clip.pixelColor(x, lineY).green();
+            const int onCanvas = grabbed.pixelColor(int(x * b), int(lineY * b)).green();
+            lightest = std::max(lightest, inClip);
+            darkest = std::min(darkest, inClip);
+            worst = std::max(worst, std::abs(inClip - onCanvas));
+            profile += QStringLiteral(" %1/%2").arg(inClip).arg(onCanvas);
+        }
+        // The clip's ramps are soft but there: the line crosses light and dark.
+        QVERIFY2(lightest - darkest > 20, qPrintable(profile));
+        QVERIFY2(worst <= 16, qPrintable(QStringLiteral("clip/canvas:") + profile));
     }
 
     // One clip per frame mode with a text or an image watermark and the part number: the

@@ -1,13 +1,18 @@
 #include "presentation/watermark_config/frame_canvas_editor.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -98,6 +103,7 @@ private:
 Inputs reel1080p()
 {
     Inputs in;
+    in.frame = in.frame.copyWith({.mode = FrameSizeMode::instagramReel});
     in.sourceWidth = 1920;
     in.sourceHeight = 1080;
     in.frameWidth = 1080;
@@ -108,6 +114,7 @@ Inputs reel1080p()
 Inputs square(bool labelOn)
 {
     Inputs in;
+    in.frame = in.frame.copyWith({.mode = FrameSizeMode::manual, .manualWidth = 500, .manualHeight = 500});
     in.sourceWidth = 160;
     in.sourceHeight = 90;
     in.frameWidth = 500;
@@ -125,6 +132,33 @@ bool near(QColor c, QColor expected, int tolerance = 40)
 {
     return std::abs(c.red() - expected.red()) <= tolerance && std::abs(c.green() - expected.green()) <= tolerance &&
            std::abs(c.blue() - expected.blue()) <= tolerance;
+}
+
+// Where the slider's handle is and how its track maps pointer positions to values, as the
+// slider itself works it out.
+struct SliderTrack {
+    QRect handle;
+    int start = 0;
+    int span = 0;
+};
+
+SliderTrack sliderTrack(const QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.state |= QStyle::State_Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.subControls = QStyle::SC_All;
+    QStyle *style = slider->style();
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    return {handle, groove.x(), groove.right() - handle.width() + 1 - groove.x()};
 }
 
 QImage halves(QColor left, QColor right)
@@ -599,7 +633,7 @@ private slots:
         QCOMPARE(h.inputs.frame.rotationDegrees, 30.0);
 
         h.editor->resetButton()->click();
-        QCOMPARE(h.inputs.frame, FrameConfig());
+        QCOMPARE(h.inputs.frame, FrameConfig().copyWith({.mode = FrameSizeMode::instagramReel}));
         // Fill: a 16:9 picture covers the 9:16 frame when its height is the frame's: 1920 / 607.5.
         h.editor->fillButton()->click();
         QVERIFY(qAbs(h.inputs.frame.scale - 1920.0 / 607.5) < 1e-9);
@@ -610,15 +644,127 @@ private slots:
             QVERIFY(!b->accessibleName().isEmpty());
     }
 
+    // The original frame is the source's own picture: a placement stored for another frame size
+    // is neither shown nor changed there, and only the label can still be dragged.
+    void originalFrameTakesNoPlacement()
+    {
+        Inputs in;
+        in.frame = FrameConfig().copyWith({.offsetXPercent = 0.2, .scale = 2.5, .rotationDegrees = 30});
+        in.sourceWidth = in.frameWidth = 1920;
+        in.sourceHeight = in.frameHeight = 1080;
+        in.label.enabled = true;
+        Harness h(in);
+        h.editor->setStill(halves(Qt::red, Qt::blue));
+        FrameCanvasView *canvas = h.canvas();
+        QCOMPARE(canvas->pictureRect(), QRectF(QPointF(0, 0), canvas->canvasSize()));
+        const QImage image = h.image();
+        QVERIFY(near(image.pixelColor(5, 5), Qt::red));
+        QVERIFY(near(image.pixelColor(275, 150), Qt::blue));
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("0\u00B0"));
+        QCOMPARE(h.editor->rotationSlider()->value(), 0);
+        QVERIFY(h.editor->placementNote()->isVisibleTo(h.editor.get()));
+        QCOMPARE(h.editor->placementNote()->text(),
+                 QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
+        QCOMPARE(h.editor->hintText(), QStringLiteral("Drag near \"Part1\" to move the label"));
+        const QList<QWidget *> controls{h.editor->rotationSlider(),  h.editor->turnLeftButton(),
+                                        h.editor->turnRightButton(), h.editor->fitButton(),
+                                        h.editor->fillButton(),      h.editor->resetButton()};
+        for (QWidget *control : controls)
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+
+        h.focusCanvas();
+        h.drag(QPointF(20, 20), QPointF(30, 30));
+        QVERIFY(!h.scroll(QPoint(0, 100))); // the page around takes the wheel
+        h.key(Qt::Key_Right);
+        h.key(Qt::Key_Plus);
+        QCOMPARE(h.frameReports, 0);
+        h.drag(canvas->labelAnchor(), QPointF(0, -28));
+        QCOMPARE(h.labelReports, 1);
+
+        // Another frame size shows the stored placement again.
+        in = h.inputs;
+        in.frame = in.frame.copyWith({.mode = FrameSizeMode::instagramReel});
+        in.frameWidth = 1080;
+        in.frameHeight = 1920;
+        h.inputs = in;
+        h.editor->setInputs(in);
+        QVERIFY(!h.editor->placementNote()->isVisibleTo(h.editor.get()));
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("30\u00B0"));
+        for (QWidget *control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(h.editor->hintText().startsWith(QStringLiteral("Drag to move")));
+    }
+
+    // Dragged by the mouse, about two degrees a pixel, the slider lands on a quarter turn from a
+    // few degrees away; farther away it keeps the angle under the pointer.
+    void rotationSnapsUnderTheMouse()
+    {
+        Harness h(square(false));
+        QSlider *slider = h.editor->rotationSlider();
+        // Grabs the handle and lets go where the pointer stands for an angle that passes the test.
+        const auto dragTo = [&](const std::function<bool(int)> &wanted) -> std::optional<int> {
+            const SliderTrack track = sliderTrack(slider);
+            const QPoint grip = track.handle.center();
+            const int offset = grip.x() - track.handle.x();
+            for (int x = 0; x < slider->width(); ++x) {
+                const int angle = QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(),
+                                                                  x - offset - track.start, track.span);
+                if (!wanted(angle)) continue;
+                QTest::mousePress(slider, Qt::LeftButton, {}, grip);
+                QTest::mouseMove(slider, QPoint(x, grip.y()));
+                QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x, grip.y()));
+                return angle;
+            }
+            return std::nullopt;
+        };
+        QVERIFY(slider->width() < 360); // more than a degree a pixel
+        QVERIFY(dragTo([](int angle) { return angle >= 87 && angle <= 88; }));
+        QCOMPARE(h.inputs.frame.rotationDegrees, 90.0);
+        QVERIFY(dragTo([](int angle) { return angle >= -3 && angle <= -2; }));
+        QCOMPARE(h.inputs.frame.rotationDegrees, 0.0);
+        QVERIFY(dragTo([](int angle) { return angle <= -177 && angle >= -178; }));
+        QCOMPARE(h.inputs.frame.rotationDegrees, -180.0);
+        const std::optional<int> free = dragTo([](int angle) { return angle >= 80 && angle <= 84; });
+        QVERIFY(free);
+        QCOMPARE(h.inputs.frame.rotationDegrees, double(*free));
+        QCOMPARE(h.editor->rotationText(), QString::number(*free) + QStringLiteral("\u00B0"));
+    }
+
+    // Quarter turns by button, left and right, stay within the slider's range.
+    void quarterTurnButtons()
+    {
+        Harness h(square(false));
+        QPushButton *left = h.editor->turnLeftButton();
+        QPushButton *right = h.editor->turnRightButton();
+        QCOMPARE(left->accessibleName(), QStringLiteral("Turn 90\u00B0 left"));
+        QCOMPARE(right->accessibleName(), QStringLiteral("Turn 90\u00B0 right"));
+        QVERIFY(!left->toolTip().isEmpty() && !right->toolTip().isEmpty());
+        QVERIFY(!left->icon().isNull() && !right->icon().isNull());
+        const QList<std::pair<QPushButton *, double>> steps{{right, 90}, {right, 180}, {right, -90}, {left, -180},
+                                                            {left, 90},  {left, 0},    {left, -90}};
+        for (const auto &[button, expected] : steps) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(h.inputs.frame.rotationDegrees, expected);
+            QCOMPARE(h.editor->rotationSlider()->value(), int(expected));
+        }
+        QCOMPARE(h.editor->rotationText(), QStringLiteral("-90\u00B0"));
+        // A turn keeps what the slider set off the quarters.
+        h.editor->rotationSlider()->setValue(-100);
+        QTest::mouseClick(left, Qt::LeftButton);
+        QCOMPARE(h.inputs.frame.rotationDegrees, 170.0);
+        QCOMPARE(h.frameReports, 9);
+    }
+
     void rotationSnapsWhileDragged()
     {
         QCOMPARE(FrameCanvasEditor::snappedDegrees(1), 0);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(-1), 0);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(2), 2);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(89), 90);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(-91), -90);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(179), 180);
-        QCOMPARE(FrameCanvasEditor::snappedDegrees(-179), -180);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-3), 0);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(4), 4);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(87), 90);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-93), -90);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(86), 86);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(177), 180);
+        QCOMPARE(FrameCanvasEditor::snappedDegrees(-177), -180);
         QCOMPARE(FrameCanvasEditor::snappedDegrees(45), 45);
 
         // A drag back towards zero stores exactly zero; the stored value is what the label shows.

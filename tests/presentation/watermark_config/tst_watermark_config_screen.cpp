@@ -1,6 +1,7 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/services/job_planner.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
@@ -217,6 +218,52 @@ private slots:
         };
         QVERIFY(onScreen(f.field(QStringLiteral("watermarkTextField"))));
         if (sideBySide) QVERIFY(onScreen(canvas));
+    }
+
+    // Side by side, the column of controls keeps its place whatever the shape of the picture:
+    // a click aimed at a frame button lands on it, before and after the canvas changes shape.
+    void controlsKeepTheirPlaceWhateverTheShape_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024 x 700") << QSize(1024, 700);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+    void controlsKeepTheirPlaceWhateverTheShape()
+    {
+        QFETCH(QSize, window);
+        const QStringList names{QStringLiteral("frameModeOriginal"), QStringLiteral("frameModeReel"),
+                                QStringLiteral("frameModeManual"), QStringLiteral("showPartNumberSwitch")};
+        // Where the controls are, in the window, for a source of this shape, before and after a click on the reel.
+        const auto placesFor = [&](qint64 width, qint64 height) {
+            MediaFile media = videoMedia();
+            media.width = width;
+            media.height = height;
+            Fixture f(media);
+            f.stack->resize(window);
+            f.stack->activateWindow();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(f.stack.get())); }();
+            QCoreApplication::processEvents();
+            [&] { QVERIFY(f.screen->isSideBySide()); }();
+            QList<QRect> places;
+            const auto record = [&] {
+                QCoreApplication::processEvents();
+                for (const QString &name : names) {
+                    QWidget *w = f.find<QWidget>(name);
+                    places << QRect(w->mapTo(f.stack.get(), QPoint(0, 0)), w->size());
+                }
+            };
+            record();
+            QTest::mouseClick(f.find<QPushButton>(QStringLiteral("frameModeReel")), Qt::LeftButton);
+            record();
+            return places;
+        };
+        const QList<QRect> wide = placesFor(1920, 1080);
+        const QList<QRect> tall = placesFor(1080, 1920);
+        QCOMPARE(wide.size(), 2 * names.size());
+        // The canvas turned from 16:9 to 9:16; the reel's size line comes in below the buttons.
+        QCOMPARE(wide.mid(0, 3), wide.mid(names.size(), 3));
+        QCOMPARE(tall, wide);
     }
 
     void titleNamesFrameAndWatermark()
@@ -458,6 +505,68 @@ private slots:
         QCOMPARE(f.screen->canvasEditor()->rotationText(), QStringLiteral("-15\u00B0"));
     }
 
+    // The original frame keeps the source's picture: no move, zoom or turn reaches the canvas or
+    // the clips there, and a placement made for another frame size waits for that size.
+    void originalFrameTakesNoPlacement()
+    {
+        Fixture f(videoMedia());
+        f.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.stack.get()));
+        FrameCanvasEditor *editor = f.screen->canvasEditor();
+        FrameCanvasView *canvas = editor->canvas();
+        f.click(QStringLiteral("frameModeReel"));
+        QVERIFY(!f.shown(QStringLiteral("framePlacementNote")));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 100));
+        QTest::mouseMove(canvas, QPoint(40, 130));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(40, 130));
+        editor->rotationSlider()->setValue(30);
+        const FrameConfig placed = f.state().frameConfig;
+        QVERIFY(placed.offsetXPercent > 0.5 && placed.rotationDegrees == 30.0);
+
+        f.click(QStringLiteral("frameModeOriginal"));
+        QVERIFY(f.shown(QStringLiteral("framePlacementNote")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("framePlacementNote"))->text(),
+                 QStringLiteral("Choose a frame size to move, zoom or turn the picture."));
+        QVERIFY(!editor->rotationSlider()->isEnabled());
+        QCOMPARE(editor->rotationText(), QStringLiteral("0\u00B0"));
+        QCOMPARE(canvas->pictureRect(), QRectF(QPointF(0, 0), canvas->canvasSize()));
+        // Drag, wheel and keys on the canvas change nothing.
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(canvas, QPoint(60, 50));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 50));
+        canvas->setFocus(Qt::MouseFocusReason);
+        QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(0, 100), QPoint(), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QTest::keyClick(canvas, Qt::Key_Plus);
+        QCOMPARE(f.state().frameConfig, placed.copyWith({.mode = FrameSizeMode::original}));
+
+        // Back on the reel the placement is there again.
+        f.click(QStringLiteral("frameModeReel"));
+        QVERIFY(editor->rotationSlider()->isEnabled());
+        QCOMPARE(editor->rotationText(), QStringLiteral("30\u00B0"));
+        f.click(QStringLiteral("frameModeOriginal"));
+
+        // The job gets no placement: its clips have no frame filter, nothing is scaled or turned.
+        f.cubit->setOutputFolder(QStringLiteral("/out"));
+        f.cubit->startProcessing();
+        QTRY_COMPARE(f.jobs.jobs.size(), 1);
+        const ProcessingJob job = f.jobs.jobs.first();
+        QCOMPARE(job.frameConfig, FrameConfig());
+        QVERIFY(!JobPlanner::planPieces(job, QString(), QStringLiteral("/tmp")).frame);
+        const QList<QStringList> commands =
+            JobPlanner::planCommands(job, QStringLiteral("libx264"), QString(), QStringLiteral("/tmp"));
+        QVERIFY(!commands.isEmpty());
+        for (const QStringList &command : commands) {
+            const QString line = command.join(u' ');
+            QVERIFY2(!command.contains(QStringLiteral("-vf")) && !command.contains(QStringLiteral("-filter_complex")),
+                     qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("scale=")) && !line.contains(QStringLiteral("rotate=")),
+                     qPrintable(line));
+        }
+    }
+
     void watermarkControls()
     {
         Fixture f(videoMedia());
@@ -583,6 +692,45 @@ private slots:
         f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral(" "));
         QVERIFY(!f.canContinue());
         f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("x"));
+        QVERIFY(f.canContinue());
+    }
+
+    // With the watermark on, a line under the field says what Continue waits for, only while it waits.
+    void missingWatermarkIsExplained()
+    {
+        Fixture f(videoMedia());
+        const QString textMissing = QStringLiteral("watermarkTextMissing");
+        const QString imageMissing = QStringLiteral("watermarkImageMissing");
+        QVERIFY(!f.shown(textMissing) && !f.shown(imageMissing));
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(!f.canContinue());
+        QVERIFY(f.shown(textMissing));
+        QCOMPARE(f.find<QLabel>(textMissing)->text(), QStringLiteral("Type the watermark text to continue."));
+        QVERIFY(!f.shown(imageMissing));
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("  "));
+        QVERIFY(f.shown(textMissing));
+        f.typeInto(QStringLiteral("watermarkTextField"), QStringLiteral("x"));
+        QVERIFY(!f.shown(textMissing));
+        QVERIFY(f.canContinue());
+
+        f.click(QStringLiteral("watermarkTypeImage"));
+        QVERIFY(!f.canContinue());
+        QVERIFY(f.shown(imageMissing));
+        QCOMPARE(f.find<QLabel>(imageMissing)->text(), QStringLiteral("Choose an image to continue."));
+        QVERIFY(!f.shown(textMissing));
+        f.click(QStringLiteral("watermarkBrowseButton")); // cancelled
+        QVERIFY(f.shown(imageMissing));
+        f.dialogs.fileAnswer = QStringLiteral("/pictures/logo.png");
+        f.click(QStringLiteral("watermarkBrowseButton"));
+        QVERIFY(!f.shown(imageMissing));
+        QVERIFY(f.canContinue());
+
+        // Switched off, nothing is missing whatever is stored.
+        f.click(QStringLiteral("watermarkTypeText"));
+        f.cubit->setWatermarkConfig(f.state().watermarkConfig.copyWith({.text = QString()}));
+        QVERIFY(f.shown(textMissing));
+        f.click(QStringLiteral("enableWatermarkSwitch"));
+        QVERIFY(!f.shown(textMissing) && !f.shown(imageMissing));
         QVERIFY(f.canContinue());
     }
 

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -23,6 +25,33 @@ QPixmap draw(int size, const QColor &color, qreal ratio, const std::function<voi
     p.setBrush(Qt::NoBrush);
     paint(p);
     return pixmap;
+}
+
+// An open circle travelled clockwise or anticlockwise, the arrowhead where it ends; the gap
+// lies at the top, on the side the arrow comes from.
+void turnArrow(QPainter &p, bool clockwise)
+{
+    const QPointF centre(12, 13);
+    const double radius = 7.5;
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    // Qt counts angles anticlockwise from three o'clock.
+    const double start = clockwise ? 60.0 : 120.0;
+    const double sweep = clockwise ? -300.0 : 300.0;
+    QPainterPath arc;
+    arc.arcMoveTo(box, start);
+    arc.arcTo(box, start, sweep);
+    p.drawPath(arc);
+    const double end = (start + sweep) * std::numbers::pi / 180.0;
+    const QPointF tip(centre.x() + radius * std::cos(end), centre.y() - radius * std::sin(end));
+    // The direction of travel at the end, on screen (y grows downwards).
+    const double sign = clockwise ? -1.0 : 1.0;
+    const QPointF ahead(-std::sin(end) * sign, -std::cos(end) * sign);
+    const QPointF side(-ahead.y(), ahead.x());
+    QPainterPath head;
+    head.moveTo(tip - ahead * 4.0 + side * 3.5);
+    head.lineTo(tip);
+    head.lineTo(tip - ahead * 4.0 - side * 3.5);
+    p.drawPath(head);
 }
 
 } // namespace
@@ -162,4 +191,14 @@ QPixmap Icons::alertCircle(int size, const QColor &color, qreal devicePixelRatio
         p.drawRoundedRect(QRectF(24 * 0.455, 24 * 0.22, 24 * 0.09, 24 * 0.38), 24 * 0.045, 24 * 0.045);
         p.drawEllipse(QRectF(24 * 0.445, 24 * 0.67, 24 * 0.11, 24 * 0.11));
     });
+}
+
+QPixmap Icons::turnLeft(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) { turnArrow(p, false); });
+}
+
+QPixmap Icons::turnRight(int size, const QColor &color, qreal devicePixelRatio)
+{
+    return draw(size, color, devicePixelRatio, [](QPainter &p) { turnArrow(p, true); });
 }

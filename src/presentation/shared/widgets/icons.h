@@ -16,6 +16,9 @@ public:
     static QPixmap folder(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     static QPixmap storageBox(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     static QPixmap plus(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    // Nearly a full circle with an arrowhead: a quarter turn to the left (anticlockwise) or right.
+    static QPixmap turnLeft(int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    static QPixmap turnRight(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     // A filled circle with a check mark cut out of it.
     static QPixmap checkCircle(int size, const QColor &color, qreal devicePixelRatio = 1.0);
     // A filled circle with an exclamation mark cut out: something went wrong.
