@@ -88,12 +88,10 @@ QList<std::pair<QString, QJsonValue>> CliProgressPrinter::updateFields(const Pro
     }
     QList<std::pair<QString, QJsonValue>> fields = commonFields(job);
     // Each written clip as it was written: its real length (a copy cuts on key frames) and size.
-    QHash<QString, WrittenClip> facts;
-    for (const WrittenClip &clip : job.writtenClips)
-        facts.insert(clip.path, clip);
     QJsonArray completed;
-    for (const QString &path : job.completedFiles) {
-        const WrittenClip clip = facts.value(path, WrittenClip{path, {}, 0});
+    for (qsizetype i = 0; i < job.completedFiles.size(); ++i) {
+        const QString &path = job.completedFiles.at(i);
+        const WrittenClip clip = job.writtenClips.value(i, WrittenClip{path, {}, 0});
         completed.append(QJsonObject{{QStringLiteral("path"), path},
                                      {QStringLiteral("duration"), seconds(clip.duration)},
                                      {QStringLiteral("bytes"), clip.bytes}});

@@ -58,6 +58,15 @@ WizardCubit::~WizardCubit()
     endSubscription();
 }
 
+void WizardCubit::setSettingsStore(SettingsStore *store)
+{
+    m_settings = store;
+    if (!m_settings) return;
+    const std::optional<RememberedSettings> saved = m_settings->load();
+    m_savedSettings = saved.value_or(m_state.remembered());
+    if (saved) publish(m_state.withRemembered(*saved));
+}
+
 void WizardCubit::setClock(Clock clock)
 {
     m_clock = std::move(clock);
@@ -73,6 +82,10 @@ bool WizardCubit::publish(const WizardState &next)
     if (m_published && next == m_state) return true;
     m_state = next;
     m_published = true;
+    if (m_settings && m_state.remembered() != m_savedSettings) {
+        m_savedSettings = m_state.remembered();
+        m_settings->save(m_savedSettings);
+    }
     emit stateChanged(m_state);
     return true;
 }
@@ -80,10 +93,16 @@ bool WizardCubit::publish(const WizardState &next)
 QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, const QStringList &additionalPaths,
                                       const QList<SkippedFile> &skipped)
 {
+    QList<BatchFile> further;
+    for (const QString &more : additionalPaths)
+        further.append({more, std::nullopt, std::nullopt});
+    const quint64 selection = ++m_selection;
+    m_batchProbes.clear();
     // After close only a late call during shutdown can come here: nothing is started then.
     if (!publish(m_state.copyWith({.selectedFilePath = path,
                                    .selectedFileSizeBytes = sizeBytes,
                                    .additionalFilePaths = additionalPaths,
+                                   .batchFiles = further,
                                    .skippedFiles = skipped,
                                    .clearMediaFile = true,
                                    .clearMediaAnalysisError = true,
@@ -92,14 +111,64 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> result = promise->future();
-    awaitFuture(m_probe.analyze(path), this, [this, promise, path](FutureOutcome<MediaFile> outcome) {
+    awaitFuture(m_probe.analyze(path), this, [this, promise, path, selection](FutureOutcome<MediaFile> outcome) {
         if (const std::exception_ptr error = handleProbeResult(path, outcome.value, outcome.error)) {
             if (!isCancel(error)) reportError(error);
             promise->setException(error);
         }
         promise->finish();
+        // The other files of a batch are read now, so the details screen can list them and flag
+        // the ones that cannot be cut before anything starts.
+        if (!m_closed) readBatchFile(0, selection);
     });
     return result;
+}
+
+QFuture<MediaFile> WizardCubit::batchProbe(const QString &path)
+{
+    const auto known = m_batchProbes.constFind(path);
+    if (known != m_batchProbes.cend()) return *known;
+    QFuture<MediaFile> probe = m_probe.analyze(path);
+    m_batchProbes.insert(path, probe);
+    return probe;
+}
+
+void WizardCubit::readBatchFile(qsizetype index, quint64 selection)
+{
+    if (m_closed || selection != m_selection || index >= m_state.batchFiles.size()) return;
+    const QString path = m_state.batchFiles.at(index).path;
+    awaitFuture(batchProbe(path), this, [this, index, selection, path](FutureOutcome<MediaFile> outcome) {
+        if (m_closed || selection != m_selection) return;
+        if (!outcome.value && isCancel(outcome.error)) {
+            // Ended with a cancelled start: read again when asked, not from this answer.
+            m_batchProbes.remove(path);
+            return;
+        }
+        recordBatchFile(path, outcome);
+        readBatchFile(index + 1, selection);
+    });
+}
+
+void WizardCubit::recordBatchFile(const QString &path, const FutureOutcome<MediaFile> &outcome)
+{
+    QList<BatchFile> files = m_state.batchFiles;
+    for (BatchFile &file : files) {
+        if (file.path != path) continue;
+        if (outcome.value) {
+            file.media = *outcome.value;
+        } else {
+            try {
+                std::rethrow_exception(outcome.error);
+            } catch (const UnsupportedMediaException &e) {
+                file.problem = e.message();
+            } catch (const ProcessException &e) {
+                file.problem = e.message();
+            } catch (...) {
+                file.problem = tr("not a readable media file");
+            }
+        }
+    }
+    publish(m_state.copyWith({.batchFiles = files}));
 }
 
 std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std::optional<MediaFile> &media,
@@ -203,7 +272,30 @@ void WizardCubit::updateFrame(const std::function<FrameConfig(const FrameConfig 
 
 void WizardCubit::setOutputFolder(const QString &folder)
 {
-    publish(m_state.copyWith({.outputFolder = folder}));
+    // A warning about the space in another folder says nothing about this one.
+    publish(m_state.copyWith({.outputFolder = folder, .clearDiskSpaceWarning = m_state.outputFolder != folder}));
+}
+
+QFuture<bool> WizardCubit::recheckDiskSpace()
+{
+    if (!m_state.outputFolder || !m_state.diskSpaceWarning || m_refusedForSpace.isEmpty())
+        return QtFuture::makeReadyFuture(!m_state.diskSpaceWarning.has_value());
+    const QString folder = *m_state.outputFolder;
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> result = promise->future();
+    awaitFuture(hasEnoughDiskSpace(m_refusedForSpace, folder), this, [this, promise, folder](FutureOutcome<bool> outcome) {
+        if (!outcome.value) {
+            if (!isCancel(outcome.error)) reportError(outcome.error);
+            promise->setException(outcome.error);
+        } else {
+            if (*outcome.value && m_state.outputFolder == folder && !m_closed)
+                publish(m_state.copyWith({.clearDiskSpaceWarning = true}));
+            promise->addResult(*outcome.value);
+        }
+        promise->finish();
+    });
+    return result;
 }
 
 QFuture<bool> WizardCubit::startProcessing()
@@ -248,8 +340,10 @@ void WizardCubit::probeNextBatchFile(const StartRunPtr &run)
         return;
     }
     const QString path = run->pendingPaths.takeFirst();
-    awaitFuture(m_probe.analyze(path), this, [this, run, path](FutureOutcome<MediaFile> outcome) {
+    awaitFuture(batchProbe(path), this, [this, run, path](FutureOutcome<MediaFile> outcome) {
         if (run->settled) return;
+        // A probe the cancel ended is not an answer to keep.
+        if (!outcome.value && isCancel(outcome.error)) m_batchProbes.remove(path);
         if (outcome.value) {
             run->media.append(*outcome.value);
         } else {
@@ -331,12 +425,14 @@ QFuture<bool> WizardCubit::hasEnoughDiskSpace(const QList<MediaFile> &media, con
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> result = promise->future();
-    awaitFuture(m_storage.availableDiskSpaceBytes(folder), this, [this, promise, required](FutureOutcome<qint64> outcome) {
+    awaitFuture(m_storage.availableDiskSpaceBytes(folder), this,
+                [this, promise, required, media](FutureOutcome<qint64> outcome) {
         if (!outcome.value) {
             promise->setException(outcome.error);
         } else if (*outcome.value >= required) {
             promise->addResult(true);
         } else {
+            m_refusedForSpace = media;
             publish(m_state.copyWith({.diskSpaceWarning =
                                           tr("This job may need about %1, but only %2 is available in the selected folder.")
                                               .arg(FormatUtils::bytes(required), FormatUtils::bytes(*outcome.value))}));
@@ -470,7 +566,18 @@ void WizardCubit::reset()
 {
     cancelProcessing();
     endSubscription();
-    publish(WizardState{});
+    ++m_selection;
+    m_batchProbes.clear();
+    publish(WizardState{}.withRemembered(m_state.remembered()));
+}
+
+void WizardCubit::resetToDefaults()
+{
+    if (m_settings) {
+        m_settings->clear();
+        m_savedSettings = RememberedSettings{};
+    }
+    publish(m_state.withRemembered(RememberedSettings{}));
 }
 
 void WizardCubit::close()

@@ -2,13 +2,16 @@
 
 #include "data/services/batch_running.h"
 #include "data/services/job_running.h"
+#include "core/await_future.h"
 #include "data/services/media_probing.h"
 #include "domain/repositories/keyframe_probe.h"
+#include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"
 #include "wizard/wizard_state.h"
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -56,17 +59,27 @@ public:
     // True when processing started. Fails (exceptionally) when free space cannot be determined.
     // False at once while another start is pending or a run goes on.
     QFuture<bool> startProcessing();
+    // After a start was refused for want of space: measures again for the same files; true (and
+    // the warning gone) when they now fit. Fails (exceptionally) when free space cannot be determined.
+    QFuture<bool> recheckDiskSpace();
     // Ends a pending start (its future yields false) or the running job or batch.
     void cancelProcessing();
     // A start is probing the batch files or measuring free space.
     bool isStarting() const;
     // A job or batch has been started and has not ended.
     bool isProcessing() const;
+    // Back to the start for the next job; the choices made stay.
     void reset();
+    // Every choice back to what a first start of the app offers, the output folder unset; the
+    // selected files stay.
+    void resetToDefaults();
 
     // Where the key frames of the selected file are read after its probe, so the split screen can
     // show where a copy really cuts. Without one, none are read.
     void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
+    // Where the choices are kept between jobs and runs of the app; takes the saved ones at once.
+    // Without one, nothing is read or written.
+    void setSettingsStore(SettingsStore *store);
     void close();
 
     // Tests set a fixed clock; the default is the system clock.
@@ -90,6 +103,11 @@ private:
     std::exception_ptr handleProbeResult(const QString &path, const std::optional<MediaFile> &media,
                                          std::exception_ptr error);
     void probeNextBatchFile(const StartRunPtr &run);
+    // Each further file is read once, when picked; the start waits for the same answer.
+    QFuture<MediaFile> batchProbe(const QString &path);
+    // Reads the further files one after another, from the index on, while the selection stays.
+    void readBatchFile(qsizetype index, quint64 selection);
+    void recordBatchFile(const QString &path, const FutureOutcome<MediaFile> &outcome);
     void checkSpaceAndLaunch(const StartRunPtr &run);
     void launch(const StartRunPtr &run);
     void settleStart(const StartRunPtr &run, bool started);
@@ -109,6 +127,13 @@ private:
 
     MediaProbing &m_probe;
     KeyframeProbe *m_keyframeProbe = nullptr;
+    SettingsStore *m_settings = nullptr;
+    RememberedSettings m_savedSettings;
+    // The files the last refused start measured, so a check again asks the same question.
+    QList<MediaFile> m_refusedForSpace;
+    QHash<QString, QFuture<MediaFile>> m_batchProbes;
+    // Counts the selections, so an answer for files picked before is told apart.
+    quint64 m_selection = 0;
     JobRunning &m_jobRunner;
     BatchRunning &m_batchRunner;
     StorageAccessor &m_storage;

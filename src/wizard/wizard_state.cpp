@@ -8,6 +8,7 @@ WizardState WizardState::copyWith(const Changes &c) const
     if (c.selectedFilePath) r.selectedFilePath = c.selectedFilePath;
     if (c.selectedFileSizeBytes) r.selectedFileSizeBytes = c.selectedFileSizeBytes;
     if (c.additionalFilePaths) r.additionalFilePaths = *c.additionalFilePaths;
+    if (c.batchFiles) r.batchFiles = *c.batchFiles;
     if (c.batchJobs) r.batchJobs = *c.batchJobs;
     if (c.skippedFiles) r.skippedFiles = *c.skippedFiles;
     if (c.splitConfig) r.splitConfig = *c.splitConfig;
@@ -37,6 +38,24 @@ WizardState WizardState::copyWith(const Changes &c) const
     return r;
 }
 
+RememberedSettings WizardState::remembered() const
+{
+    return {splitConfig, watermarkConfig, frameConfig, partLabelConfig, outputFolder};
+}
+
+WizardState WizardState::withRemembered(const RememberedSettings &settings) const
+{
+    WizardState r = *this;
+    r.splitConfig = settings.split;
+    r.watermarkConfig = settings.watermark;
+    r.frameConfig = settings.frame;
+    r.partLabelConfig = settings.partLabel;
+    r.outputFolder = settings.outputFolder;
+    // A warning about the old folder says nothing about the new one.
+    if (r.outputFolder != outputFolder) r.diskSpaceWarning.reset();
+    return r;
+}
+
 std::optional<QString> WizardState::selectedFileName() const
 {
     if (!selectedFilePath)
@@ -53,6 +72,6 @@ size_t qHash(const WizardState &s, size_t seed)
 {
     return Hashing::combine(seed, s.selectedFilePath, s.selectedFileSizeBytes, s.mediaFile, s.mediaAnalysisError,
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
-                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchJobs, s.skippedFiles,
+                            s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchFiles, s.batchJobs, s.skippedFiles,
                             s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1));
 }

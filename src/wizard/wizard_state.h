@@ -5,6 +5,7 @@
 #include "domain/models/media_file.h"
 #include "domain/models/part_label_config.h"
 #include "domain/models/processing_job.h"
+#include "domain/models/remembered_settings.h"
 #include "domain/models/split_config.h"
 #include "domain/models/watermark_config.h"
 
@@ -27,6 +28,23 @@ inline size_t qHash(const SkippedFile &f, size_t seed = 0)
     return Hashing::combine(seed, f.path, f.reason);
 }
 
+// A further file of a batch as its probe left it, read when the files were picked.
+struct BatchFile {
+    QString path;
+    // Once read.
+    std::optional<MediaFile> media;
+    // Why it cannot be cut, in the user's words, once known.
+    std::optional<QString> problem;
+
+    bool isRead() const { return media || problem; }
+    bool operator==(const BatchFile &) const = default;
+};
+
+inline size_t qHash(const BatchFile &f, size_t seed = 0)
+{
+    return Hashing::combine(seed, f.path, f.media, f.problem);
+}
+
 // Everything the wizard knows during one run. Replaced whole on every change.
 struct WizardState {
     std::optional<QString> selectedFilePath;
@@ -41,6 +59,8 @@ struct WizardState {
     std::optional<ProcessingJob> currentJob;
     std::optional<QString> diskSpaceWarning;
     QList<QString> additionalFilePaths;
+    // The further files (additionalFilePaths, in order) with what their probes found.
+    QList<BatchFile> batchFiles;
     QList<ProcessingJob> batchJobs;
     QList<SkippedFile> skippedFiles;
     // Key frame times of the selected file once read (none for a file without a picture): where a
@@ -51,6 +71,7 @@ struct WizardState {
         std::optional<QString> selectedFilePath;
         std::optional<qint64> selectedFileSizeBytes;
         std::optional<QList<QString>> additionalFilePaths;
+        std::optional<QList<BatchFile>> batchFiles;
         std::optional<QList<ProcessingJob>> batchJobs;
         std::optional<QList<SkippedFile>> skippedFiles;
         std::optional<MediaFile> mediaFile;
@@ -71,6 +92,10 @@ struct WizardState {
 
     WizardState copyWith(const Changes &c) const;
     WizardState copyWith() const { return *this; }
+
+    // The choices carried to the next job and the next start of the app.
+    RememberedSettings remembered() const;
+    WizardState withRemembered(const RememberedSettings &settings) const;
 
     std::optional<QString> selectedFileName() const;
     qsizetype totalFileCount() const;

@@ -1,9 +1,12 @@
+#include "data/platform/qsettings_store.h"
 #include "wizard/fake_wizard_services.h"
 #include "wizard/wizard_cubit.h"
 #include "support/media_file_builder.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -76,7 +79,13 @@ struct Rig {
     {
         QFuture<bool> started = cubit.startProcessing();
         for (const MediaFile &m : further) {
-            if (!QTest::qWaitFor([&] { return probe.succeed(m.path, m); }, 5000)) return false;
+            // A file read when it was picked is not asked again.
+            const auto read = [&] {
+                for (const BatchFile &f : cubit.state().batchFiles)
+                    if (f.path == m.path && f.isRead()) return true;
+                return false;
+            };
+            if (!QTest::qWaitFor([&] { return read() || probe.succeed(m.path, m); }, 5000)) return false;
         }
         if (!QTest::qWaitFor([&] { return started.isFinished(); }, 5000)) return false;
         return started.result();
@@ -110,6 +119,78 @@ private slots:
         QCOMPARE(rig.cubit.state().outputFolder, std::optional<QString>(kOut));
         rig.cubit.setSplitMethod(SplitMethod::byDuration); // same method, same length
         QCOMPARE(spy.count(), 2);
+    }
+
+    // The choices outlive a job and a restart of the app; "Reset to defaults" brings back what a
+    // first start offers, for this run and the next.
+    void remembersChoicesAcrossJobsAndRestarts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QSettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+        {
+            Rig rig;
+            rig.cubit.setSettingsStore(&store);
+            // A first start: the documented defaults, no folder.
+            QVERIFY(rig.cubit.state() == WizardState{});
+            rig.prepare(media(QStringLiteral("a.mp4")), {}, QStringLiteral("/out/with space [1] ü"));
+            rig.cubit.setSplitParts(7);
+            rig.cubit.setExactCuts(true);
+            rig.cubit.updateWatermark([](const WatermarkConfig &w) {
+                return w.copyWith({.enabled = true, .text = QStringLiteral("© me"), .position = WatermarkPosition::topLeft});
+            });
+            rig.cubit.updateFrame([](const FrameConfig &f) {
+                return f.copyWith({.mode = FrameSizeMode::instagramReel, .scale = 1.5, .rotationDegrees = 90});
+            });
+            rig.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true}));
+            rig.cubit.reset();
+            // The next job starts from the same choices, with no file.
+            QVERIFY(!rig.cubit.state().selectedFilePath);
+            QCOMPARE(rig.cubit.state().splitConfig.partCount, std::optional<qint64>(7));
+        }
+        Rig restarted;
+        restarted.cubit.setSettingsStore(&store);
+        const WizardState &s = restarted.cubit.state();
+        QCOMPARE(s.outputFolder, std::optional<QString>(QStringLiteral("/out/with space [1] ü")));
+        QVERIFY(s.splitConfig == [] {
+            SplitConfig c = SplitConfig::byParts(7);
+            c.exactCuts = true;
+            return c;
+        }());
+        QCOMPARE(s.watermarkConfig.text, std::optional<QString>(QStringLiteral("© me")));
+        QVERIFY(s.watermarkConfig.enabled);
+        QCOMPARE(s.watermarkConfig.position, WatermarkPosition::topLeft);
+        QCOMPARE(s.frameConfig.mode, FrameSizeMode::instagramReel);
+        QCOMPARE(s.frameConfig.scale, 1.5);
+        QCOMPARE(s.frameConfig.rotationDegrees, 90.0);
+        QVERIFY(s.partLabelConfig.enabled);
+
+        restarted.cubit.resetToDefaults();
+        QVERIFY(restarted.cubit.state() == WizardState{});
+        Rig third;
+        third.cubit.setSettingsStore(&store);
+        QVERIFY(third.cubit.state() == WizardState{});
+    }
+
+    // A settings file edited by hand or by a newer version cannot push a choice outside what
+    // the screens offer: each unreadable value falls back to its default.
+    void unreadableSavedValuesFallBackToDefaults()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        QSettingsStore store(path);
+        store.save(RememberedSettings{});
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("split/method"), 7);
+            raw.setValue(QStringLiteral("watermark/position"), -1);
+            raw.setValue(QStringLiteral("watermark/opacity"), QStringLiteral("loud"));
+            raw.setValue(QStringLiteral("frame/mode"), 99);
+        }
+        const std::optional<RememberedSettings> loaded = store.load();
+        QVERIFY(loaded);
+        QVERIFY(*loaded == RememberedSettings{});
     }
 
     // An intent-level edit reads the record as the controller holds it at that moment.
@@ -498,7 +579,9 @@ private slots:
         QVERIFY(rig.probe.fail(b, std::make_exception_ptr(std::runtime_error("gone"))));
         QTRY_VERIFY(started.isFinished());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, started.waitForFinished());
-        QCOMPARE(states.count(), 0);
+        // The read when the files were picked gets the same answer: the file is flagged, nothing more.
+        QCOMPARE(states.count(), 1);
+        QCOMPARE(rig.cubit.state().batchFiles.first().problem, std::optional<QString>(QStringLiteral("not a readable media file")));
         QCOMPARE(errors.count(), 1);
         QVERIFY(rig.storage.spaceQueries.isEmpty());
         QVERIFY(rig.batchRunner.batches.isEmpty());
@@ -599,8 +682,11 @@ private slots:
         const ProcessingJob job = *rig.cubit.state().currentJob;
         stream->push(withStatus(job, JobStatus::running));
 
+        const RememberedSettings choices = rig.cubit.state().remembered();
         rig.cubit.reset();
-        QVERIFY(rig.cubit.state() == WizardState{});
+        // The choices stay for the next job; the file and the job go.
+        QVERIFY(rig.cubit.state() == WizardState{}.withRemembered(choices));
+        QCOMPARE(rig.cubit.state().splitConfig.partCount, std::optional<qint64>(3));
         // Nobody would see the run any more: it is stopped, not left to run on unseen.
         QCOMPARE(stream->stopRequests, 1);
 
@@ -608,7 +694,7 @@ private slots:
         stream->push(withStatus(job, JobStatus::completed));
         stream->finish();
         QCOMPARE(states.count(), 0);
-        QVERIFY(rig.cubit.state() == WizardState{});
+        QVERIFY(rig.cubit.state() == WizardState{}.withRemembered(choices));
         QTRY_VERIFY(stream.isNull());
     }
 

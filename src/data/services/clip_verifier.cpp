@@ -108,5 +108,5 @@ ClipVerifier::Verdict ClipVerifier::judgeFile(const QString &outputPath)
     const QFileInfo file(outputPath);
     if (!file.isFile()) return {false, tr("ffmpeg reported success but the clip file does not exist."), {}};
     if (file.size() == 0) return {false, tr("ffmpeg reported success but the clip file is empty."), {}};
-    return {true, {}, {}};
+    return {true, {}, {}, file.size()};
 }

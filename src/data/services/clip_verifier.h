@@ -20,6 +20,8 @@ public:
         QString reason;
         // The encoder's own last error line, where the sentence does not say it all.
         QString details;
+        // The written clip's size, as checked.
+        qint64 bytes = 0;
     };
 
     // Every output line of one clip's encoder run, in order.

@@ -59,6 +59,14 @@ QStringList mapsOf(const QList<qint64> &indexes)
     return args;
 }
 
+// Every kept stream, in the source's order: a copied clip lists its streams as the source does.
+QList<qint64> inSourceOrder(const StreamSelection &streams)
+{
+    QList<qint64> all = streams.video + streams.audio + streams.subtitles + streams.attachments;
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
 // The filters, stream maps and codecs of a re-encode: everything between the inputs and the output.
 QStringList encodeArguments(const SplitCommandRequest &r)
 {
@@ -117,11 +125,7 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
     args << QStringLiteral("-t") << formatTimestamp(r.duration);
 
     if (!r.watermark && !r.framePlan && !r.partLabelFilter && !r.reencode) {
-        if (r.streams) {
-            QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
-            std::sort(all.begin(), all.end());
-            args << mapsOf(all);
-        }
+        if (r.streams) args << mapsOf(inSourceOrder(*r.streams));
         args << QStringLiteral("-c") << QStringLiteral("copy");
         // A copied FLAC stream keeps the source's STREAMINFO, so players would show the whole
         // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
@@ -182,11 +186,7 @@ QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyReque
 
     if (!r.piecesFolder) {
         if (seek.count() > 0 && !r.hasPicture) args << QStringLiteral("-ss") << QStringLiteral("0");
-        if (r.streams) {
-            QList<qint64> all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
-            std::sort(all.begin(), all.end());
-            args << mapsOf(all);
-        }
+        if (r.streams) args << mapsOf(inSourceOrder(*r.streams));
         args << common << segmentMuxerArguments(times, r.clips, {.folder = r.outputFolder});
         return args;
     }
@@ -231,11 +231,7 @@ QStringList FFmpegCommandBuilder::buildPieceJoinCommand(const PieceJoinRequest &
                  << QStringLiteral("-i") << piece;
         }
     }
-    QList<qint64> all;
-    if (r.streams) {
-        all = r.streams->video + r.streams->audio + r.streams->subtitles + r.streams->attachments;
-        std::sort(all.begin(), all.end());
-    }
+    const QList<qint64> all = r.streams ? inSourceOrder(*r.streams) : QList<qint64>{};
     for (qsizetype i = 0; i < r.joins.size(); ++i) {
         const QString picture = QString::number(2 * i), sound = QString::number(2 * i + 1);
         if (r.streams) {

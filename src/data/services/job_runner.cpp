@@ -100,7 +100,7 @@ private:
     void removePieces(qsizetype from, qsizetype to);
     // Keeps what a written clip is: its length as the encoder reported it (or as planned, when it
     // did not) and its size on disk.
-    void noteWritten(const QString &path, microseconds reported, microseconds planned);
+    void noteWritten(const QString &path, qint64 bytes, microseconds reported, microseconds planned);
     // A clip counted as written whose closing the muxer reports as failed after all.
     void takeBackClip(const QString &path, const ClipVerifier::Verdict &verdict);
     // The muxer's list names a file that is not the clip being written: a cut nobody planned.
@@ -628,7 +628,7 @@ void JobRunner::Run::recordClip(const ClipVerifier::Verdict &verdict)
         removePartialClip();
     } else {
         m_written.append(m_outputPath);
-        noteWritten(m_outputPath, m_onePass ? m_closedLength : m_lastOutTime, clip.duration);
+        noteWritten(m_outputPath, verdict.bytes, m_onePass ? m_closedLength : m_lastOutTime, clip.duration);
     }
     m_mediaDone += clip.duration;
     ++m_clipPosition;
@@ -780,7 +780,7 @@ void JobRunner::Run::joinExited(int exitCode)
             removePartialClip();
         } else {
             m_written.append(m_outputPath);
-            noteWritten(m_outputPath, m_joinLengths.take(position), m_plan.at(position).duration);
+            noteWritten(m_outputPath, verdict.bytes, m_joinLengths.take(position), m_plan.at(position).duration);
         }
         m_joins.removeOne(position);
         removePieces(position, position + 1);
@@ -938,9 +938,8 @@ void JobRunner::Run::failJob(const QString &reason)
     endRun();
 }
 
-void JobRunner::Run::noteWritten(const QString &path, microseconds reported, microseconds planned)
+void JobRunner::Run::noteWritten(const QString &path, qint64 bytes, microseconds reported, microseconds planned)
 {
-    const qint64 bytes = QFileInfo(path).size();
     m_writtenFacts.insert(path, {path, reported.count() >= 0 ? reported : planned, bytes});
 }
 
@@ -963,7 +962,8 @@ void JobRunner::Run::cleanUp()
     if (m_cleanedUp || !m_temporaryPathsKnown || !m_owner) return;
     m_cleanedUp = true;
     if (joinsSound()) {
-        removePieces(0, m_plan.size());
+        // Each pass's pieces go once its clips are joined: only the last pass's can remain.
+        removePieces(m_passStart, m_passEnd + 1);
         try {
             m_owner->m_storage->removeEmptyFolder(m_piecesFolder);
         } catch (const std::exception &) {

@@ -7,6 +7,7 @@
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
+#include "data/platform/qsettings_store.h"
 #include "data/services/batch_runner.h"
 #include "data/services/ffprobe_service.h"
 #include "data/services/hardware_accel_detector.h"
@@ -33,8 +34,11 @@ struct VorlaneApp::Services {
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
         cubit.setKeyframeProbe(&keyframeProbe);
+        cubit.setSettingsStore(&settings);
     }
 
+    // The window's last choices; the command-line front end never reads them.
+    QSettingsStore settings;
     NativeFFmpegRunner ffmpegRunner;
     NativeFFprobeRunner ffprobeRunner;
     NativeKeyframeProbe keyframeReader;

@@ -55,6 +55,14 @@ MediaDetailsScreen::MediaDetailsScreen(const ScreenContext &context, QWidget *pa
     m_batchGap->setFixedHeight(16);
     column->addWidget(m_batchGap);
 
+    // Every file of a batch by name and length, the ones that cannot be cut flagged with the reason.
+    m_files = new QWidget(pageBody);
+    m_files->setObjectName(QStringLiteral("batchFiles"));
+    auto *filesLayout = new QVBoxLayout(m_files);
+    filesLayout->setContentsMargins(0, 0, 0, 16);
+    filesLayout->setSpacing(2);
+    column->addWidget(m_files);
+
     m_skipped = new QLabel(pageBody);
     m_skipped->setObjectName(QStringLiteral("skippedFiles"));
     m_skipped->setProperty("role", QStringLiteral("error"));
@@ -98,6 +106,8 @@ void MediaDetailsScreen::render(const WizardState &state)
                             "Details below are for the first file only.",
                             nullptr, int(state.totalFileCount())));
 
+    listBatchFiles(state);
+
     QStringList skipped;
     for (const SkippedFile &file : state.skippedFiles)
         skipped << tr("Skipped: %1 — %2").arg(Paths::fileName(file.path), file.reason);
@@ -131,6 +141,56 @@ void MediaDetailsScreen::render(const WizardState &state)
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
     }
+}
+
+void MediaDetailsScreen::listBatchFiles(const WizardState &state)
+{
+    struct Line {
+        QString text;
+        bool problem = false;
+    };
+    QList<Line> lines;
+    if (state.isBatchMode() && state.selectedFilePath) {
+        const QString first = Paths::fileName(*state.selectedFilePath);
+        if (state.mediaAnalysisError)
+            lines.append({tr("%1 — cannot be cut: %2").arg(first, *state.mediaAnalysisError), true});
+        else
+            lines.append({tr("%1 — %2").arg(first, state.mediaFile ? FormatUtils::duration(state.mediaFile->duration)
+                                                                   : tr("reading…"))});
+        for (const BatchFile &file : state.batchFiles) {
+            const QString name = Paths::fileName(file.path);
+            if (file.problem)
+                lines.append({tr("%1 — cannot be cut: %2").arg(name, *file.problem), true});
+            else
+                lines.append({tr("%1 — %2").arg(name, file.media ? FormatUtils::duration(file.media->duration)
+                                                                 : tr("reading…"))});
+        }
+    }
+    QStringList texts;
+    for (const Line &line : lines)
+        texts << line.text;
+    m_files->setVisible(!lines.isEmpty());
+    // Progress of the reads arrives one file at a time: only a change rebuilds the list.
+    if (texts == m_fileLines) return;
+    m_fileLines = texts;
+    auto *layout = static_cast<QVBoxLayout *>(m_files->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const Line &line : lines) {
+        auto *label = new QLabel(line.text, m_files);
+        label->setObjectName(line.problem ? QStringLiteral("unusableFile") : QStringLiteral("batchFile"));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (line.problem) label->setProperty("role", QStringLiteral("error"));
+        layout->addWidget(label);
+    }
+}
+
+QStringList MediaDetailsScreen::batchLines() const
+{
+    return m_files->isHidden() ? QStringList() : m_fileLines;
 }
 
 QString MediaDetailsScreen::rowValue(const QString &label) const

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <QList>
+#include <QStringList>
 
 class MediaInfoRow;
 class QFrame;
@@ -27,11 +28,14 @@ public:
     QString errorText() const;
     // The files left out when they were picked, one per line; empty when there are none.
     QString skippedText() const;
+    // A batch's files as listed, one line each ("b.mp4 — 01:05"); empty for a single file.
+    QStringList batchLines() const;
 
     PageFrame *frame() const { return m_frame; }
 
 private:
     void render(const WizardState &state);
+    void listBatchFiles(const WizardState &state);
 
     ScreenContext m_context;
     PageFrame *m_frame = nullptr;
@@ -41,4 +45,6 @@ private:
     QList<MediaInfoRow *> m_rows;
     QLabel *m_error = nullptr;
     QLabel *m_skipped = nullptr;
+    QWidget *m_files = nullptr;
+    QStringList m_fileLines;
 };

@@ -1,12 +1,15 @@
 #include "presentation/output_config/config_summary.h"
 
+#include "data/services/cut_planner.h"
 #include "data/services/frame_filter_builder.h"
+#include "data/services/split_service.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -24,21 +27,24 @@ ConfigSummary::ConfigSummary(QWidget *parent) : QFrame(parent)
     grid->setColumnStretch(1, 1);
     m_file = row(tr("File"));
     m_split = row(tr("Split"));
+    m_cutting = row(tr("Cutting"));
+    m_clips = row(tr("Clips"));
     m_frame = row(tr("Frame Size"));
     m_watermark = row(tr("Watermark"));
     m_partNumber = row(tr("Part Number"));
-    setValues(std::nullopt, {}, {}, {}, {});
+    setValues(WizardState{}, std::nullopt);
 }
 
-void ConfigSummary::setValues(const std::optional<QString> &fileText, const SplitConfig &split,
-                              const WatermarkConfig &watermark, const FrameConfig &frame,
-                              const PartLabelConfig &partLabel)
+void ConfigSummary::setValues(const WizardState &state, const std::optional<QString> &fileText)
 {
     m_file->setText(fileText.value_or(QStringLiteral("—")));
-    m_split->setText(splitText(split));
-    m_frame->setText(frameText(frame));
-    m_watermark->setText(watermarkText(watermark));
-    m_partNumber->setText(partNumberText(partLabel));
+    m_split->setText(splitText(state.splitConfig));
+    m_cutting->setText(cuttingText(state));
+    const QString clips = clipsText(state);
+    m_clips->setText(clips.isEmpty() ? QStringLiteral("—") : clips);
+    m_frame->setText(frameText(state.frameConfig));
+    m_watermark->setText(watermarkText(state.watermarkConfig));
+    m_partNumber->setText(partNumberText(state.partLabelConfig));
 }
 
 QString ConfigSummary::value(const QString &label) const
@@ -83,10 +89,70 @@ QString ConfigSummary::frameText(const FrameConfig &frame)
 QString ConfigSummary::watermarkText(const WatermarkConfig &watermark)
 {
     if (!watermark.enabled) return tr("Disabled");
-    // std::llround rounds halves away from zero: 0.125 reads 13%.
-    return tr("%1 watermark, %2, %3% opacity")
-        .arg(watermarkTypeName(watermark.type), watermarkPositionName(watermark.position))
-        .arg(std::llround(watermark.opacity * 100.0));
+    // std::llround rounds halves away from zero: 0.125 reads 13 %.
+    const QString type = watermark.type == WatermarkType::image ? tr("Image watermark") : tr("Text watermark");
+    return tr("%1, %2, %3 %").arg(type, positionText(watermark.position)).arg(std::llround(watermark.opacity * 100.0));
+}
+
+QString ConfigSummary::positionText(WatermarkPosition position)
+{
+    switch (position) {
+    case WatermarkPosition::topLeft: return tr("top left");
+    case WatermarkPosition::topCenter: return tr("top centre");
+    case WatermarkPosition::topRight: return tr("top right");
+    case WatermarkPosition::centerLeft: return tr("centre left");
+    case WatermarkPosition::center: return tr("centre");
+    case WatermarkPosition::centerRight: return tr("centre right");
+    case WatermarkPosition::bottomLeft: return tr("bottom left");
+    case WatermarkPosition::bottomCenter: return tr("bottom centre");
+    case WatermarkPosition::bottomRight: return tr("bottom right");
+    }
+    return {};
+}
+
+QStringList ConfigSummary::reencodeNeeds(const WizardState &state)
+{
+    // What the run itself decides: drawing on or reframing a picture re-encodes it, and then
+    // every cut is exact whatever was chosen on the split step. A sound alone gets none of them.
+    QStringList needs;
+    if (state.mediaFile && !state.mediaFile->hasVideo()) return needs;
+    if (state.frameConfig.mode != FrameSizeMode::original) needs << tr("the frame size");
+    if (state.watermarkConfig.enabled) needs << tr("the watermark");
+    if (state.partLabelConfig.enabled) needs << tr("the part numbers");
+    return needs;
+}
+
+QString ConfigSummary::cuttingText(const WizardState &state)
+{
+    QStringList needs = reencodeNeeds(state);
+    if (!needs.isEmpty()) {
+        const QString last = needs.takeLast();
+        const QString listed = needs.isEmpty() ? last : tr("%1 and %2").arg(needs.join(QStringLiteral(", ")), last);
+        return tr("Exact cuts (re-encode, needed for %1)").arg(listed);
+    }
+    if (state.splitConfig.exactCuts) return tr("Exact cuts (re-encode)");
+    return tr("Cut on keyframes (fast, lossless)");
+}
+
+QString ConfigSummary::clipsText(const WizardState &state)
+{
+    if (!state.mediaFile || state.mediaFile->duration.count() <= 0) return {};
+    QList<ClipSpec> clips;
+    try {
+        clips = SplitService().planClips(state.splitConfig, *state.mediaFile);
+    } catch (const std::exception &) {
+        return {};
+    }
+    qsizetype count = clips.size();
+    // A copy cuts on key frames, which may allow fewer clips than asked for: the same planner as the run.
+    const bool copies = !state.splitConfig.exactCuts && reencodeNeeds(state).isEmpty();
+    if (copies && !clips.isEmpty() && state.keyframeTimes && !state.keyframeTimes->isEmpty())
+        count = CutPlanner::plan(clips, *state.keyframeTimes, state.mediaFile->duration).clips.size();
+    const int n = int(std::min<qsizetype>(count, std::numeric_limits<int>::max()));
+    const QString text = n == 1 ? tr("%n clip", nullptr, n) : tr("%n clips", nullptr, n);
+    if (!state.isBatchMode()) return text;
+    // The other files are read when the batch starts; each is split the same way by its own length.
+    return tr("%1 from the first file; the others by their own length").arg(text);
 }
 
 QString ConfigSummary::partNumberText(const PartLabelConfig &partLabel)

@@ -4,6 +4,7 @@
 #include "domain/models/part_label_config.h"
 #include "domain/models/split_config.h"
 #include "domain/models/watermark_config.h"
+#include "wizard/wizard_state.h"
 
 #include <QFrame>
 #include <QString>
@@ -12,14 +13,14 @@
 
 class QLabel;
 
-// Every setting of the earlier steps as five label and value rows on a card.
+// Every setting of the earlier steps, in the user's words, as label and value rows on a card:
+// the file, how it is split and cut, how many clips come out, the frame and the overlays.
 class ConfigSummary : public QFrame {
     Q_OBJECT
 public:
     explicit ConfigSummary(QWidget *parent = nullptr);
 
-    void setValues(const std::optional<QString> &fileText, const SplitConfig &split, const WatermarkConfig &watermark,
-                   const FrameConfig &frame, const PartLabelConfig &partLabel);
+    void setValues(const WizardState &state, const std::optional<QString> &fileText);
 
     // The value shown beside a row label ("File", "Split", ...); empty for an unknown label.
     QString value(const QString &label) const;
@@ -28,12 +29,21 @@ public:
     static QString frameText(const FrameConfig &frame);
     static QString watermarkText(const WatermarkConfig &watermark);
     static QString partNumberText(const PartLabelConfig &partLabel);
+    // How the clips are cut, and why a re-encode is needed when the settings ask for one.
+    static QString cuttingText(const WizardState &state);
+    // How many clips the run will write; empty before the file is read.
+    static QString clipsText(const WizardState &state);
+    static QString positionText(WatermarkPosition position);
 
 private:
     QLabel *row(const QString &label);
+    // What in the settings makes the run re-encode the picture, in words; empty for none.
+    static QStringList reencodeNeeds(const WizardState &state);
 
     QLabel *m_file = nullptr;
     QLabel *m_split = nullptr;
+    QLabel *m_cutting = nullptr;
+    QLabel *m_clips = nullptr;
     QLabel *m_frame = nullptr;
     QLabel *m_watermark = nullptr;
     QLabel *m_partNumber = nullptr;

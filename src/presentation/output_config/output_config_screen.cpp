@@ -56,11 +56,27 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     m_warning->setObjectName(QStringLiteral("diskSpaceWarning"));
     m_warning->setProperty("role", QStringLiteral("error"));
     m_warning->setWordWrap(true);
-    m_warningBox = PageParts::spaced(m_warning, 12);
+    // After space was freed elsewhere, the same folder can be measured again without leaving the page.
+    m_checkAgain = new QPushButton(tr("Check again"));
+    m_checkAgain->setProperty("variant", QStringLiteral("outlined"));
+    auto *warningRow = new QWidget;
+    auto *warningLayout = new QHBoxLayout(warningRow);
+    warningLayout->setContentsMargins(0, 0, 0, 0);
+    warningLayout->setSpacing(12);
+    warningLayout->addWidget(m_warning, 1);
+    warningLayout->addWidget(m_checkAgain, 0, Qt::AlignTop);
+    m_warningBox = PageParts::spaced(warningRow, 12);
     column->addWidget(m_warningBox);
 
     column->addSpacing(32);
-    column->addWidget(PageParts::heading(tr("Review")));
+    auto *reviewRow = new QHBoxLayout;
+    reviewRow->setContentsMargins(0, 0, 0, 0);
+    reviewRow->addWidget(PageParts::heading(tr("Review")), 1);
+    m_resetDefaults = new QPushButton(tr("Reset to defaults"));
+    m_resetDefaults->setProperty("variant", QStringLiteral("text"));
+    m_resetDefaults->setToolTip(tr("Every setting back to how the app first starts, the output folder unset"));
+    reviewRow->addWidget(m_resetDefaults);
+    column->addLayout(reviewRow);
     column->addSpacing(8);
     m_summary = new ConfigSummary;
     column->addWidget(m_summary);
@@ -77,9 +93,16 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     m_busy->setColor(Theme::colors(Theme::isDark()).primary);
     m_busy->hide();
     m_frame->addAction(m_busy);
+    m_startBlocked = new QLabel(tr("Not enough free space"));
+    m_startBlocked->setObjectName(QStringLiteral("startBlocked"));
+    m_startBlocked->setProperty("role", QStringLiteral("error"));
+    m_startBlocked->hide();
+    m_frame->addAction(m_startBlocked);
 
     connect(m_browse, &QPushButton::clicked, this, &OutputConfigScreen::browse);
+    connect(m_checkAgain, &QPushButton::clicked, this, &OutputConfigScreen::checkSpaceAgain);
     WizardCubit *cubit = m_context.controller();
+    connect(m_resetDefaults, &QPushButton::clicked, cubit, [cubit] { cubit->resetToDefaults(); });
     RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
 }
 
@@ -113,11 +136,14 @@ void OutputConfigScreen::render(const WizardState &state)
     m_warningBox->setVisible(state.diskSpaceWarning.has_value());
 
     const std::optional<QString> name = state.selectedFileName();
-    m_summary->setValues(name ? std::optional<QString>(summaryFileText(state)) : std::nullopt, state.splitConfig,
-                         state.watermarkConfig, state.frameConfig, state.partLabelConfig);
+    m_summary->setValues(state, name ? std::optional<QString>(summaryFileText(state)) : std::nullopt);
 
     const QString label = state.isBatchMode() ? tr("PROCESS ALL") : tr("START SPLITTING");
-    const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value();
+    // Refused for want of space, the start stays off until the space is there (or another folder).
+    const bool noSpace = state.diskSpaceWarning.has_value();
+    m_startBlocked->setVisible(noSpace && !m_starting);
+    m_checkAgain->setEnabled(!m_starting);
+    const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value() && !noSpace;
     if (ready && !m_starting)
         m_frame->setPrimaryAction(label, [this] { start(); });
     else
@@ -155,6 +181,22 @@ void OutputConfigScreen::start()
     // reported by the controller already; the window shows it as a notice.
     awaitFuture(answer, this,
                 [this](FutureOutcome<bool> outcome) { finishStart(!outcome.error && outcome.value.value_or(false)); });
+}
+
+void OutputConfigScreen::checkSpaceAgain()
+{
+    WizardCubit *cubit = m_context.controller();
+    if (!cubit || m_starting) return;
+    setStarting(true);
+    QFuture<bool> answer;
+    try {
+        answer = cubit->recheckDiskSpace();
+    } catch (...) {
+        setStarting(false);
+        return;
+    }
+    // A failure to measure reaches the window as a notice from the controller.
+    awaitFuture(answer, this, [this](FutureOutcome<bool>) { setStarting(false); });
 }
 
 void OutputConfigScreen::finishStart(bool started)

@@ -31,6 +31,7 @@ private:
     void start();
     void finishStart(bool started);
     void setStarting(bool starting);
+    void checkSpaceAgain();
 
     ScreenContext m_context;
     PageFrame *m_frame = nullptr;
@@ -40,6 +41,10 @@ private:
     QLabel *m_example = nullptr;
     QWidget *m_warningBox = nullptr;
     QLabel *m_warning = nullptr;
+    QPushButton *m_checkAgain = nullptr;
+    // Beside the start button: why it cannot start.
+    QLabel *m_startBlocked = nullptr;
+    QPushButton *m_resetDefaults = nullptr;
     ConfigSummary *m_summary = nullptr;
     BusySpinner *m_busy = nullptr;
     bool m_starting = false;

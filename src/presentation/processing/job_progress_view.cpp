@@ -1,9 +1,9 @@
 #include "presentation/processing/job_progress_view.h"
 
 #include "core/format_utils.h"
-#include "core/paths.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/processing/progress_stat.h"
+#include "presentation/shared/widgets/failed_clip_list.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -67,11 +67,7 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     QFont bold = m_failedCount->font();
     bold.setBold(true);
     m_failedCount->setFont(bold);
-    m_failures = new QWidget(content);
-    m_failures->setObjectName(QStringLiteral("failureLines"));
-    m_failuresLayout = new QVBoxLayout(m_failures);
-    m_failuresLayout->setContentsMargins(0, 0, 0, 0);
-    m_failuresLayout->setSpacing(2);
+    m_failures = new FailedClipList(FailedClipList::Layout::Compact, content);
 
     layout->addWidget(m_file);
     layout->addWidget(m_status);
@@ -106,33 +102,7 @@ void JobProgressView::setJob(const ProcessingJob &job)
     m_failures->setVisible(anyFailed);
     const int failed = int(job.failedFiles.size());
     m_failedCount->setText(failed == 1 ? tr("%n clip failed", nullptr, failed) : tr("%n clips failed", nullptr, failed));
-    if (job.failedFiles == m_shownFailures) return;
-    m_shownFailures = job.failedFiles;
-    while (QLayoutItem *item = m_failuresLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const ClipFailure &failure : job.failedFiles) {
-        auto *line = new QLabel(Paths::fileName(failure.outputPath) + QStringLiteral(": ") + failure.reason, m_failures);
-        line->setObjectName(QStringLiteral("failedClip"));
-        line->setWordWrap(true);
-        QFont small = line->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        line->setFont(small);
-        line->setProperty("role", QStringLiteral("error"));
-        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_failuresLayout->addWidget(line);
-        // ffmpeg's own words, for the causes the sentence cannot name: quieter, below it.
-        if (failure.details.isEmpty()) continue;
-        auto *details = new QLabel(tr("ffmpeg said: %1").arg(failure.details), m_failures);
-        details->setObjectName(QStringLiteral("failureDetails"));
-        details->setWordWrap(true);
-        details->setFont(small);
-        details->setProperty("role", QStringLiteral("muted"));
-        details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        details->setContentsMargins(12, 0, 0, 4);
-        m_failuresLayout->addWidget(details);
-    }
+    m_failures->setFailures(job.failedFiles);
 }
 
 QString JobProgressView::percentText(double percent)

@@ -4,12 +4,12 @@
 
 #include <QScrollArea>
 
+class FailedClipList;
 class JobStatusLabel;
 class ProgressStat;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
-class QVBoxLayout;
 
 // One job in detail: file, status, bar, percentage, four figures and the failed clips.
 class JobProgressView : public QScrollArea {
@@ -40,8 +40,6 @@ private:
     ProgressStat *m_eta = nullptr;
     QLabel *m_reason = nullptr;
     QLabel *m_failedCount = nullptr;
-    QWidget *m_failures = nullptr;
-    QVBoxLayout *m_failuresLayout = nullptr;
-    QList<ClipFailure> m_shownFailures;
+    FailedClipList *m_failures = nullptr;
     int m_statColumns = 0;
 };

@@ -9,6 +9,7 @@
 #include "data/services/zip_planner.h"
 #include "data/services/zip_service.h"
 #include "presentation/shared/widgets/elided_label.h"
+#include "presentation/shared/widgets/failed_clip_list.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_scaffold.h"
 #include "presentation/shared/page_stack.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -223,16 +223,14 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
         rows->addWidget(reason);
     }
     // Each clip as the run wrote it: a copy cut on key frames is often longer or shorter than planned.
-    QHash<QString, WrittenClip> written;
-    for (const WrittenClip &clip : job.writtenClips)
-        written.insert(clip.path, clip);
-    for (const QString &path : job.completedFiles) {
-        const QString name = Paths::fileName(path);
-        const auto clip = written.constFind(path);
-        auto *line = new QLabel(clip == written.cend() ? name
-                                                       : tr("%1 — %2 — %3")
-                                                             .arg(name, FormatUtils::duration(clip->duration),
-                                                                  FormatUtils::bytes(clip->bytes)));
+    // The run lists its written clips in the order of the completed files.
+    for (qsizetype i = 0; i < job.completedFiles.size(); ++i) {
+        const QString name = Paths::fileName(job.completedFiles.at(i));
+        auto *line = new QLabel(i >= job.writtenClips.size()
+                                    ? name
+                                    : tr("%1 — %2 — %3")
+                                          .arg(name, FormatUtils::duration(job.writtenClips.at(i).duration),
+                                               FormatUtils::bytes(job.writtenClips.at(i).bytes)));
         line->setObjectName(QStringLiteral("writtenClip"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(line);
@@ -243,22 +241,10 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
 
 void ResultsScreen::addFailedClips(QVBoxLayout *rows, const QList<ClipFailure> &failures)
 {
-    for (const ClipFailure &failure : failures) {
-        auto *line = new QLabel(tr("%1 — failed: %2").arg(Paths::fileName(failure.outputPath), failure.reason));
-        line->setObjectName(QStringLiteral("failedClip"));
-        line->setWordWrap(true);
-        line->setProperty("role", QStringLiteral("error"));
-        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        rows->addWidget(line);
-        if (failure.details.isEmpty()) continue;
-        auto *details = new QLabel(tr("ffmpeg said: %1").arg(failure.details));
-        details->setObjectName(QStringLiteral("failureDetails"));
-        details->setWordWrap(true);
-        details->setProperty("role", QStringLiteral("muted"));
-        details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        details->setContentsMargins(12, 0, 0, 0);
-        rows->addWidget(details);
-    }
+    if (failures.isEmpty()) return;
+    auto *list = new FailedClipList(FailedClipList::Layout::Standalone);
+    list->setFailures(failures);
+    rows->addWidget(list);
 }
 
 QWidget *ResultsScreen::batchDetails(const WizardState &state) const

@@ -14,36 +14,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString probeEntries(const QString &path, const QString &entries)
+// ffprobe's entries for the streams chosen (the first picture by default), one line per stream.
+QString probeEntries(const QString &path, const QString &entries, const QString &streams = QStringLiteral("v:0"))
 {
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error")};
+    if (!streams.isEmpty()) args << QStringLiteral("-select_streams") << streams;
+    args << QStringLiteral("-show_entries") << entries << QStringLiteral("-of") << QStringLiteral("csv=p=0") << path;
     QString output;
-    TestMedia::run(TestMedia::ffprobeProgram(),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                    QStringLiteral("-show_entries"), entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
-                   &output);
+    TestMedia::run(TestMedia::ffprobeProgram(), args, &output);
     return output.trimmed();
 }
 
 // The file's stream types in order ("video,audio").
 QString streamTypes(const QString &path)
 {
-    QString output;
-    TestMedia::run(TestMedia::ffprobeProgram(),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                    QStringLiteral("stream=codec_type"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
-                   &output);
-    return output.trimmed().split(u'\n').join(u',');
+    return probeEntries(path, QStringLiteral("stream=codec_type"), {}).split(u'\n').join(u',');
 }
 
 // Each stream's start time in seconds, in order.
 QStringList streamStarts(const QString &path)
 {
-    QString output;
-    TestMedia::run(TestMedia::ffprobeProgram(),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                    QStringLiteral("stream=start_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
-                   &output);
-    return output.trimmed().split(u'\n');
+    return probeEntries(path, QStringLiteral("stream=start_time"), {}).split(u'\n');
 }
 
 } // namespace

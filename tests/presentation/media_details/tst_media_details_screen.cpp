@@ -148,6 +148,42 @@ private slots:
         QCOMPARE(m_screen->rowValue(QStringLiteral("File Name")), QStringLiteral("holiday clip.mp4"));
     }
 
+    // Every file of a batch is read once when picked: listed by name and length, the ones that
+    // cannot be cut flagged here, and the start uses the same answers.
+    void batchListsEveryFileAndFlagsTheUnusable()
+    {
+        const QString b = QStringLiteral("C:\\b.mov"), c = QStringLiteral("C:\\c.mkv");
+        h->cubit.selectFile(m_path, 1500, {b, c});
+        open();
+        QCOMPARE(m_screen->batchLines(),
+                 QStringList({QStringLiteral("holiday clip.mp4 — reading…"), QStringLiteral("b.mov — reading…"),
+                              QStringLiteral("c.mkv — reading…")}));
+        QVERIFY(h->probe.succeed(m_path, probed()));
+        MediaFile second = ScreenHarness::media(b);
+        second.duration = seconds(65);
+        // The files are read one after another: each answer lets the next be asked.
+        QVERIFY(QTest::qWaitFor([&] { return h->probe.succeed(b, second); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return h->probe.failUnreadable(c, QStringLiteral("Invalid data found when processing input")); }));
+        QTRY_COMPARE(m_screen->batchLines(),
+                     QStringList({QStringLiteral("holiday clip.mp4 — 02:05"), QStringLiteral("b.mov — 01:05"),
+                                  QStringLiteral("c.mkv — cannot be cut: not a readable media file")}));
+        auto *flagged = m_screen->findChild<QLabel *>(QStringLiteral("unusableFile"));
+        QVERIFY(flagged);
+        flagged->ensurePolished();
+        QCOMPARE(flagged->palette().color(QPalette::WindowText), Theme::colors(false).error);
+        QCOMPARE(h->probe.requestedPaths(), QStringList({m_path, b, c}));
+
+        h->cubit.setOutputFolder(QStringLiteral("/out"));
+        QFuture<bool> started = h->cubit.startProcessing();
+        QTRY_VERIFY(started.isFinished());
+        QVERIFY(started.result());
+        // Nothing is read twice.
+        QCOMPARE(h->probe.requestedPaths(), QStringList({m_path, b, c}));
+        QCOMPARE(h->cubit.state().batchJobs.size(), 2);
+        QCOMPARE(h->cubit.state().skippedFiles.size(), 1);
+    }
+
     void continuePushesSplitConfiguration()
     {
         h->cubit.selectFile(m_path, 1500);

@@ -116,13 +116,26 @@ private slots:
             << 11 << QStringLiteral("Frame Size") << QStringLiteral("Instagram Reel (1080 × 1920), blurred background");
         QTest::newRow("watermark off") << 0 << QStringLiteral("Watermark") << QStringLiteral("Disabled");
         QTest::newRow("text watermark") << 7 << QStringLiteral("Watermark")
-                                        << QStringLiteral("text watermark, bottomRight, 70% opacity");
+                                        << QStringLiteral("Text watermark, bottom right, 70 %");
         QTest::newRow("half rounds up") << 8 << QStringLiteral("Watermark")
-                                        << QStringLiteral("image watermark, topCenter, 13% opacity");
+                                        << QStringLiteral("Image watermark, top centre, 13 %");
         QTest::newRow("part number off") << 0 << QStringLiteral("Part Number") << QStringLiteral("Disabled");
         QTest::newRow("part number on") << 9 << QStringLiteral("Part Number")
                                         << QStringLiteral("Enabled (\"Part1\", \"Part2\", ...)");
         QTest::newRow("file") << 0 << QStringLiteral("File") << QStringLiteral("talk.mp4");
+        QTest::newRow("copy by default") << 0 << QStringLiteral("Cutting")
+                                         << QStringLiteral("Cut on keyframes (fast, lossless)");
+        QTest::newRow("exact chosen") << 12 << QStringLiteral("Cutting") << QStringLiteral("Exact cuts (re-encode)");
+        // The run re-encodes whatever the split step chose: the review says why.
+        QTest::newRow("reel re-encodes") << 5 << QStringLiteral("Cutting")
+                                         << QStringLiteral("Exact cuts (re-encode, needed for the frame size)");
+        QTest::newRow("watermark re-encodes") << 7 << QStringLiteral("Cutting")
+                                              << QStringLiteral("Exact cuts (re-encode, needed for the watermark)");
+        QTest::newRow("three reasons")
+            << 13 << QStringLiteral("Cutting")
+            << QStringLiteral("Exact cuts (re-encode, needed for the frame size, the watermark and the part numbers)");
+        QTest::newRow("one clip") << 0 << QStringLiteral("Clips") << QStringLiteral("1 clip");
+        QTest::newRow("four clips") << 4 << QStringLiteral("Clips") << QStringLiteral("4 clips");
     }
     void summaryRows()
     {
@@ -162,6 +175,12 @@ private slots:
         case 11:
             c.setFrameConfig(FrameConfig{}.copyWith(
                 {.mode = FrameSizeMode::instagramReel, .background = FrameBackground::blurred}));
+            break;
+        case 12: c.setExactCuts(true); break;
+        case 13:
+            c.setFrameConfig(FrameConfig{}.copyWith({.mode = FrameSizeMode::manual}));
+            c.setWatermarkConfig(WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("me")}));
+            c.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true}));
             break;
         default: break;
         }
@@ -203,16 +222,57 @@ private slots:
         QTRY_VERIFY(page.shown("diskSpaceWarning"));
         QVERIFY(page.text("diskSpaceWarning").startsWith(QStringLiteral("This job may need about ")));
         QCOMPARE(h.stack->top(), page.screen);
-        // The warning is published before the refused answer reaches the screen.
-        QTRY_VERIFY(page.start()->isEnabled());
+        // A start that cannot act is off, with the reason beside it.
+        QTRY_VERIFY(!page.shown("startBusy"));
+        QVERIFY(!page.start()->isEnabled());
+        QVERIFY(page.shown("startBlocked"));
+        QCOMPARE(page.text("startBlocked"), QStringLiteral("Not enough free space"));
 
-        // Another folder with room: the same press goes ahead.
+        // Still too little: checking again keeps it off; room made elsewhere lets it start.
+        QPushButton *again = ScreenHarness::button(page.screen, QStringLiteral("Check again"));
+        QVERIFY(again);
+        QTest::mouseClick(again, Qt::LeftButton);
+        QTRY_COMPARE(h.storage.spaceQueries.size(), 2);
+        QTRY_VERIFY(again->isEnabled());
+        QVERIFY(!page.start()->isEnabled());
+        h.storage.freeBytes = qint64(1) << 40;
+        QTest::mouseClick(again, Qt::LeftButton);
+        QTRY_VERIFY(page.start()->isEnabled());
+        QVERIFY(!page.shown("diskSpaceWarning"));
+        QVERIFY(!page.shown("startBlocked"));
+
+        // Another folder: the warning about the first says nothing about it.
+        h.storage.freeBytes = 10;
+        page.pressStart();
+        QTRY_VERIFY(page.shown("diskSpaceWarning"));
         h.storage.freeBytes = qint64(1) << 40;
         h.cubit.setOutputFolder(QStringLiteral("/large"));
+        QTRY_VERIFY(page.start()->isEnabled());
         page.pressStart();
         QTRY_VERIFY(qobject_cast<ProcessingScreen *>(h.stack->top()));
         QCOMPARE(h.stack->depth(), 2);
-        QCOMPARE(h.storage.spaceQueries, QStringList({QStringLiteral("/small"), QStringLiteral("/large")}));
+        QCOMPARE(h.storage.spaceQueries,
+                 QStringList({QStringLiteral("/small"), QStringLiteral("/small"), QStringLiteral("/small"),
+                              QStringLiteral("/small"), QStringLiteral("/large")}));
+    }
+
+    // "Reset to defaults" brings every choice back to a first start's, the folder unset; the file stays.
+    void resetToDefaultsFromTheReview()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        h.cubit.setSplitParts(4);
+        h.cubit.setWatermarkConfig(WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("me")}));
+        Page page(h);
+        QPushButton *reset = ScreenHarness::button(page.screen, QStringLiteral("Reset to defaults"));
+        QVERIFY(reset);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(page.summary(QStringLiteral("Split")), QStringLiteral("Every 20s"));
+        QCOMPARE(page.summary(QStringLiteral("Watermark")), QStringLiteral("Disabled"));
+        QCOMPARE(page.text("outputFolder"), QStringLiteral("No folder selected"));
+        QCOMPARE(page.summary(QStringLiteral("File")), QStringLiteral("talk.mp4"));
+        QVERIFY(!page.start()->isEnabled());
     }
 
     void failedStartLeavesScreenAsItWas()

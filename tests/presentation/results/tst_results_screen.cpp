@@ -407,7 +407,9 @@ private slots:
         // Leaving while the ZIP is being written lets it finish unseen.
         page.press(QStringLiteral("Create ZIP"));
         page.press(QStringLiteral("Start New Job"));
-        QCOMPARE(h.cubit.state(), WizardState{});
+        // The next job starts with no file and the same choices, the output folder among them.
+        QCOMPARE(h.cubit.state(), WizardState{}.withRemembered(h.cubit.state().remembered()));
+        QCOMPARE(h.cubit.state().outputFolder, std::optional<QString>(dir.path()));
         QCOMPARE(h.stack->depth(), 1);
         QCOMPARE(QByteArray(h.stack->top()->metaObject()->className()), QByteArrayLiteral("HomeScreen"));
         QTRY_VERIFY(QFile::exists(ZipPlanner::planSingle(job).zipPath));

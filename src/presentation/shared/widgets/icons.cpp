@@ -54,6 +54,15 @@ void turnArrow(QPainter &p, bool clockwise)
     p.drawPath(head);
 }
 
+// A filled disc, with the painter left to cut its mark out: the mark shows whatever lies behind the icon.
+void discToCutFrom(QPainter &p, const QColor &color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(0, 0, 24, 24));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+}
+
 } // namespace
 
 QPixmap Icons::videoFile(int size, const QColor &color, qreal devicePixelRatio)
@@ -161,11 +170,7 @@ QPixmap Icons::plus(int size, const QColor &color, qreal devicePixelRatio)
 QPixmap Icons::checkCircle(int size, const QColor &color, qreal devicePixelRatio)
 {
     return draw(size, color, devicePixelRatio, [&color](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(0, 0, 24, 24));
-        // The tick is cut out, so it shows whatever lies behind the icon.
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        discToCutFrom(p, color);
         QPen tickPen(Qt::black, 24 * 0.09);
         tickPen.setCapStyle(Qt::RoundCap);
         tickPen.setJoinStyle(Qt::RoundJoin);
@@ -182,11 +187,7 @@ QPixmap Icons::checkCircle(int size, const QColor &color, qreal devicePixelRatio
 QPixmap Icons::alertCircle(int size, const QColor &color, qreal devicePixelRatio)
 {
     return draw(size, color, devicePixelRatio, [&color](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(0, 0, 24, 24));
-        // The mark is cut out, so it shows whatever lies behind the icon.
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        discToCutFrom(p, color);
         p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(24 * 0.455, 24 * 0.22, 24 * 0.09, 24 * 0.38), 24 * 0.045, 24 * 0.045);
         p.drawEllipse(QRectF(24 * 0.445, 24 * 0.67, 24 * 0.11, 24 * 0.11));
