@@ -644,6 +644,25 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>JobFigures</name>
+    <message>
+        <source>Current Clip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ETA</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>JobPlanner</name>
     <message>
         <source>cover picture</source>
@@ -661,18 +680,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
 <context>
     <name>JobProgressView</name>
     <message>
-        <source>Current Clip</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Speed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Elapsed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>File: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -687,10 +694,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
-    </message>
-    <message>
-        <source>ETA</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ffmpeg said: %1</source>
@@ -1260,10 +1263,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Exact cuts (re-encode)</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Keyframes in this file are far apart for clips this short, so copied clips will vary in length. Choose &quot;Exact cuts (re-encode)&quot; for clips of the planned length.</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message numerus="yes">
         <source>Cut on keyframes: %n clip, starting at %1</source>
         <translation type="unfinished">
@@ -1278,6 +1277,22 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>(%1 asked for; the keyframes allow no more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Exact cuts: %n clip, starting at %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exact cuts: %n clips, starting at %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keyframes in this file are far apart for clips this short: some cuts move by more than a tenth of a clip&apos;s length, by up to %1 s, so copied clips will vary in length. Choose &quot;Exact cuts (re-encode)&quot; for clips of the planned length.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

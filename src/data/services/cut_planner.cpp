@@ -46,6 +46,7 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
     QList<microseconds> starts{microseconds(0)};
     for (qsizetype i = 1; i < requested.size(); ++i) {
         const microseconds cut = nearestKeyframe(candidates, requested.at(i).start);
+        result.largestMove = std::max(result.largestMove, std::chrono::abs(cut - requested.at(i).start));
         if (cut > starts.last() && cut < sourceDuration) starts.append(cut);
     }
 
@@ -60,18 +61,7 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
     return result;
 }
 
-microseconds CutPlanner::largestKeyframeGap(const QList<microseconds> &keyframes, microseconds sourceDuration)
+bool CutPlanner::cutsMoveFar(const CutPlan &plan, microseconds clipLength)
 {
-    if (keyframes.isEmpty()) return microseconds(0);
-    microseconds largest = keyframes.first();
-    for (qsizetype i = 1; i < keyframes.size(); ++i)
-        largest = std::max(largest, keyframes.at(i) - keyframes.at(i - 1));
-    return std::max(largest, sourceDuration - keyframes.last());
-}
-
-bool CutPlanner::keyframesTooSparse(const QList<microseconds> &keyframes, microseconds sourceDuration,
-                                    microseconds clipLength)
-{
-    if (keyframes.isEmpty() || clipLength.count() < 1 || clipLength >= sourceDuration) return false;
-    return largestKeyframeGap(keyframes, sourceDuration) * 4 > clipLength;
+    return clipLength.count() > 0 && plan.largestMove * 10 > clipLength;
 }

@@ -16,6 +16,8 @@ public:
         QList<ClipSpec> clips;
         // How many clips were asked for; more than clips.size() when boundaries fell together.
         qsizetype requestedCount = 0;
+        // The farthest any asked-for boundary moved to reach its key frame, folded ones included.
+        std::chrono::microseconds largestMove{0};
     };
 
     // keyframes: ascending times from the start of the source; empty for a source without
@@ -23,10 +25,7 @@ public:
     static CutPlan plan(const QList<ClipSpec> &requested, const QList<std::chrono::microseconds> &keyframes,
                         std::chrono::microseconds sourceDuration);
 
-    // The longest stretch without a key frame, the tail after the last one included.
-    static std::chrono::microseconds largestKeyframeGap(const QList<std::chrono::microseconds> &keyframes,
-                                                        std::chrono::microseconds sourceDuration);
-    // Whether key frames are too far apart for clips of this length to come out near it.
-    static bool keyframesTooSparse(const QList<std::chrono::microseconds> &keyframes,
-                                   std::chrono::microseconds sourceDuration, std::chrono::microseconds clipLength);
+    // Whether some cut moves by more than a tenth of the asked-for clip length: below that, clips
+    // of uneven length go unnoticed, so nobody needs to be told.
+    static bool cutsMoveFar(const CutPlan &plan, std::chrono::microseconds clipLength);
 };

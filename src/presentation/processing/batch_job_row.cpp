@@ -1,6 +1,7 @@
 #include "presentation/processing/batch_job_row.h"
 
 #include "presentation/shared/widgets/elided_label.h"
+#include "presentation/processing/job_figures.h"
 #include "presentation/processing/job_progress_view.h"
 #include "presentation/processing/job_status_label.h"
 
@@ -26,6 +27,7 @@ BatchJobRow::BatchJobRow(const ProcessingJob &job, QWidget *parent) : QFrame(par
     m_bar->setRange(0, kBarSteps);
     m_bar->setTextVisible(false);
     m_detail = new QLabel(this);
+    m_figures = new JobFigures(this);
     m_reason = new QLabel(this);
     m_reason->setObjectName(QStringLiteral("failureReason"));
     m_reason->setWordWrap(true);
@@ -41,6 +43,7 @@ BatchJobRow::BatchJobRow(const ProcessingJob &job, QWidget *parent) : QFrame(par
     layout->addLayout(top);
     layout->addWidget(m_bar);
     layout->addWidget(m_detail);
+    layout->addWidget(m_figures);
     layout->addWidget(m_reason);
     setJob(job);
 }
@@ -55,6 +58,7 @@ void BatchJobRow::setJob(const ProcessingJob &job)
     m_detail->setText((total == 1 ? tr("%1 (%2 / %n clip)", nullptr, total) : tr("%1 (%2 / %n clips)", nullptr, total))
                           .arg(JobProgressView::percentText(p.percent))
                           .arg(p.currentClip));
+    m_figures->setProgress(p);
     // A failed job says why, in the row where the user looks for it.
     const bool failed = job.status == JobStatus::failed && !job.failureReason.isEmpty();
     m_reason->setVisible(failed);

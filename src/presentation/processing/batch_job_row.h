@@ -5,11 +5,13 @@
 #include <QFrame>
 
 class ElidedLabel;
+class JobFigures;
 class JobStatusLabel;
 class QLabel;
 class QProgressBar;
 
-// One job of a batch as a card: name and status, bar, "40% (2 / 5 clips)".
+// One job of a batch as a card: name and status, bar, "40% (2 / 5 clips)", and the same figures
+// as a single job's.
 class BatchJobRow : public QFrame {
     Q_OBJECT
 public:
@@ -22,5 +24,6 @@ private:
     JobStatusLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_detail = nullptr;
+    JobFigures *m_figures = nullptr;
     QLabel *m_reason = nullptr;
 };

@@ -1,14 +1,11 @@
 #include "presentation/processing/job_progress_view.h"
 
-#include "core/format_utils.h"
+#include "presentation/processing/job_figures.h"
 #include "presentation/processing/job_status_label.h"
-#include "presentation/processing/progress_stat.h"
 #include "presentation/shared/widgets/failed_clip_list.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -16,8 +13,6 @@
 namespace {
 
 constexpr int kBarSteps = 1000;
-// Below this width the four figures take two rows.
-constexpr int kOneRowMinWidth = 520;
 
 } // namespace
 
@@ -35,6 +30,10 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     m_file->setWordWrap(true);
     m_status = new JobStatusLabel(JobStatus::queued, content);
     m_status->setObjectName(QStringLiteral("jobStatus"));
+    // The status shows only once the run ends; its place is kept meanwhile, so the bar stays put.
+    QSizePolicy keepPlace = m_status->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_status->setSizePolicy(keepPlace);
     m_bar = new QProgressBar(content);
     m_bar->setRange(0, kBarSteps);
     m_bar->setTextVisible(false);
@@ -45,15 +44,7 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     big.setWeight(QFont::DemiBold);
     m_percent->setFont(big);
 
-    auto *stats = new QWidget(content);
-    m_statsGrid = new QGridLayout(stats);
-    m_statsGrid->setContentsMargins(0, 8, 0, 8);
-    m_statsGrid->setHorizontalSpacing(32);
-    m_statsGrid->setVerticalSpacing(12);
-    m_currentClip = new ProgressStat(tr("Current Clip"), {}, stats);
-    m_speed = new ProgressStat(tr("Speed"), {}, stats);
-    m_elapsed = new ProgressStat(tr("Elapsed"), {}, stats);
-    m_eta = new ProgressStat(tr("ETA"), {}, stats);
+    m_figures = new JobFigures(content);
 
     m_reason = new QLabel(content);
     m_reason->setObjectName(QStringLiteral("failureReason"));
@@ -74,12 +65,11 @@ JobProgressView::JobProgressView(QWidget *parent) : QScrollArea(parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_percent);
     layout->addWidget(m_reason);
-    layout->addWidget(stats);
+    layout->addWidget(m_figures);
     layout->addWidget(m_failedCount);
     layout->addWidget(m_failures);
     layout->addStretch(1);
     setWidget(content);
-    arrangeStats();
 }
 
 void JobProgressView::setJob(const ProcessingJob &job)
@@ -92,10 +82,7 @@ void JobProgressView::setJob(const ProcessingJob &job)
     m_status->setVisible(job.status != JobStatus::running);
     m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
     m_percent->setText(percentText(p.percent));
-    m_currentClip->setValue(QString::number(p.currentClip) + QStringLiteral(" / ") + QString::number(p.totalClips));
-    m_speed->setValue(speedText(p.speed));
-    m_elapsed->setValue(FormatUtils::duration(p.elapsed));
-    m_eta->setValue(p.eta ? FormatUtils::duration(*p.eta) : QStringLiteral("—"));
+    m_figures->setProgress(p);
 
     const bool anyFailed = !job.failedFiles.isEmpty();
     m_failedCount->setVisible(anyFailed);
@@ -108,30 +95,4 @@ void JobProgressView::setJob(const ProcessingJob &job)
 QString JobProgressView::percentText(double percent)
 {
     return QString::number(std::llround(percent)) + QLatin1Char('%');
-}
-
-QString JobProgressView::speedText(double speed)
-{
-    // No measured speed (a stream copy, or nothing encoded yet) is shown as absent, not as 0.0x.
-    if (!(speed > 0.0)) return QStringLiteral("—");
-    // One decimal with halves away from zero: 1.25 reads 1.3x, which printf would make 1.2x.
-    return QString::number(std::round(speed * 10.0) / 10.0, 'f', 1) + QLatin1Char('x');
-}
-
-void JobProgressView::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    arrangeStats();
-}
-
-void JobProgressView::arrangeStats()
-{
-    const int columns = viewport()->width() >= kOneRowMinWidth ? 4 : 2;
-    if (columns == m_statColumns) return;
-    m_statColumns = columns;
-    const QList<ProgressStat *> stats{m_currentClip, m_speed, m_elapsed, m_eta};
-    for (ProgressStat *stat : stats)
-        m_statsGrid->removeWidget(stat);
-    for (int i = 0; i < int(stats.size()); ++i)
-        m_statsGrid->addWidget(stats[i], i / columns, i % columns, Qt::AlignLeft);
 }

@@ -5,9 +5,8 @@
 #include <QScrollArea>
 
 class FailedClipList;
+class JobFigures;
 class JobStatusLabel;
-class ProgressStat;
-class QGridLayout;
 class QLabel;
 class QProgressBar;
 
@@ -21,25 +20,14 @@ public:
 
     // Whole percent, halves up, as the bar's caption and the batch rows show it.
     static QString percentText(double percent);
-    static QString speedText(double speed);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void arrangeStats();
-
     QLabel *m_file = nullptr;
     JobStatusLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_percent = nullptr;
-    QGridLayout *m_statsGrid = nullptr;
-    ProgressStat *m_currentClip = nullptr;
-    ProgressStat *m_speed = nullptr;
-    ProgressStat *m_elapsed = nullptr;
-    ProgressStat *m_eta = nullptr;
+    JobFigures *m_figures = nullptr;
     QLabel *m_reason = nullptr;
     QLabel *m_failedCount = nullptr;
     FailedClipList *m_failures = nullptr;
-    int m_statColumns = 0;
 };

@@ -29,6 +29,21 @@
 
 using namespace std::chrono;
 
+namespace {
+
+// The first few clip starts, as a list to read.
+QString startsText(const QList<ClipSpec> &clips)
+{
+    constexpr qsizetype shown = 8;
+    QStringList starts;
+    for (qsizetype i = 0; i < clips.size() && i < shown; ++i)
+        starts << FormatUtils::duration(clips.at(i).start);
+    if (clips.size() > shown) starts << QStringLiteral("…");
+    return starts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *parent)
     : QWidget(parent), m_context(context)
 {
@@ -84,8 +99,6 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     m_sparseWarning = new QLabel(pageBody);
     m_sparseWarning->setObjectName(QStringLiteral("sparseKeyframes"));
     m_sparseWarning->setWordWrap(true);
-    m_sparseWarning->setText(tr("Keyframes in this file are far apart for clips this short, so copied clips will "
-                                "vary in length. Choose \"Exact cuts (re-encode)\" for clips of the planned length."));
     m_sparseWarning->hide();
     column->addWidget(m_sparseWarning);
     column->addSpacing(24);
@@ -230,7 +243,7 @@ void SplitConfigScreen::showCutPoints(const WizardState &state)
     m_cutPoints->hide();
     m_sparseWarning->hide();
     m_cutPoints->clear();
-    if (!state.mediaFile || !state.keyframeTimes || state.keyframeTimes->isEmpty()) return;
+    if (!state.mediaFile) return;
     const MediaFile &media = *state.mediaFile;
     QList<ClipSpec> requested;
     try {
@@ -239,26 +252,37 @@ void SplitConfigScreen::showCutPoints(const WizardState &state)
         return;
     }
     if (requested.isEmpty()) return;
-    // The offer of exact cuts stays in sight while they are chosen.
-    m_sparseWarning->setVisible(
-        CutPlanner::keyframesTooSparse(*state.keyframeTimes, media.duration, requested.first().duration));
-    if (state.splitConfig.exactCuts) return;
+
+    if (state.splitConfig.exactCuts) {
+        // A re-encode cuts where planned, key frames or not.
+        const int count = int(requested.size());
+        m_cutPoints->setText((count == 1 ? tr("Exact cuts: %n clip, starting at %1", nullptr, count)
+                                         : tr("Exact cuts: %n clips, starting at %1", nullptr, count))
+                                 .arg(startsText(requested)));
+        m_cutPoints->show();
+        return;
+    }
+    if (!state.keyframeTimes || state.keyframeTimes->isEmpty()) return;
 
     // The same planner as the run, so what is shown here is what will be written.
     const CutPlanner::CutPlan plan = CutPlanner::plan(requested, *state.keyframeTimes, media.duration);
-    constexpr qsizetype shown = 8;
-    QStringList starts;
-    for (qsizetype i = 0; i < plan.clips.size() && i < shown; ++i)
-        starts << FormatUtils::duration(plan.clips.at(i).start);
-    if (plan.clips.size() > shown) starts << QStringLiteral("…");
     const int count = int(plan.clips.size());
     QString text = (count == 1 ? tr("Cut on keyframes: %n clip, starting at %1", nullptr, count)
                                : tr("Cut on keyframes: %n clips, starting at %1", nullptr, count))
-                       .arg(starts.join(QStringLiteral(", ")));
+                       .arg(startsText(plan.clips));
     if (plan.clips.size() < plan.requestedCount)
         text += QLatin1Char(' ') + tr("(%1 asked for; the keyframes allow no more)").arg(plan.requestedCount);
     m_cutPoints->setText(text);
     m_cutPoints->show();
+
+    if (!CutPlanner::cutsMoveFar(plan, requested.first().duration)) return;
+    const double movedSeconds = duration<double>(plan.largestMove).count();
+    m_sparseWarning->setText(
+        tr("Keyframes in this file are far apart for clips this short: some cuts move by more than a tenth of a "
+           "clip's length, by up to %1 s, so copied clips will vary in length. Choose \"Exact cuts (re-encode)\" "
+           "for clips of the planned length.")
+            .arg(QString::number(movedSeconds, 'f', 1)));
+    m_sparseWarning->show();
 }
 
 QString SplitConfigScreen::cutPointsText() const

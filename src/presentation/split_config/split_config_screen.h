@@ -36,9 +36,10 @@ public:
     QString previewText() const;
     // "Cut on keyframes (fast, lossless)" or "Exact cuts (re-encode)".
     QComboBox *cutModeBox() const { return m_cutMode; }
-    // Where a copy of the first file really cuts, once its key frames are known; empty otherwise.
+    // Where the first file will be cut: as planned for exact cuts, on its key frames for a copy
+    // once they are known; empty otherwise.
     QString cutPointsText() const;
-    // Shown when the key frames lie too far apart for the clip length.
+    // Shown for a copy when some cut moves by more than a tenth of a clip to reach a key frame.
     QLabel *sparseKeyframesWarning() const { return m_sparseWarning; }
 
     PageFrame *frame() const { return m_frame; }

@@ -1,3 +1,4 @@
+#include "presentation/processing/batch_job_row.h"
 #include "presentation/processing/batch_processing_view.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/processing/processing_screen.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QTest>
 
 using namespace std::chrono;
@@ -52,6 +54,26 @@ JobProgress progress(qint64 clip, qint64 total, double percent, double speed, se
     p.elapsed = elapsed;
     p.eta = eta;
     return p;
+}
+
+// Lets pending layout requests run, so that geometries are those the user would see.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Where each bar sits in the window.
+QList<QRect> barPlaces(QWidget *root)
+{
+    settle();
+    QList<QRect> places;
+    for (QProgressBar *bar : root->findChildren<QProgressBar *>()) {
+        if (bar->isVisibleTo(root)) places << QRect(bar->mapTo(root->window(), QPoint(0, 0)), bar->size());
+    }
+    return places;
 }
 
 // Shows the harness's stack in a main window, and hands it back when the test ends.
@@ -306,6 +328,73 @@ private slots:
 
         QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("View Results")), Qt::LeftButton);
         QVERIFY(qobject_cast<ResultsScreen *>(h.stack->top()));
+    }
+
+    // Each job of a batch shows the figures of a single job, its own in its own row.
+    void batchRowsShowTheFigures()
+    {
+        ScreenHarness h;
+        h.startBatch({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4")}, QStringLiteral("/out"));
+        Stacked page(h);
+        const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
+        ManualJobStream *stream = h.batchRunner.streams.last();
+        stream->push(ScreenHarness::with(jobs[0], JobStatus::running, progress(0, 5, 0, 0, seconds(0), std::nullopt)));
+        const QList<BatchJobRow *> rows = page.screen->findChildren<BatchJobRow *>();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(stat(rows[0], QStringLiteral("ETA")), QStringLiteral("—"));
+        QCOMPARE(stat(rows[0], QStringLiteral("Elapsed")), QStringLiteral("00:00"));
+
+        stream->push(ScreenHarness::with(jobs[0], JobStatus::running,
+                                         progress(2, 5, 40, 1.25, seconds(75), microseconds(seconds(3725)))));
+        QCOMPARE(stat(rows[0], QStringLiteral("Current Clip")), QStringLiteral("2 / 5"));
+        QCOMPARE(stat(rows[0], QStringLiteral("Speed")), QStringLiteral("1.3x"));
+        QCOMPARE(stat(rows[0], QStringLiteral("Elapsed")), QStringLiteral("01:15"));
+        QCOMPARE(stat(rows[0], QStringLiteral("ETA")), QStringLiteral("01:02:05"));
+        // The queued one has nothing measured yet.
+        QCOMPARE(stat(rows[1], QStringLiteral("ETA")), QStringLiteral("—"));
+        QCOMPARE(stat(rows[1], QStringLiteral("Speed")), QStringLiteral("—"));
+    }
+
+    // The end of a job changes words, not places: no bar moves when a status or a failure count
+    // appears, in a batch or for a single job.
+    void barsStayPutWhenAJobEnds_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("failedClips");
+        QTest::newRow("batch, completed") << true << 0;
+        QTest::newRow("batch, finished with failed clips") << true << 2;
+        QTest::newRow("single job, completed") << false << 0;
+        QTest::newRow("single job, finished with failed clips") << false << 2;
+    }
+
+    void barsStayPutWhenAJobEnds()
+    {
+        QFETCH(bool, batch);
+        QFETCH(int, failedClips);
+        ScreenHarness h;
+        if (batch)
+            h.startBatch({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4")}, QStringLiteral("/out"));
+        else
+            h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        const ProcessingJob job = batch ? h.cubit.state().batchJobs.first() : *h.cubit.state().currentJob;
+        ManualJobStream *stream = batch ? h.batchRunner.streams.last() : h.jobRunner.streams.last();
+        stream->push(ScreenHarness::with(job, JobStatus::running, progress(4, 5, 80, 1, seconds(8), seconds(2))));
+        const QList<QRect> running = barPlaces(page.screen);
+        QCOMPARE(running.size(), batch ? 2 : 1);
+
+        QStringList written;
+        QList<ClipFailure> failed;
+        for (int i = 1; i <= 5; ++i) {
+            const QString path = QStringLiteral("/out/a/Part-%1.mp4").arg(i);
+            if (i <= 5 - failedClips)
+                written << path;
+            else
+                failed.append({path, QStringLiteral("ffmpeg could not make this clip."), {}});
+        }
+        stream->push(ScreenHarness::with(job, JobStatus::completed, progress(5, 5, 100, 1, seconds(10), seconds(0)),
+                                         written, failed));
+        QCOMPARE(barPlaces(page.screen), running);
     }
 
     // Counts read as English does: one file, two files; the row's clip count likewise.

@@ -373,8 +373,8 @@ private slots:
         QCOMPARE(h->stack->depth(), 1);
     }
 
-    // Once the key frames are read, the screen shows where a copy really cuts, warns when they lie
-    // far apart for the clip length, and offers exact cuts, which the controller keeps.
+    // Once the key frames are read, the screen shows where a copy really cuts, warns when a cut
+    // moves far, and offers exact cuts, which the controller keeps.
     void realCutsAndTheExactChoice()
     {
         FixedKeyframes keyframes;
@@ -403,12 +403,78 @@ private slots:
         QTest::keyClick(box, Qt::Key_Down);
         QVERIFY(h->cubit.state().splitConfig.exactCuts);
         QCOMPARE(box->currentText(), QStringLiteral("Exact cuts (re-encode)"));
-        QVERIFY(m_screen->cutPointsText().isEmpty());
+        // A re-encode cuts where planned: those times, and no advice to choose what is chosen.
+        QCOMPARE(m_screen->cutPointsText(), QStringLiteral("Exact cuts: 4 clips, starting at 00:00, 00:03, 00:06, 00:09"));
+        QVERIFY(m_screen->sparseKeyframesWarning()->isHidden());
         // Another length keeps the choice.
         retype(m_screen->durationInput()->secondsField(), QStringLiteral("4"));
         QVERIFY(h->cubit.state().splitConfig.exactCuts);
         QTest::mouseClick(m_screen->partsCard(), Qt::LeftButton);
         QVERIFY(h->cubit.state().splitConfig.exactCuts);
+        h.reset();
+    }
+
+    // Exact cuts list the planned times; a copy lists its key-frame cuts and warns only when one
+    // of them moves by more than a tenth of a clip. A 12 s source in 3 s clips: cuts asked at 3, 6, 9 s.
+    void cutPointsAndAdvice_data()
+    {
+        QTest::addColumn<QList<qint64>>("keyframesMs");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("cutPoints");
+        QTest::addColumn<QString>("warning"); // a piece of it; empty when none is shown
+
+        const QString planned = QStringLiteral("00:00, 00:03, 00:06, 00:09");
+        QTest::newRow("exact: the planned times, no advice")
+            << QList<qint64>{0, 5000, 10000} << true << QStringLiteral("Exact cuts: 4 clips, starting at ") + planned
+            << QString();
+        QTest::newRow("exact without key frames read")
+            << QList<qint64>{} << true << QStringLiteral("Exact cuts: 4 clips, starting at ") + planned << QString();
+        QTest::newRow("copy, key frames at the planned cuts")
+            << QList<qint64>{0, 3000, 6000, 9000} << false
+            << QStringLiteral("Cut on keyframes: 4 clips, starting at ") + planned << QString();
+        QTest::newRow("copy, a cut moves by a tenth")
+            << QList<qint64>{0, 3300, 6000, 9000} << false
+            << QStringLiteral("Cut on keyframes: 4 clips, starting at ") + planned << QString();
+        QTest::newRow("copy, a cut moves by more than a tenth")
+            << QList<qint64>{0, 3400, 6000, 9000} << false
+            << QStringLiteral("Cut on keyframes: 4 clips, starting at ") + planned
+            << QStringLiteral("some cuts move by more than a tenth of a clip's length, by up to 0.4 s");
+        QTest::newRow("copy, key frames 5 s apart")
+            << QList<qint64>{0, 5000, 10000} << false
+            << QStringLiteral("Cut on keyframes: 3 clips, starting at 00:00, 00:05, 00:10 (4 asked for; the "
+                              "keyframes allow no more)")
+            << QStringLiteral("by up to 2.0 s");
+    }
+
+    void cutPointsAndAdvice()
+    {
+        QFETCH(QList<qint64>, keyframesMs);
+        QFETCH(bool, exact);
+        QFETCH(QString, cutPoints);
+        QFETCH(QString, warning);
+        FixedKeyframes keyframes;
+        for (const qint64 ms : keyframesMs)
+            keyframes.times.append(milliseconds(ms));
+        h = std::make_unique<ScreenHarness>();
+        h->cubit.setKeyframeProbe(&keyframes);
+        h->cubit.selectFile(m_path, 1000);
+        h->cubit.setSplitDuration(seconds(3));
+        open();
+        probe(seconds(12));
+        QTRY_VERIFY(h->cubit.state().keyframeTimes.has_value());
+        if (exact) {
+            QComboBox *box = m_screen->cutModeBox();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Down);
+            QVERIFY(h->cubit.state().splitConfig.exactCuts);
+        }
+        QCOMPARE(m_screen->cutPointsText(), cutPoints);
+        QLabel *advice = m_screen->sparseKeyframesWarning();
+        QCOMPARE(advice->isVisibleTo(m_screen), !warning.isEmpty());
+        if (!warning.isEmpty()) {
+            QVERIFY2(advice->text().contains(warning), qPrintable(advice->text()));
+            QVERIFY(advice->text().contains(QStringLiteral("Choose \"Exact cuts (re-encode)\"")));
+        }
         h.reset();
     }
 
