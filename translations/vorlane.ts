@@ -440,11 +440,107 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 watermark, %2, %3% opacity</source>
+        <source>Enabled (&quot;Part1&quot;, &quot;Part2&quot;, ...)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Enabled (&quot;Part1&quot;, &quot;Part2&quot;, ...)</source>
+        <source>Cutting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clips</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image watermark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text watermark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2, %3 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>top centre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>top right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>centre left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>centre right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bottom left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bottom centre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bottom right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the frame size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the watermark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the part numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exact cuts (re-encode, needed for %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exact cuts (re-encode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut on keyframes (fast, lossless)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clip</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clips</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 from the first file; the others by their own length</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -529,6 +625,17 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <name>FFprobeService</name>
     <message>
         <source>The length of this file cannot be found, so it cannot be split into clips.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FailedClipList</name>
+    <message>
+        <source>%1 — failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ffmpeg said: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -694,10 +801,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
-    </message>
-    <message>
-        <source>ffmpeg said: %1</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -873,6 +976,18 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Continue</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 — cannot be cut: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reading…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NativeDialogs</name>
@@ -956,6 +1071,22 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>START SPLITTING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every setting back to how the app first starts, the output folder unset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not enough free space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1158,14 +1289,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Skipped: %1 — %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 — failed: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ffmpeg said: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
