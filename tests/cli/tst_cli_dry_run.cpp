@@ -4,6 +4,7 @@
 #include "core/platform/font_locator.h"
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_storage_accessor.h"
+#include "data/platform/qsettings_store.h"
 #include "data/services/ffmpeg_command_builder.h"
 #include "data/services/ffprobe_service.h"
 #include "data/services/frame_filter_builder.h"
@@ -265,6 +266,37 @@ private slots:
         QCOMPARE(lines.at(2).value(QStringLiteral("clips")).toInt(), 2);
         QCOMPARE(lines.at(2).value(QStringLiteral("requested")).toInt(), 4);
         QVERIFY2(r.err.contains(QStringLiteral("allow 2 clips, not the 4 asked for")), qPrintable(r.err));
+    }
+
+    // A script gets the same clips whatever was last chosen in the window: the command line
+    // never reads the app's saved choices.
+    void savedWindowChoicesDoNotReachTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("plain.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 2.0}));
+        QSettingsStore saved;
+        RememberedSettings choices;
+        choices.split = SplitConfig::byParts(7);
+        choices.split.exactCuts = true;
+        choices.watermark = choices.watermark.copyWith({.enabled = true, .text = QStringLiteral("saved")});
+        choices.frame = choices.frame.copyWith({.mode = FrameSizeMode::instagramReel});
+        choices.partLabel = choices.partLabel.copyWith({.enabled = true});
+        choices.outputFolder = dir.filePath(QStringLiteral("saved folder"));
+        saved.save(choices);
+
+        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"),
+                                                      QStringLiteral("1"), QStringLiteral("--out"),
+                                                      dir.filePath(QStringLiteral("out")), source});
+        saved.clear();
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        // Two 1 s clips copied in one run: no frame, text, label or re-encode from the saved choices.
+        QCOMPARE(lines.size(), 3);
+        const QString run = toStrings(lines.last().value(QStringLiteral("args"))).join(QLatin1Char(' '));
+        QVERIFY2(run.contains(QStringLiteral("-c copy")), qPrintable(run));
+        QVERIFY2(!run.contains(QStringLiteral("drawtext")) && !run.contains(QStringLiteral("scale=")), qPrintable(run));
+        QVERIFY(!run.contains(QStringLiteral("saved folder")));
     }
 };
 

@@ -341,6 +341,27 @@ const QList<TourStop> &stops()
              runSingle(h, JobStatus::completed, progressOf(5, 5, 2.1, seconds(118), seconds(0)), partsIn(folder, 5));
              return screen(h, ScreenId::results);
          }},
+        {"results-failed",
+         [](ScreenHarness &h) -> QWidget * {
+             const QString folder = QStringLiteral("D:\\Clips\\Holiday in Lisbon_2025-03-01");
+             QList<ClipFailure> failed;
+             for (const QString &clip : partsIn(folder, 3))
+                 failed.append({clip, QStringLiteral("The disk is full. Free some space or choose another folder."), {}});
+             runSingle(h, JobStatus::failed, progressOf(3, 3, 0.0, seconds(4), seconds(0)), {}, failed);
+             if (!h.jobRunner.streams.isEmpty() && h.cubit.state().currentJob)
+                 h.jobRunner.streams.last()->push(h.cubit.state().currentJob->copyWith(
+                     {.failureReason = QStringLiteral("No clip was written: The disk is full. Free some space or "
+                                                      "choose another folder.")}));
+             return screen(h, ScreenId::results);
+         }},
+        {"results-partial",
+         [](ScreenHarness &h) -> QWidget * {
+             const QString folder = QStringLiteral("D:\\Clips\\Holiday in Lisbon_2025-03-01");
+             runSingle(h, JobStatus::completed, progressOf(5, 5, 2.1, seconds(118), seconds(0)), partsIn(folder, 4),
+                       {{folder + QStringLiteral("\\Part-5.mp4"), QStringLiteral("The source file is damaged here."),
+                         QStringLiteral("Invalid data found when processing input")}});
+             return screen(h, ScreenId::results);
+         }},
         {"results-batch",
          [](ScreenHarness &h) -> QWidget * {
              runBatch(h, JobStatus::failed, true);
