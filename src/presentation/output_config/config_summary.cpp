@@ -151,8 +151,24 @@ QString ConfigSummary::clipsText(const WizardState &state)
     const int n = int(std::min<qsizetype>(count, std::numeric_limits<int>::max()));
     const QString text = n == 1 ? tr("%n clip", nullptr, n) : tr("%n clips", nullptr, n);
     if (!state.isBatchMode()) return text;
-    // The other files are read when the batch starts; each is split the same way by its own length.
-    return tr("%1 from the first file; the others by their own length").arg(text);
+    // The other files were read when picked: once all have answered, the batch's total. Their key
+    // frames are read only by the run, so a copy's count may still come out lower.
+    qsizetype total = count;
+    qsizetype files = 1;
+    for (const BatchFile &file : state.batchFiles) {
+        if (!file.isRead()) return tr("%1 from the first file; the others by their own length").arg(text);
+        if (!file.media || file.media->duration.count() <= 0) continue;
+        try {
+            total += SplitService().planClips(state.splitConfig, *file.media).size();
+            ++files;
+        } catch (const std::exception &) {
+        }
+    }
+    const int all = int(std::min<qsizetype>(total, std::numeric_limits<int>::max()));
+    const QString clipsInAll = all == 1 ? tr("%n clip", nullptr, all) : tr("%n clips", nullptr, all);
+    const int fileCount = int(files);
+    return fileCount == 1 ? tr("%1 from %n file", nullptr, fileCount).arg(clipsInAll)
+                          : tr("%1 from %n files", nullptr, fileCount).arg(clipsInAll);
 }
 
 QString ConfigSummary::partNumberText(const PartLabelConfig &partLabel)

@@ -94,6 +94,14 @@ private slots:
         QCOMPARE(page.start()->text(), QStringLiteral("PROCESS ALL"));
         h.cubit.setOutputFolder(QStringLiteral("/out"));
         QVERIFY(page.text("exampleLine").endsWith(QStringLiteral("/out/a_<date>/")));
+
+        // The files read when picked give the batch's total; one that cannot be cut counts none.
+        QCOMPARE(page.summary(QStringLiteral("Clips")),
+                 QStringLiteral("1 clip from the first file; the others by their own length"));
+        h.cubit.setSplitParts(3);
+        QVERIFY(QTest::qWaitFor([&] { return h.probe.succeed(QStringLiteral("/m/b.mp4"), ScreenHarness::media(QStringLiteral("/m/b.mp4"))); }));
+        QVERIFY(QTest::qWaitFor([&] { return h.probe.failUnreadable(QStringLiteral("/m/c.mov"), QStringLiteral("bad")); }));
+        QTRY_COMPARE(page.summary(QStringLiteral("Clips")), QStringLiteral("6 clips from 2 files"));
     }
 
     void summaryRows_data()
