@@ -254,6 +254,30 @@ private slots:
         QCOMPARE(h->stack->depth(), 2);
     }
 
+    // The home screen opens with the focus on Browse Files, and any of the keys that press a button opens the
+    // dialog, once.
+    void keysOnBrowseFilesOpenTheDialog_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+
+    void keysOnBrowseFilesOpenTheDialog()
+    {
+        QFETCH(int, key);
+        QVERIFY(QTest::qWaitForWindowActive(h->stack.get()));
+        QPushButton *browse = m_home->dropZone()->browseButton();
+        QTRY_COMPARE(QApplication::focusWidget(), browse);
+        const QString a = file(QStringLiteral("a.mp4"), 10);
+        m_dialogs.filesAnswers = {{a}};
+        QTest::keyClick(browse, Qt::Key(key));
+        QCOMPARE(m_dialogs.askedFileExtensions.size(), 1);
+        QCOMPARE(h->cubit.state().selectedFilePath, std::optional<QString>(a));
+        QCOMPARE(h->stack->depth(), 2);
+    }
+
     void browseCancelledChangesNothingNotEvenTheMessage()
     {
         drop({file(QStringLiteral("notes.txt"))});
@@ -311,7 +335,7 @@ private slots:
     {
         QVERIFY(m_home->findChild<QLabel *>(QStringLiteral("dropZoneTitle")));
         QCOMPARE(m_home->findChild<QLabel *>(QStringLiteral("dropZoneTitle"))->text(),
-                 QStringLiteral("Drag & Drop your media file here"));
+                 QStringLiteral("Drag & Drop your media files here"));
         QCOMPARE(m_home->findChild<QLabel *>(QStringLiteral("dropZoneHint"))->text(),
                  QStringLiteral("Supports ") + kSupported);
         QCOMPARE(m_home->dropZone()->browseButton()->text(), QStringLiteral("Browse Files"));

@@ -1,9 +1,9 @@
 #include "presentation/shared/widgets/page_frame.h"
 
 #include "presentation/shared/guarded_action.h"
+#include "presentation/shared/key_router.h"
 #include "presentation/shared/page_stack.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +83,9 @@ PageFrame::PageFrame(const QString &title, QWidget *body, QWidget *parent) : QWi
         if (const std::function<void()> action = m_primaryAction) runGuarded("Continue", action);
     });
 
-    // Window-wide keys; a hidden page (one pushed over) does not react to them.
+    // Window-wide keys; a hidden page (one pushed over) does not react to them. The key router
+    // keeps them from an open popup and from a focused button, which take these keys themselves.
+    KeyRouter::install();
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &PageFrame::pressEnter);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &PageFrame::pressEscape);
@@ -161,12 +163,6 @@ void PageFrame::goBack()
 
 void PageFrame::pressEnter()
 {
-    // Enter means "press this" on a focused button of the page, not "go on".
-    auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-    if (focused && isAncestorOf(focused)) {
-        if (focused->isEnabled() && focused->isVisible()) focused->click();
-        return;
-    }
     if (m_primary->isEnabled() && m_primary->isVisible()) m_primary->click();
 }
 

@@ -15,8 +15,9 @@ class QVBoxLayout;
 // optional "Back" (outlined, left), extra actions and the filled primary button (right).
 // Screens contain one; the bar shows only once it has something to offer.
 //
-// Keys: Enter on a focused button presses that button; elsewhere it presses the primary button.
-// Escape and Alt+Left go back, except that Escape inside a text field stays in the field.
+// Keys: Enter on a focused button presses that button (the key router sees to it); elsewhere it
+// presses the primary button. Escape and Alt+Left go back, except that Escape inside a text field
+// stays in the field. A key that closes a popup does nothing else.
 class PageFrame : public QWidget {
     Q_OBJECT
 public:

@@ -2,7 +2,9 @@
 #include "presentation/shared/theme.h"
 #include "presentation/shared/widgets/page_frame.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@ private:
         PageStack stack;
         QWidget *home = new QWidget;
         QLineEdit *edit = nullptr;
+        QComboBox *list = nullptr;
         QPushButton *browse = nullptr;
         PageFrame *page = nullptr;
         int continued = 0;
@@ -31,9 +34,12 @@ private:
             auto *layout = new QVBoxLayout(body);
             edit = new QLineEdit(body);
             edit->setAccessibleName(QStringLiteral("Edit"));
+            list = new QComboBox(body);
+            list->addItems({QStringLiteral("Original"), QStringLiteral("Reel"), QStringLiteral("Square")});
             browse = new QPushButton(QStringLiteral("Browse"), body);
             QObject::connect(browse, &QPushButton::clicked, body, [this] { ++browsed; });
             layout->addWidget(edit);
+            layout->addWidget(list);
             layout->addWidget(browse);
             page = new PageFrame(QStringLiteral("Split Configuration"), body);
             page->setBackVisible(true);
@@ -117,7 +123,8 @@ private slots:
         QCOMPARE(f.stack.top(), f.home);
     }
 
-    // Enter goes on only from a field; on a button it presses that button.
+    // Enter goes on only from a field; on a button it presses that button (once). A key that an open
+    // drop-down list takes (to pick or to close) does nothing else.
     void enterPressesTheFocusedButtonOrGoesOn_data()
     {
         QTest::addColumn<QString>("focus");
@@ -125,12 +132,20 @@ private slots:
         QTest::addColumn<int>("continued");
         QTest::addColumn<int>("browsed");
         QTest::addColumn<int>("depth");
-        QTest::newRow("return in a field") << "edit" << int(Qt::Key_Return) << 1 << 0 << 2;
-        QTest::newRow("enter in a field") << "edit" << int(Qt::Key_Enter) << 1 << 0 << 2;
-        QTest::newRow("return on Browse") << "browse" << int(Qt::Key_Return) << 0 << 1 << 2;
-        QTest::newRow("enter on Back") << "back" << int(Qt::Key_Enter) << 0 << 0 << 1;
-        QTest::newRow("return on Back") << "back" << int(Qt::Key_Return) << 0 << 0 << 1;
-        QTest::newRow("return on Continue") << "continue" << int(Qt::Key_Return) << 1 << 0 << 2;
+        QTest::addColumn<QString>("listItem");
+        const QString first = QStringLiteral("Original");
+        const QString second = QStringLiteral("Reel");
+        QTest::newRow("return in a field") << "edit" << int(Qt::Key_Return) << 1 << 0 << 2 << first;
+        QTest::newRow("enter in a field") << "edit" << int(Qt::Key_Enter) << 1 << 0 << 2 << first;
+        QTest::newRow("return on Browse") << "browse" << int(Qt::Key_Return) << 0 << 1 << 2 << first;
+        QTest::newRow("enter on Browse") << "browse" << int(Qt::Key_Enter) << 0 << 1 << 2 << first;
+        QTest::newRow("enter on Back") << "back" << int(Qt::Key_Enter) << 0 << 0 << 1 << first;
+        QTest::newRow("return on Back") << "back" << int(Qt::Key_Return) << 0 << 0 << 1 << first;
+        QTest::newRow("return on Continue") << "continue" << int(Qt::Key_Return) << 1 << 0 << 2 << first;
+        QTest::newRow("return on a closed list") << "list" << int(Qt::Key_Return) << 1 << 0 << 2 << first;
+        QTest::newRow("return in an open list") << "open list" << int(Qt::Key_Return) << 0 << 0 << 2 << second;
+        QTest::newRow("enter in an open list") << "open list" << int(Qt::Key_Enter) << 0 << 0 << 2 << second;
+        QTest::newRow("escape in an open list") << "open list" << int(Qt::Key_Escape) << 0 << 0 << 2 << first;
     }
 
     void enterPressesTheFocusedButtonOrGoesOn()
@@ -143,13 +158,23 @@ private slots:
         QWidget *target = focus == QLatin1String("edit")     ? static_cast<QWidget *>(f.edit)
                           : focus == QLatin1String("browse") ? f.browse
                           : focus == QLatin1String("back")   ? f.page->backButton()
-                                                             : f.page->primaryButton();
+                          : focus.endsWith(QLatin1String("list")) ? static_cast<QWidget *>(f.list)
+                                                                  : f.page->primaryButton();
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (focus == QLatin1String("open list")) {
+            f.list->showPopup();
+            QTRY_VERIFY(f.list->view()->isVisible());
+            QTest::keyClick(f.list->view(), Qt::Key_Down);
+            target = f.list->view();
+        }
         QTest::keyClick(target, Qt::Key(key));
+        QTRY_VERIFY(!f.list->view()->isVisible());
+        QCoreApplication::processEvents();
         QTEST(f.continued, "continued");
         QTEST(f.browsed, "browsed");
         QTEST(int(f.stack.depth()), "depth");
+        QTEST(f.list->currentText(), "listItem");
     }
 
     void enterDoesNothingWhileThePrimaryIsDisabled()
