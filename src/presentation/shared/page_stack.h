@@ -3,6 +3,8 @@
 #include <QStackedWidget>
 
 // The wizard's page stack. The stack owns its pages; the bottom page is never popped.
+// A page that comes on top (pushed, or uncovered by a pop) takes the keyboard focus on its first
+// input, or on its primary button when it has none, so that Enter on arrival never means "Back".
 class PageStack : public QStackedWidget {
     Q_OBJECT
 public:
@@ -17,4 +19,7 @@ public:
 
 signals:
     void topChanged(QWidget *page);
+
+private:
+    void arrive(QWidget *page);
 };
