@@ -31,14 +31,13 @@ ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent
     m_single = new PageFrame(tr("Processing"), m_singleBody);
     m_cancel = new QPushButton(tr("Cancel"));
     m_cancel->setProperty("variant", QStringLiteral("outlined"));
-    m_back = new QPushButton(tr("Back"));
-    m_back->setProperty("variant", QStringLiteral("outlined"));
     m_viewResults = new QPushButton(tr("View Results"));
     m_viewResults->setProperty("variant", QStringLiteral("filled"));
     m_single->setBodyFillsHeight(true);
     m_single->addAction(m_cancel);
-    m_single->addAction(m_back);
     m_single->addAction(m_viewResults);
+    // After a stop, the frame's own Back: at the left end, where it is on every other page.
+    m_single->setBackAction([this] { goBack(); });
 
     m_batch = new BatchProcessingView;
 
@@ -49,7 +48,6 @@ ProcessingScreen::ProcessingScreen(const ScreenContext &context, QWidget *parent
     WizardCubit *cubit = m_context.controller();
     connect(m_cancel, &QPushButton::clicked, this, &ProcessingScreen::requestCancel);
     connect(m_batch, &BatchProcessingView::cancelRequested, this, &ProcessingScreen::requestCancel);
-    connect(m_back, &QPushButton::clicked, this, &ProcessingScreen::goBack);
     connect(m_viewResults, &QPushButton::clicked, this, &ProcessingScreen::showResults);
     connect(m_batch, &BatchProcessingView::viewResultsRequested, this, &ProcessingScreen::showResults);
     connect(cubit, &WizardCubit::stateChanged, this, &ProcessingScreen::render);
@@ -83,7 +81,7 @@ void ProcessingScreen::render(const WizardState &state)
     const JobStatus status = job ? job->status : JobStatus::running;
     const bool ended = status == JobStatus::cancelled || status == JobStatus::failed;
     m_cancel->setVisible(status == JobStatus::running || status == JobStatus::queued);
-    m_back->setVisible(ended);
+    m_single->setBackVisible(ended);
     // A run that stopped early still offers what it wrote.
     m_viewResults->setVisible(status == JobStatus::completed || (ended && !job->completedFiles.isEmpty()));
 }

@@ -38,7 +38,6 @@ private:
     BusySpinner *m_spinner = nullptr;
     JobProgressView *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
-    QPushButton *m_back = nullptr;
     QPushButton *m_viewResults = nullptr;
     BatchProcessingView *m_batch = nullptr;
     CloseWhileRunningGuard *m_closeGuard = nullptr;

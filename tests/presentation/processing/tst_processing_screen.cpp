@@ -183,6 +183,42 @@ private slots:
         QCOMPARE(visibleButtons(page.screen), (QStringList{QStringLiteral("Back"), QStringLiteral("View Results")}));
     }
 
+    // After a stop, Back sits at the left end as on every page, and View Results where the primary button sits.
+    void afterAStopBackAndResultsSitWhereTheyDoOnOtherPages()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        ProcessingJob job = ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running);
+        job.completedFiles = {QStringLiteral("/out/Part-1.mp4")};
+        h.jobRunner.streams.last()->push(job);
+        QTest::mouseClick(ScreenHarness::button(page.screen, QStringLiteral("Cancel")), Qt::LeftButton);
+        h.jobRunner.streams.last()->push(job.copyWith({.status = JobStatus::cancelled}));
+        QCoreApplication::processEvents();
+
+        PageFrame other(QStringLiteral("Split Configuration"), new QWidget);
+        other.setBackVisible(true);
+        other.setPrimaryAction(QStringLiteral("Continue"), [] {});
+        other.resize(h.stack->size());
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+        const auto place = [](QWidget *button) { return QRect(button->mapTo(button->window(), QPoint()), button->size()); };
+        QPushButton *back = ScreenHarness::button(page.screen, QStringLiteral("Back"));
+        QPushButton *results = ScreenHarness::button(page.screen, QStringLiteral("View Results"));
+        QVERIFY(back && back->isVisible());
+        QVERIFY(results && results->isVisible());
+        QCOMPARE(place(back).left(), place(other.backButton()).left());
+        QCOMPARE(place(results).right(), place(other.primaryButton()).right());
+        QVERIFY(place(back).right() < place(results).left());
+
+        // Escape goes back as on the other pages.
+        page.screen->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.screen->window()));
+        QTest::keyClick(page.screen->window(), Qt::Key_Escape);
+        QCOMPARE(h.stack->top(), page.below);
+    }
+
     void cancelledJobOffersBack()
     {
         ScreenHarness h;
