@@ -547,11 +547,11 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
 <context>
     <name>DropZone</name>
     <message>
-        <source>Drag &amp; Drop your media file here</source>
+        <source>Browse Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Browse Files</source>
+        <source>Drag &amp; Drop your media files here</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1147,10 +1147,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -23,7 +23,7 @@ DropZone::DropZone(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
 
-    auto *title = new QLabel(tr("Drag & Drop your media file here"), this);
+    auto *title = new QLabel(tr("Drag & Drop your media files here"), this);
     title->setObjectName(QStringLiteral("dropZoneTitle"));
     QFont titleFont = title->font();
     titleFont.setPointSizeF(18);
