@@ -4,9 +4,12 @@
 #include "presentation/media_details/media_details_screen.h"
 #include "presentation/screen_harness.h"
 #include "presentation/shared/page_stack.h"
+#include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
+#include "presentation/shared/widgets/page_frame.h"
 #include "support/test_media.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@ void dropOn(HomeScreen *home, const QString &path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ScreenId)
 
 class TestVorlaneApp : public QObject {
     Q_OBJECT
@@ -81,6 +86,56 @@ private slots:
         // Still usable: a setting goes through.
         h.cubit.setSplitParts(3);
         QCOMPARE(h.cubit.state().splitConfig.partCount, std::optional<qint64>(3));
+    }
+
+    // Each page the wizard shows takes the focus where Enter helps: its first input, else its primary
+    // button, never Back. A page with neither (a run going on) leaves every button alone.
+    void arrivingOnEachPageFocusesItsFirstInput_data()
+    {
+        QTest::addColumn<ScreenId>("screen");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("home, after Start New Job") << ScreenId::home << "Browse Files";
+        QTest::newRow("media details") << ScreenId::mediaDetails << "Continue";
+        QTest::newRow("split") << ScreenId::splitConfig << "By Duration";
+        QTest::newRow("watermark and frame") << ScreenId::watermarkConfig << "Original";
+        QTest::newRow("output") << ScreenId::outputConfig << "Browse";
+        QTest::newRow("processing") << ScreenId::processing << "";
+        QTest::newRow("results") << ScreenId::results << "Open Output Folder";
+    }
+
+    void arrivingOnEachPageFocusesItsFirstInput()
+    {
+        QFETCH(ScreenId, screen);
+        QFETCH(QString, focus);
+        ScreenHarness h;
+        VorlaneApp app(h.context());
+        app.resize(1000, 720);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        const JobStatus status = screen == ScreenId::results ? JobStatus::completed : JobStatus::running;
+        h.jobRunner.streams.last()->push(
+            ScreenHarness::with(*h.cubit.state().currentJob, status, {}, {QStringLiteral("/out/Part-1.mp4")}));
+        ScreenContext context = h.context();
+        context.stack = app.stack();
+        // The page before it, left with the focus on its Back.
+        auto *before = new PageFrame(QStringLiteral("Before"), new QWidget);
+        before->setBackVisible(true);
+        app.stack()->push(before);
+        before->backButton()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), before->backButton());
+
+        QWidget *page = ScreenFactory::create(screen, context);
+        if (screen == ScreenId::home)
+            app.stack()->replaceAll(page);
+        else
+            app.stack()->push(page);
+
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY(page->isAncestorOf(focused));
+        auto *button = qobject_cast<QAbstractButton *>(focused);
+        QCOMPARE(button ? button->text() : QString(), focus);
     }
 
     void shutdownClosesTheController()
