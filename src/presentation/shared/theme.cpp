@@ -244,6 +244,9 @@ QString Theme::styleSheet(bool dark)
              .arg(css(highlightCard), css(c.primary, 0.5));
     s += QStringLiteral("QFrame#card QLabel, QFrame[card] QLabel { background: transparent; border: none; }\n");
 
+    // Focus shows as a ring in the accent colour, drawn by each control's border below, never as the
+    // style's tinted box behind the text.
+    s += QStringLiteral("QPushButton, QCheckBox, QRadioButton, QSlider { outline: none; }\n");
     s += QStringLiteral("QPushButton[variant=\"filled\"] { background: %1; color: %2; border: 2px solid %1;"
                         " border-radius: 20px; padding: 8px 24px; font-weight: 600; min-height: 20px; }\n")
              .arg(css(c.primary), css(c.onPrimary));
@@ -251,7 +254,11 @@ QString Theme::styleSheet(bool dark)
              .arg(css(filledHover));
     s += QStringLiteral("QPushButton[variant=\"filled\"]:pressed { background: %1; border-color: %1; }\n")
              .arg(css(filledPressed));
-    s += QStringLiteral("QPushButton[variant=\"filled\"]:focus { border-color: %1; }\n").arg(css(c.onSurface));
+    // A focused filled button keeps its edge as an accent ring, parted from the fill by a gap of the
+    // page's colour; border and padding add up as before, so nothing moves.
+    s += QStringLiteral("QPushButton[variant=\"filled\"]:focus { border: 6px double %1; background-clip: padding;"
+                        " padding: 4px 20px; }\n")
+             .arg(css(c.primary));
     s += QStringLiteral("QPushButton[variant=\"filled\"]:disabled { background: %1; color: %2; border-color: %1; }\n")
              .arg(css(disabledFill), css(disabledText));
 
@@ -284,6 +291,25 @@ QString Theme::styleSheet(bool dark)
         QStringLiteral("QWidget[segmented=\"true\"] QPushButton:focus { border: 2px solid %1; }\n").arg(css(c.primary));
     s += QStringLiteral("QWidget[segmented=\"true\"] QPushButton:disabled { color: %1; border-color: %2; }\n")
              .arg(css(disabledText), css(disabledFill));
+
+    // Check boxes and sliders keep room for the ring, so that taking the focus moves nothing.
+    s += QStringLiteral("QCheckBox, QRadioButton { border: 2px solid transparent; border-radius: 6px; padding: 2px; }\n");
+    s += QStringLiteral("QCheckBox:focus, QRadioButton:focus { border-color: %1; }\n").arg(css(c.primary));
+    // The track and the handle stand out from the page in both schemes: the outline colour for the
+    // track (3:1 or more against the surface), the accent for the part up to the handle and the handle.
+    s += QStringLiteral("QSlider { border: 2px solid transparent; border-radius: 8px; padding: 2px 4px; }\n");
+    s += QStringLiteral("QSlider:focus { border-color: %1; }\n").arg(css(c.primary));
+    s += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
+             .arg(css(c.outline));
+    s += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(css(c.primary));
+    s += QStringLiteral("QSlider::handle:horizontal { background: %1; border: 2px solid %1; width: 12px;"
+                        " margin: -6px 0; border-radius: 8px; }\n")
+             .arg(css(c.primary));
+    s += QStringLiteral("QSlider::handle:horizontal:hover, QSlider::handle:horizontal:pressed { border-color: %1; }\n")
+             .arg(css(c.onSurface));
+    s += QStringLiteral("QSlider::groove:horizontal:disabled, QSlider::sub-page:horizontal:disabled,"
+                        " QSlider::handle:horizontal:disabled { background: %1; border-color: %1; }\n")
+             .arg(css(disabledText));
 
     s += QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
                         " padding: 7px 8px; selection-background-color: %4; selection-color: %5; }\n")

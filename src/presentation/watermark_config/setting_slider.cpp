@@ -1,5 +1,7 @@
 #include "presentation/watermark_config/setting_slider.h"
 
+#include "presentation/shared/theme.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -35,23 +37,28 @@ void SettingSlider::paintEvent(QPaintEvent *event)
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const int span = width() - handle.width();
+    // The handle travels along the groove, which the theme may inset from the widget's edges.
+    const QRect travel = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const int span = travel.width() - handle.width();
     const auto xOf = [&](int value) {
-        return handle.width() / 2 +
+        return travel.left() + handle.width() / 2 +
                QStyle::sliderPositionFromValue(minimum(), maximum(), value, span, option.upsideDown);
     };
 
+    // The theme's slider colours, so the centred track stands out from the page as much as a plain one.
+    const ThemeColors colors = Theme::colors(Theme::isDark());
+    const QColor track = isEnabled() ? colors.outline : palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor active = isEnabled() ? colors.primary : track;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette &pal = palette();
     const double mid = handle.center().y() + 0.5;
-    const QRectF groove(handle.width() / 2.0, mid - 2.0, span, 4.0);
+    const QRectF groove(travel.left() + handle.width() / 2.0, mid - 2.0, span, 4.0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(pal.color(QPalette::Mid));
+    painter.setBrush(track);
     painter.drawRoundedRect(groove, 2, 2);
 
     // Ticks at both ends, the quarters and the neutral middle.
-    painter.setPen(QPen(pal.color(QPalette::Mid), 1.0));
+    painter.setPen(QPen(track, 1.0));
     for (int i = 0; i <= 4; ++i) {
         const double x = xOf(minimum() + (maximum() - minimum()) * i / 4) + 0.5;
         const double reach = i == 2 ? 8.0 : 5.0;
@@ -61,7 +68,7 @@ void SettingSlider::paintEvent(QPaintEvent *event)
     const double zero = xOf(std::clamp(0, minimum(), maximum()));
     const double at = xOf(value());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(pal.color(isEnabled() ? QPalette::Highlight : QPalette::Mid));
+    painter.setBrush(active);
     painter.drawRoundedRect(QRectF(QPointF(std::min(zero, at), mid - 2.0), QPointF(std::max(zero, at), mid + 2.0)), 2,
                             2);
 

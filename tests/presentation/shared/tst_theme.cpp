@@ -1,10 +1,15 @@
 #include "presentation/shared/theme.h"
+#include "presentation/watermark_config/setting_slider.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -27,6 +32,28 @@ QColor over(const QColor &top, double alpha, const QColor &under)
     return QColor::fromRgbF(float(top.redF() * alpha + under.redF() * (1 - alpha)),
                             float(top.greenF() * alpha + under.greenF() * (1 - alpha)),
                             float(top.blueF() * alpha + under.blueF() * (1 - alpha)));
+}
+
+// The widgets whose look a test below checks, by name.
+QWidget *sample(const QString &kind)
+{
+    if (kind == QLatin1String("filled button") || kind == QLatin1String("outlined button")) {
+        auto *button = new QPushButton(QStringLiteral("Continue"));
+        button->setProperty("variant", kind.section(QLatin1Char(' '), 0, 0));
+        return button;
+    }
+    if (kind == QLatin1String("field")) return new QLineEdit(QStringLiteral("20"));
+    if (kind == QLatin1String("check box")) return new QCheckBox(QStringLiteral("Keep the clips"));
+    auto *slider = new SettingSlider;
+    slider->setCentred(kind == QLatin1String("centred slider"));
+    slider->setRange(-180, 180);
+    slider->setValue(-180);
+    return slider;
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
 }
 
 } // namespace
@@ -107,6 +134,52 @@ private slots:
             for (const QColor &color : {c.primary, c.primaryContainer, c.onPrimaryContainer})
                 QVERIFY2(std::abs(color.hslHue() - seedHue) <= 20, qPrintable(color.name()));
         }
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("kind");
+        for (bool dark : {false, true}) {
+            for (const char *kind :
+                 {"filled button", "outlined button", "field", "check box", "slider", "centred slider"}) {
+                const QByteArray row = QByteArray(kind) + (dark ? " dark" : " light");
+                QTest::newRow(row.constData()) << dark << QString::fromLatin1(kind);
+            }
+        }
+    }
+
+    // Focus shows as a ring in the accent colour at the control's edge, and a slider's track stands out from
+    // the page (3:1, as for any control's outline), in both schemes.
+    void looks()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, kind);
+        Theme::apply(*qApp, dark);
+        const ThemeColors c = Theme::colors(dark);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QWidget *control = sample(kind);
+        layout->addWidget(control);
+        window.resize(320, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+
+        const QImage shot = control->grab().toImage();
+        if (qobject_cast<QSlider *>(control)) {
+            // At its minimum the whole track is the unfilled part: the column three quarters along, inside the ring.
+            const int x = shot.width() * 3 / 4;
+            double best = 0;
+            for (int y = 4; y < shot.height() - 4; ++y)
+                best = std::max(best, contrast(shot.pixelColor(x, y), c.surface));
+            QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("track contrast %1").arg(best)));
+        }
+
+        const int middle = shot.height() / 2;
+        QVERIFY2(near(shot.pixelColor(0, middle), c.primary) || near(shot.pixelColor(1, middle), c.primary),
+                 qPrintable(shot.pixelColor(1, middle).name()));
     }
 
     void applySetsFusionPaletteAndStyleSheet()

@@ -51,7 +51,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors.primary, 1.5, Qt::DotLine));
+        painter.setPen(QPen(colors.primary, 2.0));
         painter.drawRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
     }
 
