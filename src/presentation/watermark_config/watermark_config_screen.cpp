@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -479,6 +480,8 @@ void WatermarkConfigScreen::arrange()
         return;
     }
     m_sideBySide = sideBySide;
+    // Moving the controls to another parent drops the focus inside them; the user keeps their place.
+    const QPointer<QWidget> focused = m_controls->isAncestorOf(focusWidget()) ? focusWidget() : nullptr;
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
     if (sideBySide) {
@@ -510,6 +513,7 @@ void WatermarkConfigScreen::arrange()
     m_canvasPanel->setVisible(m_hasVideo);
     m_controls->show();
     m_frame->setBodyFillsHeight(sideBySide);
+    if (focused) focused->setFocus(Qt::OtherFocusReason);
     fitCanvas();
 }
 

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -179,6 +180,25 @@ private slots:
             QVERIFY2(f.shown(name), qPrintable(name));
         for (const QString &name : hidden)
             QVERIFY2(!f.shown(name), qPrintable(name));
+    }
+
+    // Widening or narrowing the window across the side-by-side width moves the controls; the focus stays
+    // where the user left it instead of falling to another button.
+    void focusStaysWhenTheColumnsRearrange()
+    {
+        Fixture f(videoMedia());
+        f.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.stack.get()));
+        QWidget *reel = f.screen->findChild<QPushButton *>(QStringLiteral("frameModeReel"));
+        QVERIFY(reel);
+        reel->setFocus();
+        QTRY_VERIFY(reel->hasFocus());
+        for (const QSize &size : {QSize(1280, 800), QSize(900, 800)}) {
+            f.stack->resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(f.screen->isSideBySide(), size.width() >= WatermarkConfigScreen::kSideBySideWidth);
+            QCOMPARE(QApplication::focusWidget(), reel);
+        }
     }
 
     // From 1000 pixels on the canvas stands left of the controls, which scroll on their own; a newly
