@@ -1,6 +1,7 @@
 // The whole wizard in the real window with the real services: drop, details, split,
 // watermark and frame, output, processing, results, ZIP and a new job.
 
+#include "data/platform/qsettings_store.h"
 #include "data/platform/folder_opener.h"
 #include "presentation/app/vorlane_app.h"
 #include "presentation/home/home_screen.h"
@@ -77,6 +78,8 @@ class Wizard {
 public:
     Wizard()
     {
+        // Each walk starts as a first start of the app: the choices the last walk left are gone.
+        QSettingsStore().clear();
         ScreenContext injected;
         injected.dialogs = &dialogs;
         injected.folderOpener = &opener;
@@ -262,7 +265,10 @@ private slots:
         QTest::mouseClick(visibleButton(results, QStringLiteral("Start New Job")), Qt::LeftButton);
         QVERIFY(w.await<HomeScreen>());
         QCOMPARE(w.app->stack()->depth(), 1);
-        QCOMPARE(w.app->controller()->state(), WizardState{});
+        // The next job starts with no file and the same choices, the folder among them.
+        const WizardState next = w.app->controller()->state();
+        QCOMPARE(next, WizardState{}.withRemembered(next.remembered()));
+        QCOMPARE(next.outputFolder, std::optional<QString>(QFileInfo(job.outputFolder).path()));
     }
 
     void closingTheWindowWhileRunningCancelsCleanly()
