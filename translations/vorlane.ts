@@ -543,6 +543,18 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>%1 from the first file; the others by their own length</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%1 from %n file</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 from %n files</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DropZone</name>
