@@ -73,7 +73,7 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     reviewRow->setContentsMargins(0, 0, 0, 0);
     reviewRow->addWidget(PageParts::heading(tr("Review")), 1);
     m_resetDefaults = new QPushButton(tr("Reset to defaults"));
-    m_resetDefaults->setProperty("variant", QStringLiteral("text"));
+    m_resetDefaults->setProperty("variant", QStringLiteral("outlined"));
     m_resetDefaults->setToolTip(tr("Every setting back to how the app first starts, the output folder unset"));
     reviewRow->addWidget(m_resetDefaults);
     column->addLayout(reviewRow);

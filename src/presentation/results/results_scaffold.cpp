@@ -55,7 +55,8 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     auto *detailsHolder = new QWidget;
     m_detailsLayout = new QVBoxLayout(detailsHolder);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailsBox = PageParts::spaced(detailsHolder, 16, Qt::AlignHCenter);
+    // Full width, so that wrapped lines get the height they need (a centred item gets its one-line hint).
+    m_detailsBox = PageParts::spaced(detailsHolder, 16, Qt::Alignment());
     m_detailsBox->hide();
     column->addWidget(m_detailsBox);
 

@@ -215,13 +215,7 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
     rows->setSpacing(4);
     rows->addWidget(folderLine(job.outputFolder));
     if (m_unopenedFolder) rows->addWidget(unopenedLine());
-    if (job.status == JobStatus::failed && !job.failureReason.isEmpty()) {
-        auto *reason = new QLabel(job.failureReason);
-        reason->setObjectName(QStringLiteral("failureReason"));
-        reason->setWordWrap(true);
-        reason->setProperty("role", QStringLiteral("error"));
-        rows->addWidget(reason);
-    }
+    // A job that stopped says why in the title already.
     // Each clip as the run wrote it: a copy cut on key frames is often longer or shorter than planned.
     // The run lists its written clips in the order of the completed files.
     for (qsizetype i = 0; i < job.completedFiles.size(); ++i) {
@@ -241,10 +235,7 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
 
 void ResultsScreen::addFailedClips(QVBoxLayout *rows, const QList<ClipFailure> &failures)
 {
-    if (failures.isEmpty()) return;
-    auto *list = new FailedClipList(FailedClipList::Layout::Standalone);
-    list->setFailures(failures);
-    rows->addWidget(list);
+    FailedClipList::addLines(rows, failures, FailedClipList::Layout::Standalone);
 }
 
 QWidget *ResultsScreen::batchDetails(const WizardState &state) const

@@ -22,12 +22,17 @@ void FailedClipList::setFailures(const QList<ClipFailure> &failures)
         delete item->widget();
         delete item;
     }
-    const bool compact = m_layout == Layout::Compact;
+    addLines(m_rows, failures, m_layout);
+}
+
+void FailedClipList::addLines(QVBoxLayout *rows, const QList<ClipFailure> &failures, Layout layout)
+{
+    const bool compact = layout == Layout::Compact;
     for (const ClipFailure &failure : failures) {
         const QString name = Paths::fileName(failure.outputPath);
         auto *line = new QLabel(compact ? name + QStringLiteral(": ") + failure.reason
                                         : tr("%1 — failed: %2").arg(name, failure.reason),
-                                this);
+                                rows->parentWidget());
         line->setObjectName(QStringLiteral("failedClip"));
         line->setWordWrap(true);
         QFont font = line->font();
@@ -35,15 +40,15 @@ void FailedClipList::setFailures(const QList<ClipFailure> &failures)
         line->setFont(font);
         line->setProperty("role", QStringLiteral("error"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_rows->addWidget(line);
+        rows->addWidget(line);
         if (failure.details.isEmpty()) continue;
-        auto *details = new QLabel(tr("ffmpeg said: %1").arg(failure.details), this);
+        auto *details = new QLabel(tr("ffmpeg said: %1").arg(failure.details), rows->parentWidget());
         details->setObjectName(QStringLiteral("failureDetails"));
         details->setWordWrap(true);
         details->setFont(font);
         details->setProperty("role", QStringLiteral("muted"));
         details->setTextInteractionFlags(Qt::TextSelectableByMouse);
         details->setContentsMargins(12, 0, 0, compact ? 4 : 0);
-        m_rows->addWidget(details);
+        rows->addWidget(details);
     }
 }

@@ -21,6 +21,9 @@ public:
     explicit FailedClipList(Layout layout, QWidget *parent = nullptr);
 
     void setFailures(const QList<ClipFailure> &failures);
+    // The same lines straight into another layout: a wrapped label nested one widget deeper in
+    // a centred column would be given its one-line height.
+    static void addLines(QVBoxLayout *rows, const QList<ClipFailure> &failures, Layout layout);
 
 private:
     Layout m_layout;
