@@ -6,8 +6,8 @@
 #include "core/platform/font_locator.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_storage_accessor.h"
-#include "data/services/hardware_accel_detector.h"
-#include "data/services/job_runner.h"
+#include "data/run/hardware_accel_detector.h"
+#include "data/run/job_runner.h"
 
 #include <QCoreApplication>
 #include <QDir>

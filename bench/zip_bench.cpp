@@ -1,6 +1,6 @@
 // Packs the clips given on the command line with ZipService and, for comparison, with libzip at
 // other compression levels; prints the median time of a few runs and the size of each result.
-#include "data/services/zip_service.h"
+#include "data/package/zip_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,12 +9,12 @@
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
-#include "data/services/batch_runner.h"
-#include "data/services/ffprobe_service.h"
-#include "data/services/hardware_accel_detector.h"
-#include "data/services/job_runner.h"
-#include "data/services/keyframe_cache.h"
-#include "data/services/zip_service.h"
+#include "data/run/batch_runner.h"
+#include "data/probe/ffprobe_service.h"
+#include "data/run/hardware_accel_detector.h"
+#include "data/run/job_runner.h"
+#include "data/probe/keyframe_cache.h"
+#include "data/package/zip_service.h"
 
 #include <QCoreApplication>
 #include <QTimer>

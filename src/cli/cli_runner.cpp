@@ -6,9 +6,9 @@
 #include "core/platform/font_locator.h"
 #include "core/paths.h"
 #include "core/supported_media.h"
-#include "data/services/frame_filter_builder.h"
-#include "data/services/job_planner.h"
-#include "data/services/zip_planner.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/plan/job_planner.h"
+#include "data/package/zip_planner.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QDateTime>

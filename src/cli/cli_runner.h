@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/services/batch_running.h"
-#include "data/services/job_running.h"
-#include "data/services/media_probing.h"
-#include "data/services/zip_service.h"
+#include "data/run/batch_running.h"
+#include "data/run/job_running.h"
+#include "data/probe/media_probing.h"
+#include "data/package/zip_service.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
 #include "cli/cli_options.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/services/batch_running.h"
-#include "data/services/job_running.h"
+#include "data/run/batch_running.h"
+#include "data/run/job_running.h"
 #include "core/await_future.h"
-#include "data/services/media_probing.h"
+#include "data/probe/media_probing.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"

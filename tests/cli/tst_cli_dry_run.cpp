@@ -5,12 +5,12 @@
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/platform/qsettings_store.h"
-#include "data/services/ffmpeg_command_builder.h"
-#include "data/services/ffprobe_service.h"
-#include "data/services/frame_filter_builder.h"
-#include "data/services/part_label_filter_builder.h"
-#include "data/services/split_service.h"
-#include "data/services/watermark_filter_builder.h"
+#include "data/plan/ffmpeg_command_builder.h"
+#include "data/probe/ffprobe_service.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/plan/part_label_filter_builder.h"
+#include "data/plan/split_service.h"
+#include "data/plan/watermark_filter_builder.h"
 #include "support/test_media.h"
 
 #include <QDateTime>

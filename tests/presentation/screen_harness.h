@@ -3,7 +3,7 @@
 // A controller on stand-in services, a page stack and answered dialogs, so that a screen can be
 // driven through the states of a run without encoding anything.
 
-#include "data/services/zip_service.h"
+#include "data/package/zip_service.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_context.h"
 #include "support/answering_dialogs.h"

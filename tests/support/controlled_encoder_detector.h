@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/hardware_accel_detector.h"
+#include "data/run/hardware_accel_detector.h"
 
 #include <QPromise>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/job_stream.h"
+#include "data/run/job_stream.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/job_stream.h"
+#include "data/run/job_stream.h"
 
 // A job stream whose values and end the test gives by hand.
 class ManualJobStream : public JobStream {

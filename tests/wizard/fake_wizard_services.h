@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/errors.h"
-#include "data/services/batch_running.h"
-#include "data/services/job_running.h"
-#include "data/services/media_probing.h"
-#include "data/services/job_stream.h"
+#include "data/run/batch_running.h"
+#include "data/run/job_running.h"
+#include "data/probe/media_probing.h"
+#include "data/run/job_stream.h"
 #include "support/manual_job_stream.h"
 #include "domain/repositories/storage_accessor.h"
 

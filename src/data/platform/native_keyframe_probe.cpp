@@ -2,7 +2,7 @@
 
 #include "core/await_future.h"
 #include "core/errors.h"
-#include "data/platform/mp4_keyframe_reader.h"
+#include "data/probe/mp4_keyframe_reader.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>

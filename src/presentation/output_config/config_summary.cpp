@@ -1,8 +1,8 @@
 #include "presentation/output_config/config_summary.h"
 
-#include "data/services/cut_planner.h"
-#include "data/services/frame_filter_builder.h"
-#include "data/services/split_service.h"
+#include "data/plan/cut_planner.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/plan/split_service.h"
 
 #include <QGridLayout>
 #include <QLabel>

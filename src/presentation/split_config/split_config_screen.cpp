@@ -3,8 +3,8 @@
 #include "presentation/shared/widgets/page_frame.h"
 
 #include "core/format_utils.h"
-#include "data/services/cut_planner.h"
-#include "data/services/split_service.h"
+#include "data/plan/cut_planner.h"
+#include "data/plan/split_service.h"
 
 #include "presentation/shared/widgets/icons.h"
 #include "presentation/shared/page_stack.h"

@@ -1,6 +1,6 @@
 #include "presentation/watermark_config/blurred_background.h"
 
-#include "data/services/frame_filter_builder.h"
+#include "data/plan/frame_filter_builder.h"
 
 #include <QColor>
 

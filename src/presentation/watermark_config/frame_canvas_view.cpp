@@ -2,7 +2,7 @@
 
 #include "core/frame_placement_math.h"
 #include "core/platform/font_locator.h"
-#include "data/services/frame_filter_builder.h"
+#include "data/plan/frame_filter_builder.h"
 #include "domain/models/burned_text.h"
 #include "presentation/shared/theme.h"
 #include "presentation/watermark_config/blurred_background.h"

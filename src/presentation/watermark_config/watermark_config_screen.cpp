@@ -1,8 +1,8 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/await_future.h"
-#include "data/services/frame_filter_builder.h"
-#include "data/services/frame_preview_provider.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/probe/frame_preview_provider.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"

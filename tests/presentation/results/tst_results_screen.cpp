@@ -1,4 +1,4 @@
-#include "data/services/zip_planner.h"
+#include "data/package/zip_planner.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_screen.h"

@@ -1,8 +1,8 @@
 #include "core/platform/font_locator.h"
-#include "data/services/ffmpeg_command_builder.h"
-#include "data/services/frame_filter_builder.h"
-#include "data/services/part_label_filter_builder.h"
-#include "data/services/watermark_filter_builder.h"
+#include "data/plan/ffmpeg_command_builder.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/plan/part_label_filter_builder.h"
+#include "data/plan/watermark_filter_builder.h"
 #include "presentation/watermark_config/frame_canvas_view.h"
 #include "support/test_media.h"
 

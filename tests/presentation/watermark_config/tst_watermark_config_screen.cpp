@@ -1,7 +1,7 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/platform/ffmpeg_binary_locator.h"
-#include "data/services/job_planner.h"
+#include "data/plan/job_planner.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"

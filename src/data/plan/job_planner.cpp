@@ -1,0 +1,323 @@
+#include "data/plan/job_planner.h"
+
+#include "core/paths.h"
+#include "data/plan/ffmpeg_command_builder.h"
+#include "data/plan/part_label_filter_builder.h"
+#include "data/plan/split_service.h"
+
+#include <algorithm>
+
+JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir)
+{
+    Pieces pieces;
+    pieces.clips = SplitService().planClips(job.splitConfig, job.mediaFile);
+    pieces.watermarkTextFile = watermarkTextFilePath(tempDir, job.id);
+    pieces.partLabelTextFile = partLabelTextFilePath(tempDir, job.id);
+
+    const WatermarkConfig &watermark = job.watermarkConfig;
+    if (watermark.enabled && watermark.type == WatermarkType::text)
+        pieces.watermarkText = watermark.text.value_or(QString());
+
+    // A source without video gets no frame, watermark or label: its clips are stream copies.
+    const MediaFile &media = job.mediaFile;
+    if (!media.hasVideo()) return pieces;
+
+    // The source's picture as players show it (upright, square pixels) is what gets framed.
+    pieces.frame = FrameFilterBuilder().build(job.frameConfig, media);
+    // The picture the overlays land on: the encoded output frame when reframing, the source's
+    // shown picture with even sides otherwise.
+    QSize frame = FrameFilterBuilder::encodedFrameSize(
+        QSize(int(std::clamp<qint64>(media.width, 0, 16384)), int(std::clamp<qint64>(media.height, 0, 16384))));
+    if (pieces.frame) {
+        if (const std::optional<QSize> target = FrameFilterBuilder::targetFrameSize(job.frameConfig))
+            frame = FrameFilterBuilder::encodedFrameSize(*target);
+    }
+    pieces.labelFrame = frame;
+
+    pieces.watermark = WatermarkFilterBuilder(fontPath).build(watermark, pieces.watermarkTextFile, frame.width());
+    pieces.partLabelFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(), frame.width(),
+                                                                    pieces.partLabelTextFile);
+    pieces.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(
+        job.partLabelConfig, frame.height(), frame.width(), pieces.partLabelTextFile, true);
+    // Drawing on the source's own picture re-encodes it: odd sides and stretched pixels are fixed then.
+    if (!pieces.frame && (pieces.watermark || pieces.partLabelFilter))
+        pieces.frame = FrameFilterBuilder::evenSquarePicture(media);
+
+    // A sound can be cut anywhere by a copy; only a picture needs re-encoding to cut between key frames.
+    pieces.exactCuts = job.splitConfig.exactCuts;
+    const bool reencode = pieces.needsVideoEncoder();
+    pieces.streams = selectStreams(media, reencode, &pieces.notes);
+    // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse, and the
+    // full-range formats of MJPEG cameras (yuvj420p) are deprecated: converted, the range is tagged.
+    static const QStringList playable{QStringLiteral("yuv420p")};
+    if (reencode && !media.pixelFormat.isEmpty() && !playable.contains(media.pixelFormat))
+        pieces.pixelFormat = QStringLiteral("yuv420p");
+    // HDR (PQ or HLG) shown as SDR looks washed out: tone-map it to BT.709 first, before any drawing.
+    static const QStringList hdr{QStringLiteral("smpte2084"), QStringLiteral("arib-std-b67")};
+    if (reencode && hdr.contains(media.colorTransfer)) {
+        const QString toneMap = QStringLiteral("zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
+                                               "tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,"
+                                               "format=yuv420p");
+        pieces.frame = FrameFilterPlan{pieces.frame ? toneMap + u',' + pieces.frame->filter : toneMap};
+        pieces.pixelFormat = QStringLiteral("yuv420p");
+        pieces.toneMapped = true;
+    }
+    return pieces;
+}
+
+namespace {
+
+QString describeStream(const MediaStream &stream)
+{
+    // The probe's own type names ("video", "subtitle", ...) are shown as they are.
+    const QString kind = stream.attachedPicture ? JobPlanner::tr("cover picture") : stream.type;
+    return JobPlanner::tr("%1 stream %2").arg(kind, QString::number(stream.index)) +
+           (stream.codec.isEmpty() ? QString() : QStringLiteral(" (") + stream.codec + u')');
+}
+
+} // namespace
+
+std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media, bool reencode, QStringList *notes)
+{
+    qsizetype videos = 0, audios = 0, others = 0;
+    for (const MediaStream &stream : media.streams) {
+        if (stream.type == QStringLiteral("video")) ++videos;
+        else if (stream.type == QStringLiteral("audio")) ++audios;
+        else ++others;
+    }
+    // One picture and one sound at most: the encoder's own choice already keeps everything.
+    if (media.streams.isEmpty() || (videos <= 1 && audios <= 1 && others == 0)) return std::nullopt;
+
+    const QString extension = SplitService::extensionOf(media.fileName).toLower();
+    const bool mp4Family = extension == QStringLiteral("mp4") || extension == QStringLiteral("mov") ||
+                           extension == QStringLiteral("m4a");
+    const bool matroska = extension == QStringLiteral("mkv");
+    const bool webm = extension == QStringLiteral("webm");
+    // These hold exactly one sound stream (and mp3 and flac a cover picture).
+    const bool singleSound = extension == QStringLiteral("mp3") || extension == QStringLiteral("wav") ||
+                             extension == QStringLiteral("aac") || extension == QStringLiteral("flac");
+    const bool coverAllowed = mp4Family || matroska || extension == QStringLiteral("mp3") ||
+                              extension == QStringLiteral("flac");
+
+    StreamSelection selection;
+    QStringList dropped;
+    for (const MediaStream &stream : media.streams) {
+        bool kept = false;
+        if (stream.type == QStringLiteral("video")) {
+            if (stream.attachedPicture) {
+                kept = coverAllowed && !reencode;
+            } else if (reencode) {
+                kept = stream.index == media.videoStreamIndex;
+            } else {
+                kept = !singleSound;
+            }
+            if (kept) selection.video.append(stream.index);
+        } else if (stream.type == QStringLiteral("audio")) {
+            kept = !singleSound || selection.audio.isEmpty();
+            if (kept) selection.audio.append(stream.index);
+        } else if (stream.type == QStringLiteral("subtitle")) {
+            if (matroska) kept = true;
+            else if (mp4Family) kept = stream.codec == QStringLiteral("mov_text");
+            else if (webm) kept = stream.codec == QStringLiteral("webvtt");
+            if (kept) selection.subtitles.append(stream.index);
+        } else if (stream.type == QStringLiteral("attachment")) {
+            kept = matroska && !reencode;
+            if (kept) selection.attachments.append(stream.index);
+        }
+        if (!kept) dropped.append(describeStream(stream));
+    }
+    if (!dropped.isEmpty() && notes) {
+        notes->append(tr("Not kept in the clips (a .%1 clip cannot hold them here): %2.")
+                          .arg(extension, dropped.join(QStringLiteral(", "))));
+    }
+    // The picture itself must always be there when the clip is re-encoded.
+    if (reencode && selection.video.isEmpty() && media.videoStreamIndex >= 0) selection.video.append(media.videoStreamIndex);
+    return selection;
+}
+
+SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                            const QString &videoEncoder)
+{
+    SplitCommandRequest request;
+    request.start = clip.start;
+    request.duration = clip.duration;
+    request.inputPath = job.mediaFile.path;
+    request.outputPath = clipOutputPath(job, clip);
+    request.framePlan = pieces.frame;
+    request.watermark = pieces.watermark;
+    request.partLabelFilter = pieces.partLabelFilter;
+    request.videoEncoder = videoEncoder;
+    request.restrictSourceProtocols = true;
+    request.streams = pieces.streams;
+    request.pixelFormat = pieces.pixelFormat;
+    request.tagAsBt709 = pieces.toneMapped;
+    request.reencode = pieces.exactCuts;
+    // A cover picture keeps its own timestamp; shifting to zero would push the sound back instead.
+    for (const MediaStream &stream : job.mediaFile.streams) {
+        if (stream.attachedPicture) request.shiftTimestampsToZero = false;
+    }
+    return request;
+}
+
+QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                    const QString &videoEncoder)
+{
+    return FFmpegCommandBuilder().buildSplitCommand(clipRequest(job, pieces, clip, videoEncoder));
+}
+
+QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QString &videoEncoder,
+                                            const QString &fontPath, const QString &tempDir)
+{
+    const Pieces pieces = planPieces(job, fontPath, tempDir);
+    QList<QStringList> commands;
+    commands.reserve(pieces.clips.size());
+    for (const ClipSpec &clip : pieces.clips)
+        commands.append(clipCommand(job, pieces, clip, videoEncoder));
+    return commands;
+}
+
+bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const Pieces &pieces)
+{
+    if (pieces.needsVideoEncoder()) return false;
+    for (const MediaStream &stream : job.mediaFile.streams) {
+        if (stream.attachedPicture) return false;
+    }
+    // A copied FLAC stream keeps the source's header; clip by clip it is encoded again (losslessly).
+    // The MP3 muxer of a run for many clips gives every clip after the first the source's encoder
+    // delay and padding, so players skip sound at their starts; clip by clip each is right.
+    const QString extension = SplitService::extensionOf(job.mediaFile.fileName).toLower();
+    if (!job.mediaFile.hasVideo() && (extension == QStringLiteral("flac") || extension == QStringLiteral("mp3")))
+        return false;
+    return true;
+}
+
+CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                          const QList<std::chrono::microseconds> &keyframes)
+{
+    return CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
+}
+
+bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                  const QString &videoEncoder)
+{
+    if (!pieces.needsVideoEncoder() || !job.mediaFile.hasVideo() || clips.size() < 2) return false;
+    // x264 and VP9 turn a forced key frame into a clean start; hardware encoders may leave it an
+    // open one, where the muxer would not cut.
+    const bool webm = SplitService::extensionOf(clips.first().fileName).toLower() == QStringLiteral("webm");
+    if (!webm && videoEncoder != QStringLiteral("libx264")) return false;
+    // Measured: one run saves about 80 % on 2-second clips and 35 % on 10-second ones.
+    constexpr std::chrono::seconds longest{10};
+    for (qsizetype i = 0; i + 1 < clips.size(); ++i) {
+        if (clips.at(i).duration > longest) return false;
+    }
+    return true;
+}
+
+QList<ClipSpec> JobPlanner::passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode)
+{
+    // Windows takes command lines of up to 32767 characters; each cut costs about 12 of them in
+    // a copy and about 50 in a re-encode, which also numbers the clip and forces its key frame.
+    const qsizetype limit = reencode ? 250 : 1000;
+    return clips.mid(from, limit);
+}
+
+SegmentCopyRequest JobPlanner::copyRequest(const ProcessingJob &job, const Pieces &pieces,
+                                           const QList<ClipSpec> &clips, bool endsThePlan)
+{
+    SegmentCopyRequest request;
+    request.hasPicture = job.mediaFile.hasVideo();
+    if (!endsThePlan && !clips.isEmpty()) request.end = clips.last().start + clips.last().duration;
+    request.inputPath = job.mediaFile.path;
+    request.outputFolder = job.outputFolder;
+    request.clips = clips;
+    request.restrictSourceProtocols = true;
+    request.streams = pieces.streams;
+    if (joinsSoundPerClip(job, pieces)) request.piecesFolder = piecesFolder(job);
+    return request;
+}
+
+QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                    bool endsThePlan)
+{
+    if (clips.isEmpty()) return {};
+    return FFmpegCommandBuilder().buildSegmentCopyCommand(copyRequest(job, pieces, clips, endsThePlan));
+}
+
+bool JobPlanner::joinsSoundPerClip(const ProcessingJob &job, const Pieces &pieces)
+{
+    const MediaFile &media = job.mediaFile;
+    if (pieces.needsVideoEncoder() || !media.hasVideo()) return false;
+    const bool keepsSound = pieces.streams ? !pieces.streams->audio.isEmpty() : media.audioCodec.has_value();
+    if (!keepsSound) return false;
+    // AVI keeps no presentation times, and WebM's codecs store their pictures in order.
+    static const QStringList timed{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")};
+    if (!timed.contains(SplitService::extensionOf(media.fileName).toLower())) return false;
+    for (const MediaStream &stream : media.streams) {
+        if (stream.index == media.videoStreamIndex) return stream.reordersFrames;
+    }
+    return false;
+}
+
+QString JobPlanner::piecesFolder(const ProcessingJob &job)
+{
+    return Paths::join(job.outputFolder, QStringLiteral(".pieces"));
+}
+
+QString JobPlanner::piecePath(const ProcessingJob &job, const ClipSpec &clip, bool sound)
+{
+    QString name = clip.fileName;
+    if (sound && name.startsWith(QStringLiteral("Part-"))) name.replace(0, 5, QStringLiteral("Sound-"));
+    return Paths::join(piecesFolder(job), name);
+}
+
+QStringList JobPlanner::joinCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &passClips,
+                                    const QList<ClipSpec> &clips, bool endsThePlan)
+{
+    const SegmentCopyRequest copy = copyRequest(job, pieces, passClips, endsThePlan);
+    PieceJoinRequest request;
+    for (const ClipSpec &clip : clips) {
+        request.joins.append({.picturePath = piecePath(job, clip, false),
+                              .soundPath = piecePath(job, clip, true),
+                              .outputPath = clipOutputPath(job, clip),
+                              .start = FFmpegCommandBuilder::pieceStart(copy, clip)});
+    }
+    request.streams = pieces.streams;
+    return FFmpegCommandBuilder().buildPieceJoinCommand(request);
+}
+
+QStringList JobPlanner::encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                      const QString &videoEncoder)
+{
+    if (clips.isEmpty()) return {};
+    SegmentEncodeRequest request;
+    request.encoding = clipRequest(job, pieces, clips.first(), videoEncoder);
+    request.encoding.partLabelFilter = pieces.partLabelPassFilter;
+    request.outputFolder = job.outputFolder;
+    request.clips = clips;
+    return FFmpegCommandBuilder().buildSegmentEncodeCommand(request);
+}
+
+QString JobPlanner::passLabelText(const QList<ClipSpec> &clips)
+{
+    return FFmpegCommandBuilder::segmentLabelText(QStringLiteral("Part"), clips);
+}
+
+QString JobPlanner::clipOutputPath(const ProcessingJob &job, const ClipSpec &clip)
+{
+    return Paths::join(job.outputFolder, clip.fileName);
+}
+
+QString JobPlanner::partLabelText(const ClipSpec &clip)
+{
+    return QStringLiteral("Part") + QString::number(clip.index);
+}
+
+QString JobPlanner::watermarkTextFilePath(const QString &tempDir, const QString &jobId)
+{
+    return Paths::join(tempDir, QStringLiteral("vorlane_watermark_") + jobId + QStringLiteral(".txt"));
+}
+
+QString JobPlanner::partLabelTextFilePath(const QString &tempDir, const QString &jobId)
+{
+    return Paths::join(tempDir, QStringLiteral("vorlane_partlabel_") + jobId + QStringLiteral(".txt"));
+}

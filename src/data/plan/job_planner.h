@@ -1,0 +1,122 @@
+#pragma once
+
+#include "data/plan/cut_planner.h"
+#include "data/plan/ffmpeg_command_builder.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/plan/watermark_filter_builder.h"
+#include "domain/models/clip_spec.h"
+#include "domain/models/processing_job.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// Works out, without running anything, what a job's encoder runs will be: the clip plan, the
+// filter pieces shared by all clips and each clip's argument list. The job runner and the
+// command-line dry run both plan through here, so a dry run prints exactly what would run.
+class JobPlanner {
+    Q_DECLARE_TR_FUNCTIONS(JobPlanner)
+
+public:
+    JobPlanner() = delete;
+
+    struct Pieces {
+        QList<ClipSpec> clips;
+        // Present when a text watermark is on; written to watermarkTextFile before the first clip.
+        std::optional<QString> watermarkText;
+        QString watermarkTextFile;
+        QString partLabelTextFile;
+        std::optional<WatermarkFilterPlan> watermark;
+        std::optional<FrameFilterPlan> frame;
+        // The picture the watermark and the part label are drawn on; none for a source without video.
+        std::optional<QSize> labelFrame;
+        std::optional<QString> partLabelFilter;
+        // The same label for one run that writes many clips: its number is worked out per frame.
+        std::optional<QString> partLabelPassFilter;
+        // Which source streams the clips keep; none when the encoder's default choice keeps them all.
+        std::optional<StreamSelection> streams;
+        // The re-encoded picture's pixel format when the source's would not play everywhere.
+        std::optional<QString> pixelFormat;
+        // An HDR source whose re-encoded picture is tone-mapped to SDR BT.709.
+        bool toneMapped = false;
+        // Source streams the clips cannot keep, in words for the job's result.
+        QStringList notes;
+
+        // Exact cuts asked for on a source with a picture: re-encoded even without any filter piece.
+        bool exactCuts = false;
+
+        // Without any filter piece and without exact cuts the clips are cut by stream copy and no
+        // encoder is chosen.
+        bool needsVideoEncoder() const { return watermark || frame || partLabelFilter || exactCuts; }
+    };
+
+    static Pieces planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
+
+    // The argument list (program excluded) of one clip of the plan.
+    static QStringList clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                   const QString &videoEncoder);
+
+    // Every clip's argument list, in plan order; empty when the plan is empty.
+    static QList<QStringList> planCommands(const ProcessingJob &job, const QString &videoEncoder,
+                                           const QString &fontPath, const QString &tempDir);
+
+    // The streams a clip of this source keeps in its own container, and the words for those it cannot.
+    static std::optional<StreamSelection> selectStreams(const MediaFile &media, bool reencode, QStringList *notes);
+
+    // Whether a stream copy of this source is written in one encoder run for all clips: a picture
+    // cut on the source's key frames, a sound alone at the packet nearest each planned time.
+    // Sources with a cover picture (whose timestamps the segment muxer would shift), FLAC files
+    // (whose header would keep the whole source's length) and MP3 files go clip by clip.
+    static bool copiesInOnePass(const ProcessingJob &job, const Pieces &pieces);
+    // The copy's clips once its cuts are moved to the source's key frames.
+    static CutPlanner::CutPlan copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                         const QList<std::chrono::microseconds> &keyframes);
+    // Whether a re-encode writes its clips in one encoder run instead of one run per clip: the
+    // source is decoded once, which saves most of the time for short clips. Only with encoders
+    // known to start a clean key frame exactly where asked; longer clips gain little.
+    static bool encodesInOnePass(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                 const QString &videoEncoder);
+    // The clips one encoder run writes from the given position of the plan on: the rest of it, in
+    // runs whose cut times the command line can hold on every system.
+    static QList<ClipSpec> passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode);
+    // The argument list of one run that copies the given consecutive clips; endsThePlan when no
+    // clip of the plan comes after them.
+    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                   bool endsThePlan);
+    // Whether a copy cuts each clip's sound on its own and joins it to the clip's picture after the
+    // run: a source whose picture is stored out of order (B-frames) in a container that keeps each
+    // packet's time, with a sound to keep.
+    static bool joinsSoundPerClip(const ProcessingJob &job, const Pieces &pieces);
+    // The hidden folder in the job's folder where such a copy writes its pieces.
+    static QString piecesFolder(const ProcessingJob &job);
+    // A piece of a clip in that folder: its picture ("Part-N"), or its sound ("Sound-N").
+    static QString piecePath(const ProcessingJob &job, const ClipSpec &clip, bool sound);
+    // How many clips one run joins: an encoder start costs more than a small clip's join.
+    static constexpr qsizetype kJoinsPerRun = 40;
+    // The argument list of the run that joins the given clips' pieces; passClips are the clips of
+    // the copy run that wrote them.
+    static QStringList joinCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &passClips,
+                                   const QList<ClipSpec> &clips, bool endsThePlan);
+    // The argument list of one run that re-encodes the given consecutive clips.
+    static QStringList encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                     const QString &videoEncoder);
+    // The part label's text file for such a run: each frame shows its own clip's number.
+    static QString passLabelText(const QList<ClipSpec> &clips);
+
+    static QString clipOutputPath(const ProcessingJob &job, const ClipSpec &clip);
+    // The text the part label shows on a clip: "Part" and the clip's number, no blank.
+    static QString partLabelText(const ClipSpec &clip);
+    static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
+    static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
+
+private:
+    static SegmentCopyRequest copyRequest(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+                                          bool endsThePlan);
+    static SplitCommandRequest clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+                                           const QString &videoEncoder);
+};

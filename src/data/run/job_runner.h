@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/run/clip_verifier.h"
+#include "data/plan/ffmpeg_command_builder.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/run/hardware_accel_detector.h"
+#include "data/run/job_running.h"
+#include "data/run/job_stream.h"
+#include "data/plan/part_label_filter_builder.h"
+#include "data/plan/split_service.h"
+#include "data/plan/watermark_filter_builder.h"
+#include "domain/models/processing_job.h"
+#include "domain/repositories/ffmpeg_runner.h"
+#include "domain/repositories/keyframe_probe.h"
+#include "domain/repositories/storage_accessor.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Carries out one job clip by clip and reports it as a stream of job values. One run at a
+// time: a run started while another is active ends at once `failed`.
+class JobRunner : public QObject, public JobRunning {
+    Q_OBJECT
+public:
+    JobRunner(FFmpegRunner &runner, StorageAccessor &storage, HardwareAccelDetector &detector, QString fontPath,
+              QObject *parent = nullptr);
+    ~JobRunner() override;
+
+    JobStream *run(const ProcessingJob &job) override;
+    void cancel() override;
+    bool isRunning() const;
+
+    // Where a stream copy reads the source's key frames: with it, a copy cuts on them and writes
+    // every clip in one encoder run. Without it (stand-in rigs), a copy runs clip by clip.
+    void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
+
+protected:
+    // A monotonic clock for the stopwatch; tests replace it to get exact figures.
+    using Clock = std::function<std::chrono::microseconds()>;
+    void setClock(Clock clock);
+
+    // The pure steps of a run, reachable from test subclasses.
+    static std::optional<double> parseSpeedField(const QString &line);
+    static double percentThroughClip(qint64 done, qint64 total);
+    static std::optional<std::chrono::microseconds> estimateEta(std::chrono::microseconds elapsed, qint64 done,
+                                                                qint64 total);
+    // One sentence, with the encoder's last error line where it has one.
+    static ClipVerifier::Verdict notCutWherePlanned();
+    // The encoder's position in the clip being made, from a `-progress` record line.
+    static std::optional<std::chrono::microseconds> parseOutTime(const QString &line);
+
+private:
+    class Run;
+
+    FFmpegRunner *m_runner = nullptr;
+    StorageAccessor *m_storage = nullptr;
+    HardwareAccelDetector *m_detector = nullptr;
+    KeyframeProbe *m_keyframeProbe = nullptr;
+    QString m_fontPath;
+    SplitService m_splitService;
+    Clock m_clock;
+    // The run that has started and not yet ended; runs belong to their callers.
+    QPointer<Run> m_active;
+};
