@@ -288,18 +288,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>--out names a file, not a folder: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%1: the source&apos;s key frames allow %n clip, not the %2 asked for.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1: the source&apos;s key frames allow %n clips, not the %2 asked for.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
     <message>
         <source>Cancelling...</source>
         <translation type="unfinished"></translation>
@@ -551,6 +539,21 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message numerus="yes">
         <source>%1 from %n files</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CutPlanner</name>
+    <message numerus="yes">
+        <source>The source&apos;s key frames allow %n clip, not the %1 asked for.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The source&apos;s key frames allow %n clips, not the %1 asked for.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -840,18 +843,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <message>
         <source>The encoder could not be started.</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <source>The source&apos;s key frames allow %n clip here, not the %1 asked for.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>The source&apos;s key frames allow %n clips here, not the %1 asked for.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
     </message>
     <message>
         <source>ffmpeg did not cut this clip where planned.</source>

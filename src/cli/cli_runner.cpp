@@ -349,16 +349,8 @@ void CliRunner::printDryRunJob(qsizetype n)
                         printClipByClip();
                     } else {
                         const CutPlanner::CutPlan cuts = JobPlanner::copyClips(job, pieces.clips, *outcome.value);
-                        if (cuts.requestedCount > cuts.clips.size()) {
-                            const int count = int(cuts.clips.size());
-                            const QString text =
-                                count == 1 ? tr("%1: the source's key frames allow %n clip, not the %2 asked for.",
-                                                nullptr, count)
-                                           : tr("%1: the source's key frames allow %n clips, not the %2 asked for.",
-                                                nullptr, count);
-                            m_printer.error(
-                                text.arg(Paths::fileName(job.mediaFile.path), QString::number(cuts.requestedCount)));
-                        }
+                        if (const QString note = CutPlanner::foldedNote(cuts); !note.isEmpty())
+                            m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + note);
                         printPasses(cuts.clips, cuts.requestedCount);
                     }
                     printDryRunJob(n + 1);

@@ -1,5 +1,9 @@
 #include "data/plan/cut_planner.h"
 
+#include "data/plan/split_service.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using std::chrono::microseconds;
@@ -14,12 +18,6 @@ microseconds nearestKeyframe(const QList<microseconds> &keyframes, microseconds 
     const microseconds before = *std::prev(after);
     // A tie goes to the earlier key frame, so the clip comes out no longer than asked.
     return (at - before) <= (*after - at) ? before : *after;
-}
-
-QString extensionOfClipName(const QString &fileName)
-{
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.mid(dot + 1);
 }
 
 } // namespace
@@ -50,13 +48,12 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
         if (cut > starts.last() && cut < sourceDuration) starts.append(cut);
     }
 
-    const QString extension = extensionOfClipName(requested.first().fileName);
+    const QString extension = SplitService::extensionOf(requested.first().fileName);
     result.clips.reserve(starts.size());
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const microseconds end = i + 1 < starts.size() ? starts.at(i + 1) : sourceDuration;
         const qint64 index = i + 1;
-        result.clips.append({index, starts.at(i), end - starts.at(i),
-                             QStringLiteral("Part-") + QString::number(index) + QLatin1Char('.') + extension});
+        result.clips.append({index, starts.at(i), end - starts.at(i), SplitService::fileName(index, extension)});
     }
     return result;
 }
@@ -64,4 +61,18 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
 bool CutPlanner::cutsMoveFar(const CutPlan &plan, microseconds clipLength)
 {
     return clipLength.count() > 0 && plan.largestMove * 10 > clipLength;
+}
+
+QString CutPlanner::foldedNote(const CutPlan &plan)
+{
+    if (plan.requestedCount <= plan.clips.size()) return {};
+    // Boundaries that fall between the same two key frames would give empty or repeated clips.
+    const int count = int(plan.clips.size());
+    const QString text =
+        count == 1
+            ? QCoreApplication::translate("CutPlanner", "The source's key frames allow %n clip, not the %1 asked for.",
+                                          nullptr, count)
+            : QCoreApplication::translate("CutPlanner", "The source's key frames allow %n clips, not the %1 asked for.",
+                                          nullptr, count);
+    return text.arg(plan.requestedCount);
 }

@@ -3,6 +3,7 @@
 #include "domain/models/clip_spec.h"
 
 #include <QList>
+#include <QString>
 
 #include <chrono>
 
@@ -24,6 +25,8 @@ public:
     // video, whose clips are cut where they were requested.
     static CutPlan plan(const QList<ClipSpec> &requested, const QList<std::chrono::microseconds> &keyframes,
                         std::chrono::microseconds sourceDuration);
+    // What to tell the user when the key frames allowed fewer clips than were asked for; empty otherwise.
+    static QString foldedNote(const CutPlan &plan);
 
     // Whether some cut moves by more than a tenth of the asked-for clip length: below that, clips
     // of uneven length go unnoticed, so nobody needs to be told.

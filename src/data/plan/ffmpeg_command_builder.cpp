@@ -339,8 +339,7 @@ QString FFmpegCommandBuilder::nestedSum(QStringList terms)
 QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const QString &clipFileName,
                                              const QString &prefix)
 {
-    const qsizetype dot = clipFileName.indexOf(QLatin1Char('.'));
-    QString extension = dot < 0 ? QString() : clipFileName.mid(dot + 1);
+    QString extension = SplitService::extensionOf(clipFileName);
     // The muxer reads the pattern as a format: a "%" of the folder or the name stays itself only doubled.
     extension.replace(QStringLiteral("%"), QStringLiteral("%%"));
     QString folder = outputFolder;

@@ -16,9 +16,10 @@ public:
     static std::chrono::microseconds shortestClip(const MediaFile &file);
     // The extension of a file name without its dot, in its own letter case; empty without a dot.
     static QString extensionOf(const QString &fileName);
+    // The one place a clip's file name is made: "Part-3.mp4".
+    static QString fileName(qint64 index, const QString &extension);
 
 private:
     static QList<ClipSpec> planByDuration(const MediaFile &file, const SplitConfig &config);
     static QList<ClipSpec> planByParts(const MediaFile &file, const SplitConfig &config);
-    static QString fileName(qint64 index, const QString &extension);
 };

@@ -374,15 +374,7 @@ void JobRunner::Run::keyframesRead(const QList<microseconds> &keyframes)
     const CutPlanner::CutPlan cuts = JobPlanner::copyClips(m_job, m_plan, keyframes);
     m_plan = cuts.clips;
     m_onePass = true;
-    if (cuts.requestedCount > m_plan.size()) {
-        // Boundaries that fall between the same two key frames would give empty or repeated clips.
-        const int count = int(m_plan.size());
-        const QString text = count == 1 ? tr("The source's key frames allow %n clip here, not the %1 asked for.",
-                                             nullptr, count)
-                                        : tr("The source's key frames allow %n clips here, not the %1 asked for.",
-                                             nullptr, count);
-        m_keyframeNote = text.arg(cuts.requestedCount);
-    }
+    m_keyframeNote = CutPlanner::foldedNote(cuts);
 }
 
 void JobRunner::Run::startNextClip()

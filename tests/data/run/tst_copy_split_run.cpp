@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(last.completedFiles.size(), 2);
         QCOMPARE(last.progress.totalClips, 2);
         QVERIFY(!last.notes.isEmpty());
-        QVERIFY2(last.notes.last().contains(QStringLiteral("allow 2 clips here, not the 4")),
+        QVERIFY2(last.notes.last().contains(QStringLiteral("allow 2 clips, not the 4")),
                  qPrintable(last.notes.last()));
     }
 
