@@ -275,7 +275,6 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("plain.mp4"));
         QVERIFY(TestMedia::generate(source, {.seconds = 2.0}));
-        QSettingsStore saved;
         RememberedSettings choices;
         choices.split = SplitConfig::byParts(7);
         choices.split.exactCuts = true;
@@ -283,12 +282,13 @@ private slots:
         choices.frame = choices.frame.copyWith({.mode = FrameSizeMode::instagramReel});
         choices.partLabel = choices.partLabel.copyWith({.enabled = true});
         choices.outputFolder = dir.filePath(QStringLiteral("saved folder"));
-        saved.save(choices);
+        // Written to disk before the command line runs: the store writes when it goes.
+        QSettingsStore(QString()).save(choices);
 
         const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"),
                                                       QStringLiteral("1"), QStringLiteral("--out"),
                                                       dir.filePath(QStringLiteral("out")), source});
-        saved.clear();
+        QSettingsStore(QString()).clear();
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QList<QJsonObject> lines = jsonLines(r.out);
         // Two 1 s clips copied in one run: no frame, text, label or re-encode from the saved choices.

@@ -42,11 +42,15 @@ std::optional<QString> readText(const QSettings &s, const QString &key)
 
 } // namespace
 
-QSettingsStore::QSettingsStore(QString iniPath) : m_iniPath(std::move(iniPath)) {}
+QSettingsStore::QSettingsStore(QString iniPath) : m_settings(open(iniPath)) {}
+
+QSettingsStore::~QSettingsStore() = default;
 
 std::optional<RememberedSettings> QSettingsStore::load()
 {
-    const std::unique_ptr<QSettings> s = open(m_iniPath);
+    // Another store on the same file (the window of an earlier run, a test) may have written it.
+    m_settings->sync();
+    QSettings *s = m_settings.get();
     if (s->value(QStringLiteral("version")).toInt() != kVersion) return std::nullopt;
     RememberedSettings r;
 
@@ -100,7 +104,7 @@ std::optional<RememberedSettings> QSettingsStore::load()
 
 void QSettingsStore::save(const RememberedSettings &r)
 {
-    const std::unique_ptr<QSettings> s = open(m_iniPath);
+    QSettings *s = m_settings.get();
     s->setValue(QStringLiteral("version"), kVersion);
     s->setValue(QStringLiteral("split/method"), int(r.split.method));
     if (r.split.partCount) s->setValue(QStringLiteral("split/parts"), *r.split.partCount);
@@ -148,5 +152,6 @@ void QSettingsStore::save(const RememberedSettings &r)
 
 void QSettingsStore::clear()
 {
-    open(m_iniPath)->clear();
+    m_settings->clear();
+    m_settings->sync();
 }
