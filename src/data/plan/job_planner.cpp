@@ -152,11 +152,29 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Piec
     request.pixelFormat = pieces.pixelFormat;
     request.tagAsBt709 = pieces.toneMapped;
     request.reencode = pieces.exactCuts;
+    request.duration = soundCopyDuration(job, pieces, clip);
     // A cover picture keeps its own timestamp; shifting to zero would push the sound back instead.
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) request.shiftTimestampsToZero = false;
     }
     return request;
+}
+
+std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job, const Pieces &pieces,
+                                                       const ClipSpec &clip)
+{
+    // The MP3 muxer reads the encoder delay from the first packet that says how much to skip. A
+    // clip from the middle of the file has no such packet until the source's last one, which says
+    // "skip nothing" and ends up as a delay of -529 samples, written as 3567: players would drop
+    // the first 80 ms. Such a clip ends before that packet, which loses less than one packet.
+    const std::optional<std::chrono::microseconds> last = job.mediaFile.lastSoundPacket;
+    if (!last || pieces.exactCuts || pieces.needsVideoEncoder() || clip.start.count() <= 0) return clip.duration;
+    if (clip.start + clip.duration <= *last) return clip.duration;
+    using std::chrono::milliseconds;
+    // Whole milliseconds, as the command line writes them, and one less so rounding cannot let
+    // the packet in.
+    const milliseconds before = std::chrono::floor<milliseconds>(*last - clip.start) - milliseconds(1);
+    return before.count() > 0 ? std::chrono::microseconds(before) : clip.duration;
 }
 
 QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,

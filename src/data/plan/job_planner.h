@@ -57,6 +57,10 @@ public:
 
     static Pieces planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
 
+    // How long a clip's copy reads: the planned length, except where an MP3 clip from the middle
+    // of the source would take the source's last packet.
+    static std::chrono::microseconds soundCopyDuration(const ProcessingJob &job, const Pieces &pieces,
+                                                       const ClipSpec &clip);
     // The argument list (program excluded) of one clip of the plan.
     static QStringList clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
                                    const QString &videoEncoder);

@@ -157,10 +157,12 @@ QFuture<MediaFile> FFprobeService::analyze(const QString &path)
     return m_runner->probeJson(path)
         .then([runner, path](const QString &json) {
             const MediaFile media = parseProbeJson(path, json);
+            const std::chrono::microseconds start = startTime(json);
+            if (media.duration.count() > 0 && !media.hasVideo() && media.audioCodec == QStringLiteral("mp3"))
+                return withLastSoundPacket(*runner, media, start);
             if (media.duration.count() > 0 || (!media.hasVideo() && !media.audioCodec))
                 return QtFuture::makeReadyFuture(media);
             // No length in the header or the streams: read it from the file's last timestamps.
-            const std::chrono::microseconds start = startTime(json);
             return runner->probeLastPackets(path).then([media, start](const QString &packets) {
                 MediaFile found = media;
                 found.duration = durationFromPackets(packets, start);
@@ -169,6 +171,34 @@ QFuture<MediaFile> FFprobeService::analyze(const QString &path)
             });
         })
         .unwrap();
+}
+
+QFuture<MediaFile> FFprobeService::withLastSoundPacket(FFprobeRunner &runner, const MediaFile &media,
+                                                      std::chrono::microseconds start)
+{
+    // Only the clip planning of an MP3 copy asks for it; a file that cannot tell is still split.
+    return runner.probeLastPackets(media.path)
+        .then([media, start](const QString &packets) {
+            MediaFile found = media;
+            found.lastSoundPacket = lastPacketStart(packets, start);
+            return found;
+        })
+        .onFailed([media](const FFprobeException &) { return media; });
+}
+
+std::optional<std::chrono::microseconds> FFprobeService::lastPacketStart(const QString &packets,
+                                                                         std::chrono::microseconds start)
+{
+    std::optional<double> last;
+    for (const QString &line : packets.split(u'\n', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double pts = line.trimmed().split(u',').value(0).toDouble(&ok);
+        if (ok && std::isfinite(pts)) last = std::max(last.value_or(pts), pts);
+    }
+    if (!last) return std::nullopt;
+    const std::chrono::microseconds at = parseSeconds(QJsonValue(QString::number(*last, 'f', 6))) - start;
+    if (at.count() <= 0) return std::nullopt;
+    return at;
 }
 
 QString FFprobeService::noLengthMessage()

@@ -31,11 +31,17 @@ public:
     // Where the report says the file's timestamps begin (its format's start_time); zero when it does
     // not say. A cut at 0 s starts there, so a length counts from there too.
     static std::chrono::microseconds startTime(const QString &json);
+    // Where the latest of the last packets starts, from the source's start time.
+    static std::optional<std::chrono::microseconds> lastPacketStart(const QString &packets,
+                                                                    std::chrono::microseconds start);
     static QString noLengthMessage();
 
 private:
     static std::optional<QJsonObject> firstOfType(const QJsonArray &streams, const QString &type);
     static double parseFrameRate(const std::optional<QString> &text);
+    // The media with where its last sound packet starts; unchanged when the probe cannot tell.
+    static QFuture<MediaFile> withLastSoundPacket(FFprobeRunner &runner, const MediaFile &media,
+                                                  std::chrono::microseconds start);
 
     FFprobeRunner *m_runner;
 };

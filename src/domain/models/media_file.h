@@ -35,6 +35,8 @@ struct MediaFile {
     QList<MediaStream> streams;
     // Index of the stream that is the video; -1 without one.
     qint64 videoStreamIndex = -1;
+    // Where the last sound packet starts, on the clips' time line (MP3 sound only).
+    std::optional<std::chrono::microseconds> lastSoundPacket;
 
     bool hasVideo() const { return videoCodec.has_value(); }
     bool hasSquarePixels() const
@@ -49,5 +51,5 @@ inline size_t qHash(const MediaFile &m, size_t seed = 0)
 {
     return Hashing::combine(seed, m.path, m.fileName, m.sizeBytes, m.duration, m.width, m.height, m.videoCodec,
                             m.audioCodec, m.frameRate, m.bitRate, m.rotation, m.sampleAspectNum, m.sampleAspectDen,
-                            m.pixelFormat, m.colorTransfer, m.streams, m.videoStreamIndex);
+                            m.pixelFormat, m.colorTransfer, m.streams, m.videoStreamIndex, m.lastSoundPacket);
 }

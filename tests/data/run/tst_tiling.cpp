@@ -353,6 +353,42 @@ private slots:
         QVERIFY2(qAbs(samples - sourceSamples) <= 4 * 2304,
                  qPrintable(QStringLiteral("%1 against %2").arg(samples).arg(sourceSamples)));
     }
+
+    // An MP3 clip tells players how much priming to skip at its start. A clip from the middle that
+    // reaches the source's end must not tell them to skip 80 ms of real sound: each clip holds its
+    // planned length, give or take the decoder's priming and the source's last packet.
+    void mp3ClipsKeepTheirFirstSound_data()
+    {
+        QTest::addColumn<QStringList>("encoding");
+        QTest::newRow("constant bit rate") << QStringList{QStringLiteral("-b:a"), QStringLiteral("128k")};
+        QTest::newRow("variable bit rate") << QStringList{QStringLiteral("-q:a"), QStringLiteral("4")};
+    }
+
+    void mp3ClipsKeepTheirFirstSound()
+    {
+        QFETCH(QStringList, encoding);
+        const QString path = m_root.filePath(QStringLiteral("speech %1.mp3").arg(QString::fromUtf8(QTest::currentDataTag())));
+        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=f=440:d=12:r=48000"), QStringLiteral("-c:a"),
+                         QStringLiteral("libmp3lame")};
+        QCOMPARE(TestMedia::run(TestMedia::ffmpegProgram(), args << encoding << path), 0);
+        const MediaFile media = analyze(path);
+        QVERIFY(media.lastSoundPacket.has_value());
+
+        const ProcessingJob done = runJob(media, SplitConfig::byDuration(4s));
+        QCOMPARE(done.status, JobStatus::completed);
+        QCOMPARE(done.completedFiles.size(), 3);
+        constexpr qint64 rate = 48000;
+        constexpr qint64 packet = 1152;
+        for (const QString &clip : done.completedFiles) {
+            const qint64 samples = audioSamples(clip);
+            QVERIFY2(samples >= 4 * rate - 2 * packet,
+                     qPrintable(QStringLiteral("%1: %2 samples").arg(QFileInfo(clip).fileName()).arg(samples)));
+        }
+        const qint64 total = audioSamples(done.completedFiles);
+        QVERIFY2(qAbs(total - audioSamples(path)) <= 3 * 2 * packet, qPrintable(QString::number(total)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTiling)
