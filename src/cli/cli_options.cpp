@@ -51,11 +51,11 @@ std::optional<double> rangedNumber(const QString &option, const QString &value, 
 const QStringList &valueOptions()
 {
     static const QStringList list = {
-        QStringLiteral("--out"),      QStringLiteral("--every"),          QStringLiteral("--parts"),
-        QStringLiteral("--frame"),    QStringLiteral("--offset-x"),       QStringLiteral("--offset-y"),
-        QStringLiteral("--zoom"),     QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
-        QStringLiteral("--label-y"),  QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
-        QStringLiteral("--position"), QStringLiteral("--opacity"),        QStringLiteral("--size"),
+        QStringLiteral("--out"),       QStringLiteral("--every"),          QStringLiteral("--parts"),
+        QStringLiteral("--frame"),     QStringLiteral("--offset-x"),       QStringLiteral("--offset-y"),
+        QStringLiteral("--zoom"),      QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
+        QStringLiteral("--label-y"),   QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
+        QStringLiteral("--position"),  QStringLiteral("--opacity"),        QStringLiteral("--size"),
         QStringLiteral("--background")};
     return list;
 }
@@ -63,9 +63,9 @@ const QStringList &valueOptions()
 const QStringList &flagOptions()
 {
     static const QStringList list = {
-        QStringLiteral("--part-number"), QStringLiteral("--zip"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
-        QStringLiteral("--help"),        QStringLiteral("-h"),    QStringLiteral("--version"),
-        QStringLiteral("--outline"),     QStringLiteral("--exact")};
+        QStringLiteral("--part-number"), QStringLiteral("--zip"),     QStringLiteral("--dry-run"),
+        QStringLiteral("--json"),        QStringLiteral("--help"),    QStringLiteral("-h"),
+        QStringLiteral("--version"),     QStringLiteral("--outline"), QStringLiteral("--exact")};
     return list;
 }
 
@@ -77,12 +77,216 @@ QString positionNames()
     return names.join(QStringLiteral(", "));
 }
 
+// What the options seen so far say beyond the options themselves: what may not be combined and
+// what only counts together with another option.
+struct Seen {
+    bool every = false;
+    bool parts = false;
+    bool outline = false;
+    std::optional<QString> watermarkText;
+    std::optional<QString> watermarkImage;
+    QStringList watermarkOnlyOptions;
+    QStringList labelOnlyOptions;
+};
+
+void applyFlag(const QString &name, CliOptions &o, Seen &seen)
+{
+    if (name == QStringLiteral("--part-number"))
+        o.partLabelConfig = o.partLabelConfig.copyWith({.enabled = true});
+    else if (name == QStringLiteral("--zip"))
+        o.zip = true;
+    else if (name == QStringLiteral("--dry-run"))
+        o.dryRun = true;
+    else if (name == QStringLiteral("--json"))
+        o.json = true;
+    else if (name == QStringLiteral("--outline"))
+        seen.outline = true;
+    else if (name == QStringLiteral("--exact"))
+        o.exactCuts = true;
+}
+
+// --out, --every and --parts; false when the option is another one.
+bool applyOutputOrSplit(const QString &name, const QString &value, CliOptions &o, Seen &seen)
+{
+    std::optional<QString> &error = o.error;
+    if (name == QStringLiteral("--out")) {
+        if (value.trimmed().isEmpty())
+            error = CliOptions::tr("--out needs a folder");
+        else
+            o.outputFolder = value;
+    } else if (name == QStringLiteral("--every")) {
+        seen.every = true;
+        const std::optional<double> seconds = toNumber(value);
+        const qint64 us =
+            seconds && *seconds > 0 && *seconds <= kMaxSegmentSeconds ? qint64(std::llround(*seconds * 1e6)) : 0;
+        if (us < 1)
+            error = CliOptions::tr("--every must be a number of seconds above 0 and at most %1, not %2")
+                        .arg(QString::number(kMaxSegmentSeconds, 'f', 0), quoted(value));
+        else
+            o.splitConfig = SplitConfig::byDuration(std::chrono::microseconds(us));
+    } else if (name == QStringLiteral("--parts")) {
+        seen.parts = true;
+        const std::optional<qint64> n = toWhole(value);
+        if (!n || *n < 1 || *n > kMaxParts)
+            error = CliOptions::tr("--parts must be a whole number from 1 to %1, not %2")
+                        .arg(QString::number(kMaxParts), quoted(value));
+        else
+            o.splitConfig = SplitConfig::byParts(*n);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void applyFrameSize(const QString &value, CliOptions &o)
+{
+    static const QRegularExpression size(QStringLiteral("^(\\d{1,9})[xX](\\d{1,9})$"));
+    const QString v = value.trimmed();
+    if (v == QStringLiteral("original")) {
+        o.frameConfig = o.frameConfig.copyWith({.mode = FrameSizeMode::original});
+    } else if (v == QStringLiteral("reel")) {
+        o.frameConfig = o.frameConfig.copyWith({.mode = FrameSizeMode::instagramReel});
+    } else if (const auto m = size.match(v); m.hasMatch()) {
+        const qint64 w = m.captured(1).toLongLong();
+        const qint64 h = m.captured(2).toLongLong();
+        if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide)
+            o.error = CliOptions::tr("--frame width and height must be from 1 to %1, not %2")
+                          .arg(QString::number(kMaxFrameSide), quoted(value));
+        else
+            o.frameConfig =
+                o.frameConfig.copyWith({.mode = FrameSizeMode::manual, .manualWidth = w, .manualHeight = h});
+    } else {
+        o.error = CliOptions::tr("--frame must be original, reel or WIDTHxHEIGHT, not %1").arg(quoted(value));
+    }
+}
+
+// --frame, --offset-x/-y, --zoom, --background and --rotate; false when the option is another one.
+bool applyFrame(const QString &name, const QString &value, CliOptions &o)
+{
+    std::optional<QString> &error = o.error;
+    if (name == QStringLiteral("--frame")) {
+        applyFrameSize(value, o);
+    } else if (name == QStringLiteral("--offset-x")) {
+        if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
+            o.frameConfig = o.frameConfig.copyWith({.offsetXPercent = *v});
+    } else if (name == QStringLiteral("--offset-y")) {
+        if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
+            o.frameConfig = o.frameConfig.copyWith({.offsetYPercent = *v});
+    } else if (name == QStringLiteral("--zoom")) {
+        if (const auto v = rangedNumber(name, value, 0.2, 8.0, error))
+            o.frameConfig = o.frameConfig.copyWith({.scale = *v});
+    } else if (name == QStringLiteral("--background")) {
+        const QString choice = value.trimmed().toLower();
+        if (choice == QStringLiteral("black"))
+            o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::black});
+        else if (choice == QStringLiteral("blurred"))
+            o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::blurred});
+        else
+            error = CliOptions::tr("--background must be black or blurred, not %1").arg(quoted(value));
+    } else if (name == QStringLiteral("--rotate")) {
+        if (const auto v = rangedNumber(name, value, -180, 180, error))
+            o.frameConfig = o.frameConfig.copyWith({.rotationDegrees = *v});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The part number's and the watermark's options.
+void applyMark(const QString &name, const QString &value, CliOptions &o, Seen &seen)
+{
+    std::optional<QString> &error = o.error;
+    if (name == QStringLiteral("--label-x") || name == QStringLiteral("--label-y")) {
+        seen.labelOnlyOptions.append(name);
+        if (const auto v = rangedNumber(name, value, 0, 1, error))
+            o.partLabelConfig = name == QStringLiteral("--label-x") ? o.partLabelConfig.copyWith({.xPercent = *v})
+                                                                    : o.partLabelConfig.copyWith({.yPercent = *v});
+    } else if (name == QStringLiteral("--watermark-text")) {
+        seen.watermarkText = value;
+    } else if (name == QStringLiteral("--watermark-image")) {
+        if (value.isEmpty())
+            error = CliOptions::tr("--watermark-image needs a file");
+        else
+            seen.watermarkImage = value;
+    } else if (name == QStringLiteral("--position")) {
+        seen.watermarkOnlyOptions.append(name);
+        std::optional<WatermarkPosition> position;
+        for (WatermarkPosition p : kAllWatermarkPositions) {
+            if (watermarkPositionName(p).compare(value.trimmed(), Qt::CaseInsensitive) == 0) position = p;
+        }
+        if (!position)
+            error = CliOptions::tr("--position must be one of %1, not %2").arg(positionNames(), quoted(value));
+        else
+            o.watermarkConfig = o.watermarkConfig.copyWith({.position = *position});
+    } else if (name == QStringLiteral("--opacity")) {
+        seen.watermarkOnlyOptions.append(name);
+        if (const auto v = rangedNumber(name, value, 0, 1, error))
+            o.watermarkConfig = o.watermarkConfig.copyWith({.opacity = *v});
+    } else if (name == QStringLiteral("--size")) {
+        seen.watermarkOnlyOptions.append(name);
+        if (const auto v = rangedNumber(name, value, 5, 50, error))
+            o.watermarkConfig = o.watermarkConfig.copyWith({.scalePercent = *v});
+    }
+}
+
+// Reads the option at arguments[i] (and its value, moving i past it); false once it is wrong.
+bool readOption(const QStringList &arguments, qsizetype &i, CliOptions &o, Seen &seen)
+{
+    const QString &arg = arguments.at(i);
+    QString name = arg;
+    std::optional<QString> inlineValue;
+    if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); eq > 0 && arg.startsWith(QStringLiteral("--"))) {
+        name = arg.left(eq);
+        inlineValue = arg.mid(eq + 1);
+    }
+
+    if (flagOptions().contains(name)) {
+        if (inlineValue)
+            o.error = CliOptions::tr("%1 takes no value").arg(name);
+        else
+            applyFlag(name, o, seen);
+        return !o.error;
+    }
+    if (!valueOptions().contains(name)) {
+        o.error = CliOptions::tr("unknown option %1").arg(name);
+        return false;
+    }
+
+    QString value;
+    if (inlineValue) {
+        value = *inlineValue;
+    } else if (i + 1 < arguments.size()) {
+        value = arguments.at(++i);
+    } else {
+        o.error = CliOptions::tr("%1 needs a value").arg(name);
+        return false;
+    }
+    if (!applyOutputOrSplit(name, value, o, seen) && !applyFrame(name, value, o)) applyMark(name, value, o, seen);
+    return !o.error;
+}
+
+// The options that only make sense together, or not at all together; the first broken rule.
+std::optional<QString> brokenCombination(const CliOptions &o, const Seen &seen)
+{
+    if (seen.every && seen.parts) return CliOptions::tr("--every and --parts cannot be used together");
+    if (seen.watermarkText && seen.watermarkImage)
+        return CliOptions::tr("--watermark-text and --watermark-image cannot be used together");
+    if (seen.outline && !seen.watermarkText && !o.partLabelConfig.enabled)
+        return CliOptions::tr("--outline needs --watermark-text or --part-number");
+    if (!seen.watermarkText && !seen.watermarkImage && !seen.watermarkOnlyOptions.isEmpty())
+        return CliOptions::tr("%1 needs --watermark-text or --watermark-image").arg(seen.watermarkOnlyOptions.first());
+    if (!o.partLabelConfig.enabled && !seen.labelOnlyOptions.isEmpty())
+        return CliOptions::tr("%1 needs --part-number").arg(seen.labelOnlyOptions.first());
+    if (o.outputFolder.isEmpty()) return CliOptions::tr("--out DIR is required");
+    if (o.files.isEmpty()) return CliOptions::tr("no input FILE given");
+    return std::nullopt;
+}
+
 } // namespace
 
 CliOptions CliOptions::parse(const QStringList &arguments)
 {
     CliOptions o;
-    std::optional<QString> &error = o.error;
 
     // Help and version answer whatever else is on the line.
     for (const QString &arg : arguments) {
@@ -94,194 +298,32 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     }
     if (o.help || o.version) return o;
 
-    bool sawEvery = false;
-    bool sawParts = false;
-    std::optional<QString> watermarkText;
-    std::optional<QString> watermarkImage;
-    QStringList watermarkOnlyOptions;
-    QStringList labelOnlyOptions;
-    bool outline = false;
-
+    Seen seen;
     bool onlyFiles = false;
-    for (qsizetype i = 0; i < arguments.size() && !error; ++i) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
-        if (onlyFiles || !arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("-")) {
+        if (onlyFiles || !arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("-"))
             o.files.append(arg);
-            continue;
-        }
-        if (arg == QStringLiteral("--")) {
+        else if (arg == QStringLiteral("--"))
             onlyFiles = true;
-            continue;
-        }
-
-        QString name = arg;
-        std::optional<QString> inlineValue;
-        if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); eq > 0 && arg.startsWith(QStringLiteral("--"))) {
-            name = arg.left(eq);
-            inlineValue = arg.mid(eq + 1);
-        }
-
-        if (flagOptions().contains(name)) {
-            if (inlineValue) {
-                error = tr("%1 takes no value").arg(name);
-                break;
-            }
-            if (name == QStringLiteral("--part-number"))
-                o.partLabelConfig = o.partLabelConfig.copyWith({.enabled = true});
-            else if (name == QStringLiteral("--zip"))
-                o.zip = true;
-            else if (name == QStringLiteral("--dry-run"))
-                o.dryRun = true;
-            else if (name == QStringLiteral("--json"))
-                o.json = true;
-            else if (name == QStringLiteral("--outline"))
-                outline = true;
-            else if (name == QStringLiteral("--exact"))
-                o.exactCuts = true;
-            continue;
-        }
-        if (!valueOptions().contains(name)) {
-            error = tr("unknown option %1").arg(name);
-            break;
-        }
-
-        QString value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < arguments.size()) {
-            value = arguments.at(++i);
-        } else {
-            error = tr("%1 needs a value").arg(name);
-            break;
-        }
-
-        if (name == QStringLiteral("--out")) {
-            if (value.trimmed().isEmpty())
-                error = tr("--out needs a folder");
-            else
-                o.outputFolder = value;
-        } else if (name == QStringLiteral("--every")) {
-            sawEvery = true;
-            const std::optional<double> seconds = toNumber(value);
-            const qint64 us =
-                seconds && *seconds > 0 && *seconds <= kMaxSegmentSeconds ? qint64(std::llround(*seconds * 1e6)) : 0;
-            if (us < 1)
-                error = tr("--every must be a number of seconds above 0 and at most %1, not %2")
-                            .arg(QString::number(kMaxSegmentSeconds, 'f', 0), quoted(value));
-            else
-                o.splitConfig = SplitConfig::byDuration(std::chrono::microseconds(us));
-        } else if (name == QStringLiteral("--parts")) {
-            sawParts = true;
-            const std::optional<qint64> n = toWhole(value);
-            if (!n || *n < 1 || *n > kMaxParts)
-                error = tr("--parts must be a whole number from 1 to %1, not %2")
-                            .arg(QString::number(kMaxParts), quoted(value));
-            else
-                o.splitConfig = SplitConfig::byParts(*n);
-        } else if (name == QStringLiteral("--frame")) {
-            static const QRegularExpression size(QStringLiteral("^(\\d{1,9})[xX](\\d{1,9})$"));
-            const QString v = value.trimmed();
-            if (v == QStringLiteral("original")) {
-                o.frameConfig = o.frameConfig.copyWith({.mode = FrameSizeMode::original});
-            } else if (v == QStringLiteral("reel")) {
-                o.frameConfig = o.frameConfig.copyWith({.mode = FrameSizeMode::instagramReel});
-            } else if (const auto m = size.match(v); m.hasMatch()) {
-                const qint64 w = m.captured(1).toLongLong();
-                const qint64 h = m.captured(2).toLongLong();
-                if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide)
-                    error = tr("--frame width and height must be from 1 to %1, not %2")
-                                .arg(QString::number(kMaxFrameSide), quoted(value));
-                else
-                    o.frameConfig =
-                        o.frameConfig.copyWith({.mode = FrameSizeMode::manual, .manualWidth = w, .manualHeight = h});
-            } else {
-                error = tr("--frame must be original, reel or WIDTHxHEIGHT, not %1").arg(quoted(value));
-            }
-        } else if (name == QStringLiteral("--offset-x")) {
-            if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
-                o.frameConfig = o.frameConfig.copyWith({.offsetXPercent = *v});
-        } else if (name == QStringLiteral("--offset-y")) {
-            if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
-                o.frameConfig = o.frameConfig.copyWith({.offsetYPercent = *v});
-        } else if (name == QStringLiteral("--zoom")) {
-            if (const auto v = rangedNumber(name, value, 0.2, 8.0, error))
-                o.frameConfig = o.frameConfig.copyWith({.scale = *v});
-        } else if (name == QStringLiteral("--background")) {
-            const QString choice = value.trimmed().toLower();
-            if (choice == QStringLiteral("black"))
-                o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::black});
-            else if (choice == QStringLiteral("blurred"))
-                o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::blurred});
-            else
-                error = tr("--background must be black or blurred, not %1").arg(quoted(value));
-        } else if (name == QStringLiteral("--rotate")) {
-            if (const auto v = rangedNumber(name, value, -180, 180, error))
-                o.frameConfig = o.frameConfig.copyWith({.rotationDegrees = *v});
-        } else if (name == QStringLiteral("--label-x")) {
-            labelOnlyOptions.append(name);
-            if (const auto v = rangedNumber(name, value, 0, 1, error))
-                o.partLabelConfig = o.partLabelConfig.copyWith({.xPercent = *v});
-        } else if (name == QStringLiteral("--label-y")) {
-            labelOnlyOptions.append(name);
-            if (const auto v = rangedNumber(name, value, 0, 1, error))
-                o.partLabelConfig = o.partLabelConfig.copyWith({.yPercent = *v});
-        } else if (name == QStringLiteral("--watermark-text")) {
-            watermarkText = value;
-        } else if (name == QStringLiteral("--watermark-image")) {
-            if (value.isEmpty())
-                error = tr("--watermark-image needs a file");
-            else
-                watermarkImage = value;
-        } else if (name == QStringLiteral("--position")) {
-            watermarkOnlyOptions.append(name);
-            std::optional<WatermarkPosition> position;
-            for (WatermarkPosition p : kAllWatermarkPositions) {
-                if (watermarkPositionName(p).compare(value.trimmed(), Qt::CaseInsensitive) == 0) position = p;
-            }
-            if (!position)
-                error = tr("--position must be one of %1, not %2").arg(positionNames(), quoted(value));
-            else
-                o.watermarkConfig = o.watermarkConfig.copyWith({.position = *position});
-        } else if (name == QStringLiteral("--opacity")) {
-            watermarkOnlyOptions.append(name);
-            if (const auto v = rangedNumber(name, value, 0, 1, error))
-                o.watermarkConfig = o.watermarkConfig.copyWith({.opacity = *v});
-        } else if (name == QStringLiteral("--size")) {
-            watermarkOnlyOptions.append(name);
-            if (const auto v = rangedNumber(name, value, 5, 50, error))
-                o.watermarkConfig = o.watermarkConfig.copyWith({.scalePercent = *v});
-        }
+        else if (!readOption(arguments, i, o, seen))
+            return o;
     }
-    if (error) return o;
 
-    if (outline) {
+    if (seen.outline) {
         // One switch for all burned-in text: the watermark text and the part number.
         o.watermarkConfig = o.watermarkConfig.copyWith({.outline = true});
         o.partLabelConfig = o.partLabelConfig.copyWith({.outline = true});
     }
-    if (sawEvery && sawParts) {
-        error = tr("--every and --parts cannot be used together");
-    } else if (watermarkText && watermarkImage) {
-        error = tr("--watermark-text and --watermark-image cannot be used together");
-    } else if (outline && !watermarkText && !o.partLabelConfig.enabled) {
-        error = tr("--outline needs --watermark-text or --part-number");
-    } else if (!watermarkText && !watermarkImage && !watermarkOnlyOptions.isEmpty()) {
-        error = tr("%1 needs --watermark-text or --watermark-image").arg(watermarkOnlyOptions.first());
-    } else if (!o.partLabelConfig.enabled && !labelOnlyOptions.isEmpty()) {
-        error = tr("%1 needs --part-number").arg(labelOnlyOptions.first());
-    } else if (o.outputFolder.isEmpty()) {
-        error = tr("--out DIR is required");
-    } else if (o.files.isEmpty()) {
-        error = tr("no input FILE given");
-    }
-    if (error) return o;
+    o.error = brokenCombination(o, seen);
+    if (o.error) return o;
 
-    if (watermarkText)
+    if (seen.watermarkText)
         o.watermarkConfig =
-            o.watermarkConfig.copyWith({.enabled = true, .type = WatermarkType::text, .text = watermarkText});
-    else if (watermarkImage)
-        o.watermarkConfig =
-            o.watermarkConfig.copyWith({.enabled = true, .type = WatermarkType::image, .imagePath = watermarkImage});
+            o.watermarkConfig.copyWith({.enabled = true, .type = WatermarkType::text, .text = seen.watermarkText});
+    else if (seen.watermarkImage)
+        o.watermarkConfig = o.watermarkConfig.copyWith(
+            {.enabled = true, .type = WatermarkType::image, .imagePath = seen.watermarkImage});
     return o;
 }
 

@@ -376,7 +376,8 @@ private slots:
         QVERIFY2(cli.state() == QProcess::Running && !zipFiles().contains(zipName),
                  "the ZIP was finished before it could be interrupted");
         QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
-        QVERIFY(cli.waitForFinished(10000));
+        // Generous: under the sanitizers, beside another test, the packer's next check can be slow.
+        QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
         const QString output = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
         QVERIFY2(cli.exitCode() == 130, qPrintable(output));

@@ -213,19 +213,14 @@ QPalette Theme::palette(bool dark)
     return p;
 }
 
-QString Theme::styleSheet(bool dark)
+namespace {
+
+// Titles, texts by role, the page's bars and cards.
+QString pageRules(const ThemeColors &c, bool dark)
 {
-    const ThemeColors c = colors(dark);
-    const Tones t = seedTones();
-    const QColor titleBar = dark ? t.neutral(12) : t.neutral(94);
+    const QColor titleBar = dark ? seedTones().neutral(12) : seedTones().neutral(94);
     const QColor card = blend(c.surfaceContainerHighest, c.surface, 0.3);
     const QColor highlightCard = blend(c.primaryContainer, c.surface, 0.4);
-    const QColor filledHover = blend(c.onPrimary, c.primary, 0.08);
-    const QColor filledPressed = blend(c.onPrimary, c.primary, 0.12);
-    const QColor disabledFill = blend(c.onSurface, c.surface, 0.12);
-    const QColor disabledText = blend(c.onSurface, c.surface, 0.38);
-    const QColor field = dark ? t.neutral(10) : t.neutral(100);
-
     QString s;
     s += QStringLiteral("QLabel[role=\"titleBar\"] { background: %1; color: %2; font-size: 16pt; font-weight: 600;"
                         " padding: 14px 24px; border-bottom: 1px solid %3; }\n")
@@ -243,7 +238,17 @@ QString Theme::styleSheet(bool dark)
                         " border: 1px solid %2; border-radius: 12px; }\n")
              .arg(css(highlightCard), css(c.primary, 0.5));
     s += QStringLiteral("QFrame#card QLabel, QFrame[card] QLabel { background: transparent; border: none; }\n");
+    return s;
+}
 
+// Filled and outlined buttons.
+QString buttonRules(const ThemeColors &c)
+{
+    const QColor filledHover = blend(c.onPrimary, c.primary, 0.08);
+    const QColor filledPressed = blend(c.onPrimary, c.primary, 0.12);
+    const QColor disabledFill = blend(c.onSurface, c.surface, 0.12);
+    const QColor disabledText = blend(c.onSurface, c.surface, 0.38);
+    QString s;
     // Focus shows as a ring in the accent colour, drawn by each control's border below, never as the
     // style's tinted box behind the text.
     s += QStringLiteral("QPushButton, QCheckBox, QRadioButton, QSlider { outline: none; }\n");
@@ -272,7 +277,15 @@ QString Theme::styleSheet(bool dark)
              .arg(css(c.primary));
     s += QStringLiteral("QPushButton[variant=\"outlined\"]:disabled { color: %1; border-color: %2; }\n")
              .arg(css(disabledText), css(disabledFill));
+    return s;
+}
 
+// The segmented selector's buttons.
+QString segmentedRules(const ThemeColors &c)
+{
+    const QColor disabledFill = blend(c.onSurface, c.surface, 0.12);
+    const QColor disabledText = blend(c.onSurface, c.surface, 0.38);
+    QString s;
     // The segmented selector: a row of checkable buttons inside a widget with segmented="true".
     s += QStringLiteral("QWidget[segmented=\"true\"] QPushButton { background: transparent; color: %1;"
                         " border: 1px solid %2; border-radius: 0px; padding: 8px 18px; min-height: 20px; }\n")
@@ -291,9 +304,17 @@ QString Theme::styleSheet(bool dark)
         QStringLiteral("QWidget[segmented=\"true\"] QPushButton:focus { border: 2px solid %1; }\n").arg(css(c.primary));
     s += QStringLiteral("QWidget[segmented=\"true\"] QPushButton:disabled { color: %1; border-color: %2; }\n")
              .arg(css(disabledText), css(disabledFill));
+    return s;
+}
 
+// Check boxes, radio buttons and sliders.
+QString checkAndSliderRules(const ThemeColors &c)
+{
+    const QColor disabledText = blend(c.onSurface, c.surface, 0.38);
+    QString s;
     // Check boxes and sliders keep room for the ring, so that taking the focus moves nothing.
-    s += QStringLiteral("QCheckBox, QRadioButton { border: 2px solid transparent; border-radius: 6px; padding: 2px; }\n");
+    s += QStringLiteral(
+        "QCheckBox, QRadioButton { border: 2px solid transparent; border-radius: 6px; padding: 2px; }\n");
     s += QStringLiteral("QCheckBox:focus, QRadioButton:focus { border-color: %1; }\n").arg(css(c.primary));
     // The track and the handle stand out from the page in both schemes: the outline colour for the
     // track (3:1 or more against the surface), the accent for the part up to the handle and the handle.
@@ -310,7 +331,16 @@ QString Theme::styleSheet(bool dark)
     s += QStringLiteral("QSlider::groove:horizontal:disabled, QSlider::sub-page:horizontal:disabled,"
                         " QSlider::handle:horizontal:disabled { background: %1; border-color: %1; }\n")
              .arg(css(disabledText));
+    return s;
+}
 
+// Text fields.
+QString fieldRules(const ThemeColors &c, bool dark)
+{
+    const QColor field = dark ? seedTones().neutral(10) : seedTones().neutral(100);
+    const QColor disabledFill = blend(c.onSurface, c.surface, 0.12);
+    const QColor disabledText = blend(c.onSurface, c.surface, 0.38);
+    QString s;
     s += QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
                         " padding: 7px 8px; selection-background-color: %4; selection-color: %5; }\n")
              .arg(css(field), css(c.onSurface), css(c.outline), css(c.primary), css(c.onPrimary));
@@ -319,6 +349,14 @@ QString Theme::styleSheet(bool dark)
     s += QStringLiteral("QLineEdit:disabled { color: %1; border-color: %2; }\n")
              .arg(css(disabledText), css(disabledFill));
     return s;
+}
+
+} // namespace
+
+QString Theme::styleSheet(bool dark)
+{
+    const ThemeColors c = colors(dark);
+    return pageRules(c, dark) + buttonRules(c) + segmentedRules(c) + checkAndSliderRules(c) + fieldRules(c, dark);
 }
 
 void Theme::apply(QApplication &app)
