@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 using std::chrono::microseconds;
 
@@ -20,7 +21,143 @@ microseconds nearestKeyframe(const QList<microseconds> &keyframes, microseconds 
     return (at - before) <= (*after - at) ? before : *after;
 }
 
+using SnappedCut = CutPlanner::SnappedCut;
+
+// The pause that offers the best cut in [lo, hi]: the longest, then the one nearest to the
+// planned time.
+const TimeSpan *longestPause(const QList<TimeSpan> &pauses, microseconds lo, microseconds hi, microseconds planned)
+{
+    const TimeSpan *best = nullptr;
+    for (const TimeSpan &pause : pauses) {
+        if (pause.end < lo || pause.start > hi) continue;
+        if (!best || pause.length() > best->length() ||
+            (pause.length() == best->length() &&
+             std::chrono::abs(pause.middle() - planned) < std::chrono::abs(best->middle() - planned)))
+            best = &pause;
+    }
+    return best;
+}
+
+std::optional<microseconds> nearestWithin(const QList<microseconds> &times, microseconds lo, microseconds hi,
+                                          microseconds to)
+{
+    std::optional<microseconds> best;
+    for (microseconds at : times) {
+        if (at < lo || at > hi) continue;
+        if (!best || std::chrono::abs(at - to) < std::chrono::abs(*best - to)) best = at;
+    }
+    return best;
+}
+
+SnappedCut snapExact(SnappedCut cut, const NaturalBreaks &breaks, microseconds lo, microseconds hi)
+{
+    if (const TimeSpan *pause = longestPause(breaks.pauses, lo, hi, cut.planned)) {
+        cut.chosen = std::clamp(pause->middle(), std::max(lo, pause->start), std::min(hi, pause->end));
+        cut.reason = SnappedCut::Reason::pause;
+        cut.pause = *pause;
+    } else if (const auto scene = nearestWithin(breaks.sceneChanges, lo, hi, cut.planned)) {
+        cut.chosen = *scene;
+        cut.reason = SnappedCut::Reason::sceneChange;
+    }
+    return cut;
+}
+
+microseconds distanceToPauses(const QList<TimeSpan> &pauses, microseconds at)
+{
+    microseconds nearest = microseconds::max();
+    for (const TimeSpan &pause : pauses)
+        nearest = std::min(nearest, at < pause.start ? pause.start - at
+                                    : at > pause.end ? at - pause.end
+                                                     : microseconds(0));
+    return nearest;
+}
+
+SnappedCut snapToKeyframe(SnappedCut cut, const NaturalBreaks &breaks, const QList<microseconds> &inWindow)
+{
+    if (inWindow.isEmpty()) return cut;
+    // A key frame inside a pause, the longest pause first.
+    const TimeSpan *bestPause = nullptr;
+    for (microseconds at : inWindow) {
+        for (const TimeSpan &pause : breaks.pauses) {
+            if (!pause.contains(at)) continue;
+            const bool better = !bestPause || pause.length() > bestPause->length() ||
+                                (pause == *bestPause &&
+                                 std::chrono::abs(at - pause.middle()) < std::chrono::abs(cut.chosen - pause.middle()));
+            if (!better) continue;
+            bestPause = &pause;
+            cut.chosen = at;
+        }
+    }
+    if (bestPause) {
+        cut.reason = SnappedCut::Reason::pause;
+        cut.pause = *bestPause;
+        return cut;
+    }
+    // Scene changes fall on key frames in most encoders; otherwise the key frame nearest a pause.
+    constexpr microseconds kOneFrame{50'000};
+    for (microseconds scene : breaks.sceneChanges) {
+        if (const auto at = nearestWithin(inWindow, scene - kOneFrame, scene + kOneFrame, scene)) {
+            cut.chosen = *at;
+            cut.reason = SnappedCut::Reason::sceneChange;
+            return cut;
+        }
+    }
+    const auto byPause = [&breaks](microseconds a, microseconds b) {
+        return distanceToPauses(breaks.pauses, a) < distanceToPauses(breaks.pauses, b);
+    };
+    const auto byPlanned = [&cut](microseconds a, microseconds b) {
+        return std::chrono::abs(a - cut.planned) < std::chrono::abs(b - cut.planned);
+    };
+    cut.chosen = breaks.pauses.isEmpty() ? *std::min_element(inWindow.begin(), inWindow.end(), byPlanned)
+                                         : *std::min_element(inWindow.begin(), inWindow.end(), byPause);
+    cut.reason = SnappedCut::Reason::keyframe;
+    return cut;
+}
+
 } // namespace
+
+microseconds CutPlanner::defaultWindow(microseconds clipLength)
+{
+    return std::min<microseconds>(clipLength / 5, std::chrono::seconds(5));
+}
+
+QList<SnappedCut> CutPlanner::snapToBreaks(const QList<ClipSpec> &requested, const NaturalBreaks &breaks,
+                                           microseconds window, const QList<microseconds> &keyframes)
+{
+    QList<SnappedCut> cuts;
+    for (qsizetype i = 1; i < requested.size(); ++i) {
+        SnappedCut cut;
+        cut.planned = requested.at(i).start;
+        cut.chosen = cut.planned;
+        // A quarter of the shorter neighbour on either side keeps every clip at half its length or more.
+        const microseconds reach = std::min({window, requested.at(i - 1).duration / 4, requested.at(i).duration / 4});
+        const microseconds lo = cut.planned - std::max(reach, microseconds(0));
+        const microseconds hi = cut.planned + std::max(reach, microseconds(0));
+        if (keyframes.isEmpty()) {
+            cuts.append(snapExact(cut, breaks, lo, hi));
+            continue;
+        }
+        QList<microseconds> inWindow;
+        for (microseconds at : keyframes)
+            if (at > microseconds(0) && at >= lo && at <= hi) inWindow.append(at);
+        cuts.append(snapToKeyframe(cut, breaks, inWindow));
+    }
+    return cuts;
+}
+
+QList<ClipSpec> CutPlanner::clipsAt(const QList<ClipSpec> &requested, const QList<SnappedCut> &cuts,
+                                    microseconds sourceDuration)
+{
+    QList<ClipSpec> clips = requested;
+    if (cuts.size() != requested.size() - 1) return clips;
+    for (qsizetype i = 0; i < clips.size(); ++i) {
+        const microseconds start = i == 0 ? clips.at(0).start : cuts.value(i - 1).chosen;
+        const microseconds end = i + 1 < clips.size() ? cuts.value(i).chosen : sourceDuration;
+        clips[i].start = start;
+        clips[i].duration = end - start;
+    }
+    return clips;
+}
 
 CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QList<microseconds> &keyframes,
                                      microseconds sourceDuration)

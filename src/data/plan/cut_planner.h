@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/clip_spec.h"
+#include "domain/models/natural_breaks.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,32 @@ public:
                         std::chrono::microseconds sourceDuration);
     // What to tell the user when the key frames allowed fewer clips than were asked for; empty otherwise.
     static QString foldedNote(const CutPlan &plan);
+
+    // Where one boundary between two clips goes when cuts seek natural breaks, and why.
+    struct SnappedCut {
+        enum class Reason { pause, sceneChange, keyframe, asPlanned };
+        std::chrono::microseconds planned{0};
+        std::chrono::microseconds chosen{0};
+        Reason reason = Reason::asPlanned;
+        // The pause the cut lies in, when the reason is a pause.
+        TimeSpan pause;
+    };
+
+    // The window around a planned cut in which a break is sought, when nobody set one: a fifth of
+    // the clip length, at most 5 s.
+    static std::chrono::microseconds defaultWindow(std::chrono::microseconds clipLength);
+    // Moves each boundary between the requested clips to the best break within the window around
+    // it: the middle of the longest pause, else a change of scene, else it stays. The window
+    // narrows to a quarter of the shorter neighbouring clip, so no clip comes out shorter than
+    // half its planned length. With key frames (a copy), a cut can only go to one of them: the
+    // one inside the longest pause, else the one nearest to a pause or a change of scene, else
+    // it is left to the key-frame rule. One entry per boundary, in order.
+    static QList<SnappedCut> snapToBreaks(const QList<ClipSpec> &requested, const NaturalBreaks &breaks,
+                                          std::chrono::microseconds window,
+                                          const QList<std::chrono::microseconds> &keyframes);
+    // The requested clips with their boundaries moved to the snapped cuts.
+    static QList<ClipSpec> clipsAt(const QList<ClipSpec> &requested, const QList<SnappedCut> &cuts,
+                                   std::chrono::microseconds sourceDuration);
 
     // Whether some cut moves by more than a tenth of the asked-for clip length: below that, clips
     // of uneven length go unnoticed, so nobody needs to be told.

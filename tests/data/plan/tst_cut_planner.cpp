@@ -24,6 +24,16 @@ QList<microseconds> times(const QList<Ms> &ms)
     return out;
 }
 
+QList<TimeSpan> spans(const QList<Ms> &edges)
+{
+    QList<TimeSpan> out;
+    for (qsizetype i = 0; i + 1 < edges.size(); i += 2)
+        out.append({milliseconds(edges.at(i)), milliseconds(edges.at(i + 1))});
+    return out;
+}
+
+using Reason = CutPlanner::SnappedCut::Reason;
+
 } // namespace
 
 class TestCutPlanner : public QObject {
@@ -38,13 +48,11 @@ private slots:
         QTest::addColumn<qsizetype>("requestedCount");
         QTest::addColumn<Ms>("largestMove");
 
-        QTest::newRow("every cut on a key frame") << Ms(12000) << Ms(3000)
-                                                  << QList<Ms>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000,
-                                                               9000, 10000, 11000}
-                                                  << QList<Ms>{0, 3000, 6000, 9000} << qsizetype(4) << Ms(0);
-        QTest::newRow("nearest key frame, either side")
-            << Ms(12000) << Ms(3000) << QList<Ms>{0, 2500, 6400, 8000, 9900} << QList<Ms>{0, 2500, 6400, 9900}
-            << qsizetype(4) << Ms(900);
+        QTest::newRow("every cut on a key frame")
+            << Ms(12000) << Ms(3000) << QList<Ms>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 11000}
+            << QList<Ms>{0, 3000, 6000, 9000} << qsizetype(4) << Ms(0);
+        QTest::newRow("nearest key frame, either side") << Ms(12000) << Ms(3000) << QList<Ms>{0, 2500, 6400, 8000, 9900}
+                                                        << QList<Ms>{0, 2500, 6400, 9900} << qsizetype(4) << Ms(900);
         QTest::newRow("a tie goes to the earlier key frame")
             << Ms(8000) << Ms(4000) << QList<Ms>{0, 3000, 5000} << QList<Ms>{0, 3000} << qsizetype(2) << Ms(1000);
         QTest::newRow("sparse key frames fold boundaries together")
@@ -56,8 +64,8 @@ private slots:
             << qsizetype(5) << Ms(20);
         QTest::newRow("picture starting after the file: its first key frame is the start")
             << Ms(12023) << Ms(3000) << QList<Ms>{23, 10023} << QList<Ms>{0, 10023} << qsizetype(5) << Ms(4023);
-        QTest::newRow("only one key frame: one clip") << Ms(12000) << Ms(1000) << QList<Ms>{0} << QList<Ms>{0}
-                                                      << qsizetype(12) << Ms(6000);
+        QTest::newRow("only one key frame: one clip")
+            << Ms(12000) << Ms(1000) << QList<Ms>{0} << QList<Ms>{0} << qsizetype(12) << Ms(6000);
         QTest::newRow("key frames past the end are not used")
             << Ms(6000) << Ms(3000) << QList<Ms>{0, 6000, 7000} << QList<Ms>{0} << qsizetype(2) << Ms(3000);
         QTest::newRow("no key frames (audio): cuts as asked")
@@ -126,6 +134,106 @@ private slots:
         const QList<ClipSpec> asked = requested(duration, clip);
         const CutPlanner::CutPlan plan = CutPlanner::plan(asked, times(keyframes), milliseconds(duration));
         QCOMPARE(CutPlanner::cutsMoveFar(plan, asked.first().duration), far);
+    }
+
+    // Each cut goes to the best break near its planned time, and no further than the window.
+    void snapsCutsToNaturalBreaks_data()
+    {
+        QTest::addColumn<Ms>("duration");
+        QTest::addColumn<Ms>("clip");
+        QTest::addColumn<Ms>("window");
+        QTest::addColumn<QList<Ms>>("pauses"); // start, end, start, end, ...
+        QTest::addColumn<QList<Ms>>("scenes");
+        QTest::addColumn<QList<Ms>>("keyframes");
+        QTest::addColumn<QList<Ms>>("chosen");
+        QTest::addColumn<QList<Reason>>("reasons");
+
+        const QList<Ms> none;
+        QTest::newRow("no breaks: as planned")
+            << Ms(30000) << Ms(10000) << Ms(2000) << none << none << none << QList<Ms>{10000, 20000}
+            << QList<Reason>{Reason::asPlanned, Reason::asPlanned};
+        QTest::newRow("middle of the pause")
+            << Ms(30000) << Ms(10000) << Ms(2000) << QList<Ms>{10400, 10800, 18600, 19000} << none << none
+            << QList<Ms>{10600, 18800} << QList<Reason>{Reason::pause, Reason::pause};
+        QTest::newRow("the longest pause wins over the nearest")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{9900, 10100, 11000, 11800} << none << none
+            << QList<Ms>{11400} << QList<Reason>{Reason::pause};
+        QTest::newRow("a pause reaching past the window: cut at its edge within the window")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{11500, 16000} << none << none << QList<Ms>{12000}
+            << QList<Reason>{Reason::pause};
+        QTest::newRow("a pause outside the window is not taken")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{12500, 13000} << none << none << QList<Ms>{10000}
+            << QList<Reason>{Reason::asPlanned};
+        QTest::newRow("a scene change when no pause")
+            << Ms(20000) << Ms(10000) << Ms(2000) << none << QList<Ms>{8500, 10700, 13000} << none << QList<Ms>{10700}
+            << QList<Reason>{Reason::sceneChange};
+        QTest::newRow("a pause before a scene change")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{9000, 9300} << QList<Ms>{10000} << none
+            << QList<Ms>{9150} << QList<Reason>{Reason::pause};
+        QTest::newRow("the window narrows to keep clips at half their length or more")
+            << Ms(20000) << Ms(4000) << Ms(5000) << QList<Ms>{4600, 4800, 5600, 6400} << none << none
+            << QList<Ms>{4700, 8000, 12000, 16000}
+            << QList<Reason>{Reason::pause, Reason::asPlanned, Reason::asPlanned, Reason::asPlanned};
+        QTest::newRow("a short last clip limits the last cut")
+            << Ms(21000) << Ms(10000) << Ms(2000) << QList<Ms>{19500, 20800} << none << none << QList<Ms>{10000, 20150}
+            << QList<Reason>{Reason::asPlanned, Reason::pause};
+        QTest::newRow("copy: the key frame inside the pause")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{10800, 11400} << none
+            << QList<Ms>{0, 9000, 10000, 11000, 12000} << QList<Ms>{11000} << QList<Reason>{Reason::pause};
+        QTest::newRow("copy: the key frame nearest the pause when none is inside")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{11200, 11600} << none
+            << QList<Ms>{0, 8500, 9500, 10500, 12500} << QList<Ms>{10500} << QList<Reason>{Reason::keyframe};
+        QTest::newRow("copy: the key frame at a scene change")
+            << Ms(20000) << Ms(10000) << Ms(2000) << none << QList<Ms>{11480} << QList<Ms>{0, 9000, 10000, 11500}
+            << QList<Ms>{11500} << QList<Reason>{Reason::sceneChange};
+        QTest::newRow("copy: no key frame in the window is left to the key-frame rule")
+            << Ms(20000) << Ms(10000) << Ms(2000) << QList<Ms>{9800, 10200} << none << QList<Ms>{0, 5000, 15000}
+            << QList<Ms>{10000} << QList<Reason>{Reason::asPlanned};
+    }
+
+    void snapsCutsToNaturalBreaks()
+    {
+        QFETCH(Ms, duration);
+        QFETCH(Ms, clip);
+        QFETCH(Ms, window);
+        QFETCH(QList<Ms>, pauses);
+        QFETCH(QList<Ms>, scenes);
+        QFETCH(QList<Ms>, keyframes);
+        QFETCH(QList<Ms>, chosen);
+        QFETCH(QList<Reason>, reasons);
+
+        const QList<ClipSpec> asked = requested(duration, clip);
+        const NaturalBreaks breaks{spans(pauses), times(scenes)};
+        const QList<CutPlanner::SnappedCut> cuts =
+            CutPlanner::snapToBreaks(asked, breaks, milliseconds(window), times(keyframes));
+        QCOMPARE(cuts.size(), asked.size() - 1);
+        QList<Ms> chosenMs;
+        QList<Reason> reasonsFound;
+        for (const CutPlanner::SnappedCut &cut : cuts) {
+            chosenMs << duration_cast<milliseconds>(cut.chosen).count();
+            reasonsFound << cut.reason;
+        }
+        QCOMPARE(chosenMs, chosen);
+        QCOMPARE(reasonsFound, reasons);
+
+        // The clips follow the cuts, still tile the source, and none is under half its planned length
+        // (the remainder at the end excepted).
+        const QList<ClipSpec> clips = CutPlanner::clipsAt(asked, cuts, milliseconds(duration));
+        QCOMPARE(clips.size(), asked.size());
+        microseconds at{0};
+        for (qsizetype i = 0; i < clips.size(); ++i) {
+            QCOMPARE(clips.at(i).start, at);
+            if (i + 1 < clips.size()) QVERIFY(clips.at(i).duration * 2 >= asked.at(i).duration);
+            at += clips.at(i).duration;
+        }
+        QCOMPARE(at, microseconds(milliseconds(duration)));
+    }
+
+    void defaultWindowIsAFifthUpToFiveSeconds()
+    {
+        QCOMPARE(CutPlanner::defaultWindow(seconds(10)), microseconds(seconds(2)));
+        QCOMPARE(CutPlanner::defaultWindow(seconds(25)), microseconds(seconds(5)));
+        QCOMPARE(CutPlanner::defaultWindow(seconds(60)), microseconds(seconds(5)));
     }
 };
 

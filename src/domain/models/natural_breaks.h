@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+
+#include <chrono>
+
+// A stretch of the source's time line.
+struct TimeSpan {
+    std::chrono::microseconds start{0};
+    std::chrono::microseconds end{0};
+
+    std::chrono::microseconds length() const { return end - start; }
+    std::chrono::microseconds middle() const { return start + (end - start) / 2; }
+    bool contains(std::chrono::microseconds at) const { return at >= start && at <= end; }
+    bool operator==(const TimeSpan &) const = default;
+};
+
+// Where a person would cut a file: the pauses in its sound and the changes of scene in its
+// picture, each ascending on the source's time line.
+struct NaturalBreaks {
+    QList<TimeSpan> pauses;
+    QList<std::chrono::microseconds> sceneChanges;
+
+    bool operator==(const NaturalBreaks &) const = default;
+};
