@@ -39,6 +39,15 @@ public:
     explicit UnsupportedMediaException(QString message) : FFprobeException(std::move(message)) {}
 };
 
+// A file's sound or picture could not be read to find where to cut it.
+class AnalysisException : public UserFacingException {
+public:
+    explicit AnalysisException(QString message)
+        : UserFacingException(QStringLiteral("AnalysisException"), std::move(message))
+    {
+    }
+};
+
 class StorageException : public UserFacingException {
 public:
     explicit StorageException(QString message)

@@ -20,6 +20,11 @@ struct TimeSpan {
 struct NaturalBreaks {
     QList<TimeSpan> pauses;
     QList<std::chrono::microseconds> sceneChanges;
+    // The sound's level in dB below full scale, one value per levelStep from the start; what
+    // counts as a pause lies under pauseLevel.
+    QList<float> soundLevels;
+    std::chrono::milliseconds levelStep{20};
+    float pauseLevel = -100.0f;
 
     bool operator==(const NaturalBreaks &) const = default;
 };
