@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/shared_reads.h"
 #include "domain/repositories/keyframe_probe.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QObject>
 
 // Remembers the key frames read for each source, so that the split screen, the dry run and the
-// job itself read them once. A source counts as the same while its size and modification time
-// stay; a read that is still running is shared by everyone who asks meanwhile.
+// job itself read them once.
 class KeyframeCache : public QObject, public KeyframeProbe {
     Q_OBJECT
 public:
@@ -19,21 +17,6 @@ public:
     void cancel() override;
 
 private:
-    struct Stamp {
-        qint64 size = -1;
-        QDateTime modified;
-        bool operator==(const Stamp &) const = default;
-    };
-    struct Entry {
-        Stamp stamp;
-        QFuture<QList<std::chrono::microseconds>> times;
-        quint64 serial = 0;
-    };
-
-    static Stamp stampOf(const QString &path);
-
     KeyframeProbe &m_reader;
-    QHash<QString, Entry> m_read;
-    QHash<QString, Entry> m_pending;
-    quint64 m_serial = 0;
+    SharedReads<QList<std::chrono::microseconds>> m_reads;
 };
