@@ -51,12 +51,12 @@ std::optional<double> rangedNumber(const QString &option, const QString &value, 
 const QStringList &valueOptions()
 {
     static const QStringList list = {
-        QStringLiteral("--out"),       QStringLiteral("--every"),          QStringLiteral("--parts"),
-        QStringLiteral("--frame"),     QStringLiteral("--offset-x"),       QStringLiteral("--offset-y"),
-        QStringLiteral("--zoom"),      QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
-        QStringLiteral("--label-y"),   QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
-        QStringLiteral("--position"),  QStringLiteral("--opacity"),        QStringLiteral("--size"),
-        QStringLiteral("--background")};
+        QStringLiteral("--out"),        QStringLiteral("--every"),          QStringLiteral("--parts"),
+        QStringLiteral("--frame"),      QStringLiteral("--offset-x"),       QStringLiteral("--offset-y"),
+        QStringLiteral("--zoom"),       QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
+        QStringLiteral("--label-y"),    QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
+        QStringLiteral("--position"),   QStringLiteral("--opacity"),        QStringLiteral("--size"),
+        QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window")};
     return list;
 }
 
@@ -83,6 +83,7 @@ struct Seen {
     bool every = false;
     bool parts = false;
     bool outline = false;
+    bool snapWindow = false;
     std::optional<QString> watermarkText;
     std::optional<QString> watermarkImage;
     QStringList watermarkOnlyOptions;
@@ -132,6 +133,22 @@ bool applyOutputOrSplit(const QString &name, const QString &value, CliOptions &o
                         .arg(QString::number(kMaxParts), quoted(value));
         else
             o.splitConfig = SplitConfig::byParts(*n);
+    } else if (name == QStringLiteral("--snap")) {
+        const QString choice = value.trimmed().toLower();
+        if (choice == QStringLiteral("pauses"))
+            o.snapTo = {.pauses = true, .scenes = false};
+        else if (choice == QStringLiteral("scenes"))
+            o.snapTo = {.pauses = false, .scenes = true};
+        else if (choice == QStringLiteral("both"))
+            o.snapTo = {.pauses = true, .scenes = true};
+        else if (choice == QStringLiteral("off"))
+            o.snapTo = {};
+        else
+            error = CliOptions::tr("--snap must be pauses, scenes, both or off, not %1").arg(quoted(value));
+    } else if (name == QStringLiteral("--snap-window")) {
+        seen.snapWindow = true;
+        if (const auto v = rangedNumber(name, value, 0.1, 60, error))
+            o.snapWindow = std::chrono::microseconds(std::llround(*v * 1e6));
     } else {
         return false;
     }
@@ -277,6 +294,7 @@ std::optional<QString> brokenCombination(const CliOptions &o, const Seen &seen)
         return CliOptions::tr("%1 needs --watermark-text or --watermark-image").arg(seen.watermarkOnlyOptions.first());
     if (!o.partLabelConfig.enabled && !seen.labelOnlyOptions.isEmpty())
         return CliOptions::tr("%1 needs --part-number").arg(seen.labelOnlyOptions.first());
+    if (seen.snapWindow && !o.snapTo.any()) return CliOptions::tr("--snap-window needs --snap");
     if (o.outputFolder.isEmpty()) return CliOptions::tr("--out DIR is required");
     if (o.files.isEmpty()) return CliOptions::tr("no input FILE given");
     return std::nullopt;
@@ -344,6 +362,10 @@ QString CliOptions::helpText()
               "  --parts N                 N equal parts (1 to 100000)\n"
               "  --exact                   cut exactly where planned (re-encode); without it a plain split is\n"
               "                            a lossless copy cut on the source's key frames\n"
+              "  --snap KIND               move each cut to a natural break near it: pauses, scenes (reads the\n"
+              "                            whole picture: slower), both, or off (default)\n"
+              "  --snap-window SECONDS     how far a cut may move, 0.1 to 60 (default: a fifth of the clip\n"
+              "                            length, at most 5)\n"
               "\n"
               "Frame:\n"
               "  --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/frame_config.h"
+#include "domain/models/natural_breaks.h"
 #include "domain/models/part_label_config.h"
 #include "domain/models/split_config.h"
 #include "domain/models/watermark_config.h"
@@ -22,6 +23,9 @@ struct CliOptions {
     bool zip = false;
     // Re-encode so clips are cut exactly where planned instead of copying cut on key frames.
     bool exactCuts = false;
+    // The natural breaks cuts move to, and how far they may move (none: the default window).
+    BreakKinds snapTo;
+    std::optional<std::chrono::microseconds> snapWindow;
     bool dryRun = false;
     bool json = false;
     bool help = false;

@@ -29,8 +29,9 @@ private slots:
 
     void exactCuts()
     {
-        const CliOptions o = CliOptions::parse({QStringLiteral("--exact"), QStringLiteral("--every"), QStringLiteral("3"),
-                                                QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        const CliOptions o =
+            CliOptions::parse({QStringLiteral("--exact"), QStringLiteral("--every"), QStringLiteral("3"),
+                               QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
         QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
         QVERIFY(o.exactCuts);
         QCOMPARE(o.splitConfig, SplitConfig::byDuration(3s));
@@ -110,10 +111,11 @@ private slots:
 
     void backgroundAndOutline()
     {
-        const CliOptions o = CliOptions::parse(
-            {QStringLiteral("--frame"), QStringLiteral("reel"), QStringLiteral("--background"), QStringLiteral("blurred"),
-             QStringLiteral("--part-number"), QStringLiteral("--watermark-text"), QStringLiteral("hi"),
-             QStringLiteral("--outline"), QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        const CliOptions o =
+            CliOptions::parse({QStringLiteral("--frame"), QStringLiteral("reel"), QStringLiteral("--background"),
+                               QStringLiteral("blurred"), QStringLiteral("--part-number"),
+                               QStringLiteral("--watermark-text"), QStringLiteral("hi"), QStringLiteral("--outline"),
+                               QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
         QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
         QCOMPARE(o.frameConfig.background, FrameBackground::blurred);
         QVERIFY(o.watermarkConfig.outline);
@@ -140,6 +142,41 @@ private slots:
     }
 
     // Every bad command line ends with exit code 2 and one line on stderr that names the problem.
+    void naturalBreaks_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<bool>("pauses");
+        QTest::addColumn<bool>("scenes");
+        QTest::addColumn<qint64>("windowMs");
+        QTest::newRow("off by default") << QStringList{} << false << false << qint64(-1);
+        QTest::newRow("pauses") << QStringList{QStringLiteral("--snap"), QStringLiteral("pauses")} << true << false
+                                << qint64(-1);
+        QTest::newRow("scenes, window at the top")
+            << QStringList{QStringLiteral("--snap=scenes"), QStringLiteral("--snap-window"), QStringLiteral("60")}
+            << false << true << qint64(60000);
+        QTest::newRow("both, window at the bottom")
+            << QStringList{QStringLiteral("--snap"), QStringLiteral("Both"), QStringLiteral("--snap-window=0.1")}
+            << true << true << qint64(100);
+        QTest::newRow("off again") << QStringList{QStringLiteral("--snap"), QStringLiteral("pauses"),
+                                                  QStringLiteral("--snap"), QStringLiteral("off")}
+                                   << false << false << qint64(-1);
+    }
+
+    void naturalBreaks()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(bool, pauses);
+        QFETCH(bool, scenes);
+        QFETCH(qint64, windowMs);
+        const CliOptions o = CliOptions::parse(
+            extra + QStringList{QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.snapTo.pauses, pauses);
+        QCOMPARE(o.snapTo.scenes, scenes);
+        QCOMPARE(o.snapWindow ? o.snapWindow->count() / 1000 : qint64(-1), windowMs);
+        QVERIFY(CliOptions::helpText().contains(QStringLiteral("--snap-window SECONDS")));
+    }
+
     void badValues_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -194,6 +231,17 @@ private slots:
         row("background word", {QStringLiteral("--background"), QStringLiteral("white")},
             "--background must be black or blurred, not \"white\"");
         row("outline without text", {QStringLiteral("--outline")}, "--outline needs --watermark-text or --part-number");
+        row("snap word", {QStringLiteral("--snap"), QStringLiteral("silence")},
+            "--snap must be pauses, scenes, both or off, not \"silence\"");
+        row("snap window without snap", {QStringLiteral("--snap-window"), QStringLiteral("2")},
+            "--snap-window needs --snap");
+        row("snap window below",
+            {QStringLiteral("--snap"), QStringLiteral("pauses"), QStringLiteral("--snap-window"),
+             QStringLiteral("0.09")},
+            "--snap-window must be a number from 0.1 to 60");
+        row("snap window above",
+            {QStringLiteral("--snap"), QStringLiteral("pauses"), QStringLiteral("--snap-window"), QStringLiteral("61")},
+            "--snap-window must be a number from 0.1 to 60");
         QTest::newRow("missing value") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("--out")}
                                        << QStringLiteral("--out needs a value");
         QTest::newRow("no out") << QStringList{QStringLiteral("a.mp4")} << QStringLiteral("--out DIR is required");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hashing.h"
+
 #include <QList>
 
 #include <chrono>
@@ -28,3 +30,18 @@ struct NaturalBreaks {
 
     bool operator==(const NaturalBreaks &) const = default;
 };
+
+// Which natural breaks cuts seek: pauses need one read of the sound, changes of scene a read of
+// the whole picture, which takes much longer. Neither: cuts stay where planned.
+struct BreakKinds {
+    bool pauses = false;
+    bool scenes = false;
+
+    bool any() const { return pauses || scenes; }
+    bool operator==(const BreakKinds &) const = default;
+};
+
+inline size_t qHash(const BreakKinds &k, size_t seed = 0)
+{
+    return Hashing::combine(seed, k.pauses, k.scenes);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/hashing.h"
+#include "domain/models/natural_breaks.h"
 
 #include <chrono>
 #include <optional>
@@ -17,14 +18,18 @@ struct SplitConfig {
     NamingMode namingMode = NamingMode::sequential;
     // Re-encode so every clip starts and ends where planned, instead of copying cut on key frames.
     bool exactCuts = false;
+    // The natural breaks each cut moves to within its window; none: cuts stay where planned.
+    BreakKinds snapTo;
+    // How far from its planned time a cut may move; none: a fifth of the clip length, at most 5 s.
+    std::optional<std::chrono::microseconds> snapWindow;
 
     static SplitConfig byDuration(std::chrono::microseconds length)
     {
-        return {SplitMethod::byDuration, length, std::nullopt, NamingMode::sequential, false};
+        return {SplitMethod::byDuration, length, std::nullopt, NamingMode::sequential, false, {}, std::nullopt};
     }
     static SplitConfig byParts(qint64 count)
     {
-        return {SplitMethod::byParts, std::nullopt, count, NamingMode::sequential, false};
+        return {SplitMethod::byParts, std::nullopt, count, NamingMode::sequential, false, {}, std::nullopt};
     }
 
     bool operator==(const SplitConfig &) const = default;
@@ -32,5 +37,6 @@ struct SplitConfig {
 
 inline size_t qHash(const SplitConfig &c, size_t seed = 0)
 {
-    return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts);
+    return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts, c.snapTo,
+                            c.snapWindow);
 }

@@ -5,15 +5,6 @@
 
 #include <QFuture>
 
-// Which natural breaks to look for: pauses need one read of the sound, changes of scene a read of
-// the whole picture, which takes much longer.
-struct BreakKinds {
-    bool pauses = true;
-    bool scenes = false;
-
-    bool operator==(const BreakKinds &) const = default;
-};
-
 // Finds where a person would cut a file. The future's progress value runs from 0 to 100. It
 // fails with AnalysisException when the file's sound or picture cannot be read, and with
 // ProcessException when a read cannot start, stops making progress or is cancelled.

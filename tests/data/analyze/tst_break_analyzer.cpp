@@ -145,7 +145,7 @@ private slots:
         media.audioCodec = QStringLiteral("aac");
         media.duration = 10s;
         BreakAnalyzer analyzer(m_locator);
-        QFuture<NaturalBreaks> future = analyzer.naturalBreaks(media, {});
+        QFuture<NaturalBreaks> future = analyzer.naturalBreaks(media, {.pauses = true});
         QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
         QVERIFY_THROWS_EXCEPTION(AnalysisException, future.result());
     }
