@@ -66,12 +66,15 @@ float PauseFinder::thresholdFor(QList<float> levels)
     const auto at = [&levels](double share) {
         return levels.at(std::clamp<qsizetype>(qsizetype(share * double(levels.size())), 0, levels.size() - 1));
     };
-    const float floor = at(0.10);
+    const float floor = at(0.02);
     const float voice = at(0.95);
     // Closer than this, floor and voice are one sound (music, steady noise): nothing pauses.
     constexpr float kLeastContrast = 10.0f;
     if (voice - floor < kLeastContrast) return kSilence;
-    return floor + 0.4f * (voice - floor);
+    // A moment of digital silence (a file's lead-in) sets the floor far below the room's noise;
+    // a pause in that noise is still one when it is 30 dB under the voice.
+    constexpr float kDeepestThreshold = 30.0f;
+    return std::max(floor + 0.4f * (voice - floor), voice - kDeepestThreshold);
 }
 
 QList<TimeSpan> PauseFinder::pausesIn(const QList<float> &levels, float threshold)

@@ -10,11 +10,13 @@
 // Finds the pauses in a sound read as 16-bit mono samples at kSampleRate, fed in pieces as the
 // decoder delivers them. The sound's level is kept for every kStep, so the caller can draw it.
 //
-// What counts as quiet is set from the file itself: the level a tenth of the file stays under
-// (its floor: room noise, breath) and the level only a twentieth exceeds (its voice). A pause is
-// at least kShortestPause below the point 40 % of the way up from the floor to the voice, so a
-// quiet lecture and a loud vlog give their pauses alike, while a sound without quiet stretches
-// (music, constant noise, under 10 dB between floor and voice) gives none.
+// What counts as quiet is set from the file itself: the level the quietest 2 % of the file stays
+// under (its floor: room noise, breath, silence) and the level only a twentieth exceeds (its
+// voice). A pause is at least kShortestPause under the point 40 % of the way up from the floor to
+// the voice, or 30 dB under the voice where that is higher (a lead-in of digital silence would
+// otherwise pull the point below the room's noise). So a quiet lecture and a loud vlog give their
+// pauses alike, while a sound without quiet stretches (music, constant noise: under 10 dB between
+// floor and voice) gives none.
 class PauseFinder {
 public:
     static constexpr int kSampleRate = 8000;

@@ -70,6 +70,34 @@ private slots:
         }
     }
 
+    // Few pauses, or a lead-in of digital silence below a room's noise: the pauses are still found.
+    void findsPausesWhateverTheirShare_data()
+    {
+        QTest::addColumn<QList<Ms>>("gaps");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<int>("found");
+        QTest::newRow("two short pauses in 14 s") << QList<Ms>{2000, 2400, 5500, 6300} << 0.0 << 2;
+        QTest::newRow("room noise in the pauses") << QList<Ms>{3000, 3500, 9000, 9600} << 0.003 << 2;
+    }
+
+    void findsPausesWhateverTheirShare()
+    {
+        QFETCH(QList<Ms>, gaps);
+        QFETCH(double, noise);
+        QFETCH(int, found);
+        QByteArray sound = talk(14000, gaps, 0.3, noise);
+        // The file opens with 300 ms of digital silence.
+        sound.replace(0, 300 * PauseFinder::kSampleRate / 1000 * 2,
+                      QByteArray(300 * PauseFinder::kSampleRate / 1000 * 2, 0));
+        PauseFinder finder;
+        finder.feed(sound);
+        const QList<TimeSpan> pauses = finder.finish().pauses;
+        // The lead-in is a pause too.
+        QCOMPARE(pauses.size(), found + 1);
+        for (qsizetype g = 0; g < found; ++g)
+            QVERIFY(pauses.at(g + 1).contains(milliseconds((gaps.at(2 * g) + gaps.at(2 * g + 1)) / 2)));
+    }
+
     void gapsTooShortOrSoundWithoutQuietGiveNoPauses_data()
     {
         QTest::addColumn<QList<Ms>>("gaps");
