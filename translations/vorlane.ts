@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>BreakAnalyzer</name>
+    <message>
+        <source>The sound of this file cannot be read to find its pauses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture of this file cannot be read to find its changes of scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CliOptions</name>
     <message>
         <source>%1 (see --help)</source>
@@ -819,7 +830,7 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
-    <name>JobRunner</name>
+    <name>JobRun</name>
     <message>
         <source>The job could not run because the application is closing.</source>
         <translation type="unfinished"></translation>
@@ -833,23 +844,15 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The job folder could not be created: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A temporary file could not be written: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The job folder could not be created: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The encoder could not be started.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ffmpeg did not cut this clip where planned.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The job folder could not be written: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1035,6 +1038,17 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Could not make the temporary folder %1 private: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnePassRun</name>
+    <message>
+        <source>The job folder could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ffmpeg did not cut this clip where planned.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -289,66 +289,66 @@ void CliRunner::printDryRunJob(qsizetype n)
     }
     const ProcessingJob &job = m_dryJobs.at(n);
     const QString tempDir = m_services.storage.temporaryDirectory();
-    const JobPlanner::Pieces pieces = JobPlanner::planPieces(job, m_services.fontPath, tempDir);
-    m_dryRunIncomplete = m_dryRunIncomplete || pieces.clips.isEmpty();
-    const auto printClipByClip = [this, n, job, pieces] {
+    const JobPlanner::ClipRecipe recipe = JobPlanner::planPieces(job, m_services.fontPath, tempDir);
+    m_dryRunIncomplete = m_dryRunIncomplete || recipe.clips.isEmpty();
+    const auto printClipByClip = [this, n, job, recipe] {
         // The hardware encoder trial runs the encoder, which a dry run must not do.
         const QString encoder = QStringLiteral("libx264");
-        for (const ClipSpec &clip : pieces.clips) {
+        for (const ClipSpec &clip : recipe.clips) {
             m_printer.plannedCommand(n + 1, clip.index, m_services.ffmpegProgram,
-                                     JobPlanner::clipCommand(job, pieces, clip, encoder));
+                                     JobPlanner::clipCommand(job, recipe, clip, encoder));
         }
     };
     const QString encoder = QStringLiteral("libx264");
-    if (JobPlanner::encodesInOnePass(job, pieces, pieces.clips, encoder)) {
+    if (JobPlanner::encodesInOnePass(job, recipe, recipe.clips, encoder)) {
         // Short re-encoded clips: the cuts are the plan's own, made by one run for every few hundred clips.
-        for (const ClipSpec &clip : pieces.clips)
+        for (const ClipSpec &clip : recipe.clips)
             m_printer.plannedCut(n + 1, clip);
-        for (qsizetype from = 0; from < pieces.clips.size();) {
-            const QList<ClipSpec> clips = JobPlanner::passClips(pieces.clips, from, true);
+        for (qsizetype from = 0; from < recipe.clips.size();) {
+            const QList<ClipSpec> clips = JobPlanner::clipsForOneRun(recipe.clips, from, true);
             m_printer.plannedPass(n + 1, clips.size(), clips.size(), m_services.ffmpegProgram,
-                                  JobPlanner::encodeCommand(job, pieces, clips, encoder));
+                                  JobPlanner::encodeCommand(job, recipe, clips, encoder));
             from += clips.size();
         }
         printDryRunJob(n + 1);
         return;
     }
-    if (pieces.clips.isEmpty() || !m_services.keyframes || !JobPlanner::copiesInOnePass(job, pieces)) {
+    if (recipe.clips.isEmpty() || !m_services.keyframes || !JobPlanner::copiesInOnePass(job, recipe)) {
         printClipByClip();
         printDryRunJob(n + 1);
         return;
     }
-    const auto printPasses = [this, n, job, pieces](const QList<ClipSpec> &clips, qsizetype requested) {
+    const auto printPasses = [this, n, job, recipe](const QList<ClipSpec> &clips, qsizetype requested) {
         for (const ClipSpec &clip : clips)
             m_printer.plannedCut(n + 1, clip);
         for (qsizetype from = 0; from < clips.size();) {
-            const QList<ClipSpec> run = JobPlanner::passClips(clips, from, false);
+            const QList<ClipSpec> run = JobPlanner::clipsForOneRun(clips, from, false);
             from += run.size();
             const bool endsThePlan = from >= clips.size();
             m_printer.plannedPass(n + 1, run.size(), requested, m_services.ffmpegProgram,
-                                  JobPlanner::copyCommand(job, pieces, run, endsThePlan));
+                                  JobPlanner::copyCommand(job, recipe, run, endsThePlan));
             // Each clip's picture and sound, cut apart by that run, joined once it has ended.
-            if (!JobPlanner::joinsSoundPerClip(job, pieces)) continue;
+            if (!JobPlanner::joinsSoundPerClip(job, recipe)) continue;
             for (qsizetype at = 0; at < run.size(); at += JobPlanner::kJoinsPerRun) {
                 const QList<ClipSpec> joined = run.mid(at, JobPlanner::kJoinsPerRun);
                 m_printer.plannedCommand(n + 1, joined.first().index, m_services.ffmpegProgram,
-                                         JobPlanner::joinCommand(job, pieces, run, joined, endsThePlan));
+                                         JobPlanner::joinCommand(job, recipe, run, joined, endsThePlan));
             }
         }
     };
     if (!job.mediaFile.hasVideo()) {
         // A sound is cut where planned: no key frames to read.
-        printPasses(pieces.clips, pieces.clips.size());
+        printPasses(recipe.clips, recipe.clips.size());
         printDryRunJob(n + 1);
         return;
     }
     // A copy cuts on the source's key frames: the real cuts, then the one command that makes them.
     awaitFuture(m_services.keyframes->keyframeTimes(job.mediaFile.path), this,
-                [this, n, job, pieces, printClipByClip, printPasses](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
+                [this, n, job, recipe, printClipByClip, printPasses](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
                     if (!outcome.value || outcome.value->isEmpty()) {
                         printClipByClip();
                     } else {
-                        const CutPlanner::CutPlan cuts = JobPlanner::copyClips(job, pieces.clips, *outcome.value);
+                        const CutPlanner::CutPlan cuts = JobPlanner::copyClips(job, recipe.clips, *outcome.value);
                         if (const QString note = CutPlanner::foldedNote(cuts); !note.isEmpty())
                             m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + note);
                         printPasses(cuts.clips, cuts.requestedCount);

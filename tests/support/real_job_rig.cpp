@@ -1,9 +1,11 @@
 #include "support/real_job_rig.h"
 
+#include "core/errors.h"
 #include "core/paths.h"
 #include "core/platform/font_locator.h"
 #include "support/job_stream_recorder.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <QUuid>
 
@@ -14,11 +16,34 @@ RealJobRig::RealJobRig(QString root)
     m_runner->setKeyframeProbe(&m_keyframes);
 }
 
+QString RealJobRig::source(const QString &name, const TestMedia::VideoSpec &shape)
+{
+    const QString path = Paths::join(m_root, name);
+    if (!QFileInfo::exists(path) && !TestMedia::generate(path, shape)) return {};
+    return path;
+}
+
 MediaFile RealJobRig::analyze(const QString &path)
 {
+    QString error;
+    return analyze(path, &error).value_or(MediaFile());
+}
+
+std::optional<MediaFile> RealJobRig::analyze(const QString &path, QString *error)
+{
     QFuture<MediaFile> future = m_probe.analyze(path);
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000) || future.isCanceled()) return {};
-    return future.result();
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000)) {
+        *error = QStringLiteral("probe timed out");
+        return std::nullopt;
+    }
+    try {
+        return future.result();
+    } catch (const UnsupportedMediaException &e) {
+        *error = e.message();
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
 }
 
 ProcessingJob RealJobRig::job(const MediaFile &media)

@@ -9,11 +9,13 @@
 #include "data/run/hardware_accel_detector.h"
 #include "data/run/job_runner.h"
 #include "domain/models/processing_job.h"
+#include "support/test_media.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The application's job runner on the real ffmpeg and ffprobe, as the app wires it, for tests
 // that run whole jobs on tiny media and read back what they wrote.
@@ -21,8 +23,12 @@ class RealJobRig {
 public:
     explicit RealJobRig(QString root);
 
+    // A generated source file under the root, made once for each name.
+    QString source(const QString &name, const TestMedia::VideoSpec &shape);
     // The probe's description of the file; an empty one when it could not be read in time.
     MediaFile analyze(const QString &path);
+    // The same, or none with the probe's message in *error.
+    std::optional<MediaFile> analyze(const QString &path, QString *error);
     // A job on the media with default settings and a folder of its own under the root.
     ProcessingJob job(const MediaFile &media);
     // Runs the job to its end and hands back its last value (the job itself when it never ended).

@@ -7,62 +7,62 @@
 
 #include <algorithm>
 
-JobPlanner::Pieces JobPlanner::planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir)
+JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir)
 {
-    Pieces pieces;
-    pieces.clips = SplitService().planClips(job.splitConfig, job.mediaFile);
-    pieces.watermarkTextFile = watermarkTextFilePath(tempDir, job.id);
-    pieces.partLabelTextFile = partLabelTextFilePath(tempDir, job.id);
+    ClipRecipe recipe;
+    recipe.clips = SplitService().planClips(job.splitConfig, job.mediaFile);
+    recipe.watermarkTextFile = watermarkTextFilePath(tempDir, job.id);
+    recipe.partLabelTextFile = partLabelTextFilePath(tempDir, job.id);
 
     const WatermarkConfig &watermark = job.watermarkConfig;
     if (watermark.enabled && watermark.type == WatermarkType::text)
-        pieces.watermarkText = watermark.text.value_or(QString());
+        recipe.watermarkText = watermark.text.value_or(QString());
 
     // A source without video gets no frame, watermark or label: its clips are stream copies.
     const MediaFile &media = job.mediaFile;
-    if (!media.hasVideo()) return pieces;
+    if (!media.hasVideo()) return recipe;
 
     // The source's picture as players show it (upright, square pixels) is what gets framed.
-    pieces.frame = FrameFilterBuilder().build(job.frameConfig, media);
+    recipe.frame = FrameFilterBuilder().build(job.frameConfig, media);
     // The picture the overlays land on: the encoded output frame when reframing, the source's
     // shown picture with even sides otherwise.
     QSize frame = FrameFilterBuilder::encodedFrameSize(
         QSize(int(std::clamp<qint64>(media.width, 0, 16384)), int(std::clamp<qint64>(media.height, 0, 16384))));
-    if (pieces.frame) {
+    if (recipe.frame) {
         if (const std::optional<QSize> target = FrameFilterBuilder::targetFrameSize(job.frameConfig))
             frame = FrameFilterBuilder::encodedFrameSize(*target);
     }
-    pieces.labelFrame = frame;
+    recipe.labelFrame = frame;
 
-    pieces.watermark = WatermarkFilterBuilder(fontPath).build(watermark, pieces.watermarkTextFile, frame.width());
-    pieces.partLabelFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(), frame.width(),
-                                                                    pieces.partLabelTextFile);
-    pieces.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(
-        job.partLabelConfig, frame.height(), frame.width(), pieces.partLabelTextFile, true);
+    recipe.watermark = WatermarkFilterBuilder(fontPath).build(watermark, recipe.watermarkTextFile, frame.width());
+    recipe.partLabelFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(), frame.width(),
+                                                                    recipe.partLabelTextFile);
+    recipe.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(
+        job.partLabelConfig, frame.height(), frame.width(), recipe.partLabelTextFile, true);
     // Drawing on the source's own picture re-encodes it: odd sides and stretched pixels are fixed then.
-    if (!pieces.frame && (pieces.watermark || pieces.partLabelFilter))
-        pieces.frame = FrameFilterBuilder::evenSquarePicture(media);
+    if (!recipe.frame && (recipe.watermark || recipe.partLabelFilter))
+        recipe.frame = FrameFilterBuilder::evenSquarePicture(media);
 
     // A sound can be cut anywhere by a copy; only a picture needs re-encoding to cut between key frames.
-    pieces.exactCuts = job.splitConfig.exactCuts;
-    const bool reencode = pieces.needsVideoEncoder();
-    pieces.streams = selectStreams(media, reencode, &pieces.notes);
+    recipe.exactCuts = job.splitConfig.exactCuts;
+    const bool reencode = recipe.needsVideoEncoder();
+    recipe.streams = selectStreams(media, reencode, &recipe.notes);
     // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse, and the
     // full-range formats of MJPEG cameras (yuvj420p) are deprecated: converted, the range is tagged.
     static const QStringList playable{QStringLiteral("yuv420p")};
     if (reencode && !media.pixelFormat.isEmpty() && !playable.contains(media.pixelFormat))
-        pieces.pixelFormat = QStringLiteral("yuv420p");
+        recipe.pixelFormat = QStringLiteral("yuv420p");
     // HDR (PQ or HLG) shown as SDR looks washed out: tone-map it to BT.709 first, before any drawing.
     static const QStringList hdr{QStringLiteral("smpte2084"), QStringLiteral("arib-std-b67")};
     if (reencode && hdr.contains(media.colorTransfer)) {
         const QString toneMap = QStringLiteral("zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
                                                "tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,"
                                                "format=yuv420p");
-        pieces.frame = FrameFilterPlan{pieces.frame ? toneMap + u',' + pieces.frame->filter : toneMap};
-        pieces.pixelFormat = QStringLiteral("yuv420p");
-        pieces.toneMapped = true;
+        recipe.frame = FrameFilterPlan{recipe.frame ? toneMap + u',' + recipe.frame->filter : toneMap};
+        recipe.pixelFormat = QStringLiteral("yuv420p");
+        recipe.toneMapped = true;
     }
-    return pieces;
+    return recipe;
 }
 
 namespace {
@@ -135,7 +135,7 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
     return selection;
 }
 
-SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
                                             const QString &videoEncoder)
 {
     SplitCommandRequest request;
@@ -143,16 +143,16 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Piec
     request.duration = clip.duration;
     request.inputPath = job.mediaFile.path;
     request.outputPath = clipOutputPath(job, clip);
-    request.framePlan = pieces.frame;
-    request.watermark = pieces.watermark;
-    request.partLabelFilter = pieces.partLabelFilter;
+    request.framePlan = recipe.frame;
+    request.watermark = recipe.watermark;
+    request.partLabelFilter = recipe.partLabelFilter;
     request.videoEncoder = videoEncoder;
     request.restrictSourceProtocols = true;
-    request.streams = pieces.streams;
-    request.pixelFormat = pieces.pixelFormat;
-    request.tagAsBt709 = pieces.toneMapped;
-    request.reencode = pieces.exactCuts;
-    request.duration = soundCopyDuration(job, pieces, clip);
+    request.streams = recipe.streams;
+    request.pixelFormat = recipe.pixelFormat;
+    request.tagAsBt709 = recipe.toneMapped;
+    request.reencode = recipe.exactCuts;
+    request.duration = soundCopyDuration(job, recipe, clip);
     // A cover picture keeps its own timestamp; shifting to zero would push the sound back instead.
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) request.shiftTimestampsToZero = false;
@@ -160,7 +160,7 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Piec
     return request;
 }
 
-std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job, const Pieces &pieces,
+std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job, const ClipRecipe &recipe,
                                                        const ClipSpec &clip)
 {
     // The MP3 muxer reads the encoder delay from the first packet that says how much to skip. A
@@ -168,7 +168,7 @@ std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job
     // "skip nothing" and ends up as a delay of -529 samples, written as 3567: players would drop
     // the first 80 ms. Such a clip ends before that packet, which loses less than one packet.
     const std::optional<std::chrono::microseconds> last = job.mediaFile.lastSoundPacket;
-    if (!last || pieces.exactCuts || pieces.needsVideoEncoder() || clip.start.count() <= 0) return clip.duration;
+    if (!last || recipe.exactCuts || recipe.needsVideoEncoder() || clip.start.count() <= 0) return clip.duration;
     if (clip.start + clip.duration <= *last) return clip.duration;
     using std::chrono::milliseconds;
     // Whole milliseconds, as the command line writes them, and one less so rounding cannot let
@@ -177,26 +177,26 @@ std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job
     return before.count() > 0 ? std::chrono::microseconds(before) : clip.duration;
 }
 
-QStringList JobPlanner::clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+QStringList JobPlanner::clipCommand(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
                                     const QString &videoEncoder)
 {
-    return FFmpegCommandBuilder().buildSplitCommand(clipRequest(job, pieces, clip, videoEncoder));
+    return FFmpegCommandBuilder().buildSplitCommand(clipRequest(job, recipe, clip, videoEncoder));
 }
 
 QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QString &videoEncoder,
                                             const QString &fontPath, const QString &tempDir)
 {
-    const Pieces pieces = planPieces(job, fontPath, tempDir);
+    const ClipRecipe recipe = planPieces(job, fontPath, tempDir);
     QList<QStringList> commands;
-    commands.reserve(pieces.clips.size());
-    for (const ClipSpec &clip : pieces.clips)
-        commands.append(clipCommand(job, pieces, clip, videoEncoder));
+    commands.reserve(recipe.clips.size());
+    for (const ClipSpec &clip : recipe.clips)
+        commands.append(clipCommand(job, recipe, clip, videoEncoder));
     return commands;
 }
 
-bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const Pieces &pieces)
+bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe)
 {
-    if (pieces.needsVideoEncoder()) return false;
+    if (recipe.needsVideoEncoder()) return false;
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) return false;
     }
@@ -215,10 +215,10 @@ CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<
     return CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
 }
 
-bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                   const QString &videoEncoder)
 {
-    if (!pieces.needsVideoEncoder() || !job.mediaFile.hasVideo() || clips.size() < 2) return false;
+    if (!recipe.needsVideoEncoder() || !job.mediaFile.hasVideo() || clips.size() < 2) return false;
     // x264 and VP9 turn a forced key frame into a clean start; hardware encoders may leave it an
     // open one, where the muxer would not cut.
     const bool webm = SplitService::extensionOf(clips.first().fileName).toLower() == QStringLiteral("webm");
@@ -231,7 +231,7 @@ bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const Pieces &pieces
     return true;
 }
 
-QList<ClipSpec> JobPlanner::passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode)
+QList<ClipSpec> JobPlanner::clipsForOneRun(const QList<ClipSpec> &clips, qsizetype from, bool reencode)
 {
     // Windows takes command lines of up to 32767 characters; each cut costs about 12 of them in
     // a copy and about 50 in a re-encode, which also numbers the clip and forces its key frame.
@@ -239,7 +239,7 @@ QList<ClipSpec> JobPlanner::passClips(const QList<ClipSpec> &clips, qsizetype fr
     return clips.mid(from, limit);
 }
 
-SegmentCopyRequest JobPlanner::copyRequest(const ProcessingJob &job, const Pieces &pieces,
+SegmentCopyRequest JobPlanner::copyRequest(const ProcessingJob &job, const ClipRecipe &recipe,
                                            const QList<ClipSpec> &clips, bool endsThePlan)
 {
     SegmentCopyRequest request;
@@ -249,23 +249,23 @@ SegmentCopyRequest JobPlanner::copyRequest(const ProcessingJob &job, const Piece
     request.outputFolder = job.outputFolder;
     request.clips = clips;
     request.restrictSourceProtocols = true;
-    request.streams = pieces.streams;
-    if (joinsSoundPerClip(job, pieces)) request.piecesFolder = piecesFolder(job);
+    request.streams = recipe.streams;
+    if (joinsSoundPerClip(job, recipe)) request.piecesFolder = piecesFolder(job);
     return request;
 }
 
-QStringList JobPlanner::copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+QStringList JobPlanner::copyCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                     bool endsThePlan)
 {
     if (clips.isEmpty()) return {};
-    return FFmpegCommandBuilder().buildSegmentCopyCommand(copyRequest(job, pieces, clips, endsThePlan));
+    return FFmpegCommandBuilder().buildSegmentCopyCommand(copyRequest(job, recipe, clips, endsThePlan));
 }
 
-bool JobPlanner::joinsSoundPerClip(const ProcessingJob &job, const Pieces &pieces)
+bool JobPlanner::joinsSoundPerClip(const ProcessingJob &job, const ClipRecipe &recipe)
 {
     const MediaFile &media = job.mediaFile;
-    if (pieces.needsVideoEncoder() || !media.hasVideo()) return false;
-    const bool keepsSound = pieces.streams ? !pieces.streams->audio.isEmpty() : media.audioCodec.has_value();
+    if (recipe.needsVideoEncoder() || !media.hasVideo()) return false;
+    const bool keepsSound = recipe.streams ? !recipe.streams->audio.isEmpty() : media.audioCodec.has_value();
     if (!keepsSound) return false;
     // AVI keeps no presentation times, and WebM's codecs store their pictures in order.
     static const QStringList timed{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")};
@@ -278,7 +278,7 @@ bool JobPlanner::joinsSoundPerClip(const ProcessingJob &job, const Pieces &piece
 
 QString JobPlanner::piecesFolder(const ProcessingJob &job)
 {
-    return Paths::join(job.outputFolder, QStringLiteral(".pieces"));
+    return Paths::join(job.outputFolder, QStringLiteral(".recipe"));
 }
 
 QString JobPlanner::piecePath(const ProcessingJob &job, const ClipSpec &clip, bool sound)
@@ -288,10 +288,10 @@ QString JobPlanner::piecePath(const ProcessingJob &job, const ClipSpec &clip, bo
     return Paths::join(piecesFolder(job), name);
 }
 
-QStringList JobPlanner::joinCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &passClips,
+QStringList JobPlanner::joinCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &passClips,
                                     const QList<ClipSpec> &clips, bool endsThePlan)
 {
-    const SegmentCopyRequest copy = copyRequest(job, pieces, passClips, endsThePlan);
+    const SegmentCopyRequest copy = copyRequest(job, recipe, passClips, endsThePlan);
     PieceJoinRequest request;
     for (const ClipSpec &clip : clips) {
         request.joins.append({.picturePath = piecePath(job, clip, false),
@@ -299,17 +299,17 @@ QStringList JobPlanner::joinCommand(const ProcessingJob &job, const Pieces &piec
                               .outputPath = clipOutputPath(job, clip),
                               .start = FFmpegCommandBuilder::pieceStart(copy, clip)});
     }
-    request.streams = pieces.streams;
+    request.streams = recipe.streams;
     return FFmpegCommandBuilder().buildPieceJoinCommand(request);
 }
 
-QStringList JobPlanner::encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+QStringList JobPlanner::encodeCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                       const QString &videoEncoder)
 {
     if (clips.isEmpty()) return {};
     SegmentEncodeRequest request;
-    request.encoding = clipRequest(job, pieces, clips.first(), videoEncoder);
-    request.encoding.partLabelFilter = pieces.partLabelPassFilter;
+    request.encoding = clipRequest(job, recipe, clips.first(), videoEncoder);
+    request.encoding.partLabelFilter = recipe.partLabelPassFilter;
     request.outputFolder = job.outputFolder;
     request.clips = clips;
     return FFmpegCommandBuilder().buildSegmentEncodeCommand(request);

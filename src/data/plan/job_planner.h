@@ -17,15 +17,17 @@
 #include <optional>
 
 // Works out, without running anything, what a job's encoder runs will be: the clip plan, the
-// filter pieces shared by all clips and each clip's argument list. The job runner and the
-// command-line dry run both plan through here, so a dry run prints exactly what would run.
+// recipe shared by all clips and each clip's argument list. The job runner and the command-line
+// dry run both plan through here, so a dry run prints exactly what would run.
 class JobPlanner {
     Q_DECLARE_TR_FUNCTIONS(JobPlanner)
 
 public:
     JobPlanner() = delete;
 
-    struct Pieces {
+    // How every clip of a job is made: the clips, the filters drawn on them, the streams they
+    // keep, the formats they are written in and the temporary files the filters read.
+    struct ClipRecipe {
         QList<ClipSpec> clips;
         // Present when a text watermark is on; written to watermarkTextFile before the first clip.
         std::optional<QString> watermarkText;
@@ -55,14 +57,14 @@ public:
         bool needsVideoEncoder() const { return watermark || frame || partLabelFilter || exactCuts; }
     };
 
-    static Pieces planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
+    static ClipRecipe planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
 
     // How long a clip's copy reads: the planned length, except where an MP3 clip from the middle
     // of the source would take the source's last packet.
-    static std::chrono::microseconds soundCopyDuration(const ProcessingJob &job, const Pieces &pieces,
+    static std::chrono::microseconds soundCopyDuration(const ProcessingJob &job, const ClipRecipe &recipe,
                                                        const ClipSpec &clip);
     // The argument list (program excluded) of one clip of the plan.
-    static QStringList clipCommand(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+    static QStringList clipCommand(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
                                    const QString &videoEncoder);
 
     // Every clip's argument list, in plan order; empty when the plan is empty.
@@ -76,26 +78,26 @@ public:
     // cut on the source's key frames, a sound alone at the packet nearest each planned time.
     // Sources with a cover picture (whose timestamps the segment muxer would shift), FLAC files
     // (whose header would keep the whole source's length) and MP3 files go clip by clip.
-    static bool copiesInOnePass(const ProcessingJob &job, const Pieces &pieces);
+    static bool copiesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe);
     // The copy's clips once its cuts are moved to the source's key frames.
     static CutPlanner::CutPlan copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
                                          const QList<std::chrono::microseconds> &keyframes);
     // Whether a re-encode writes its clips in one encoder run instead of one run per clip: the
     // source is decoded once, which saves most of the time for short clips. Only with encoders
     // known to start a clean key frame exactly where asked; longer clips gain little.
-    static bool encodesInOnePass(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+    static bool encodesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                  const QString &videoEncoder);
     // The clips one encoder run writes from the given position of the plan on: the rest of it, in
     // runs whose cut times the command line can hold on every system.
-    static QList<ClipSpec> passClips(const QList<ClipSpec> &clips, qsizetype from, bool reencode);
+    static QList<ClipSpec> clipsForOneRun(const QList<ClipSpec> &clips, qsizetype from, bool reencode);
     // The argument list of one run that copies the given consecutive clips; endsThePlan when no
     // clip of the plan comes after them.
-    static QStringList copyCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+    static QStringList copyCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                    bool endsThePlan);
     // Whether a copy cuts each clip's sound on its own and joins it to the clip's picture after the
     // run: a source whose picture is stored out of order (B-frames) in a container that keeps each
     // packet's time, with a sound to keep.
-    static bool joinsSoundPerClip(const ProcessingJob &job, const Pieces &pieces);
+    static bool joinsSoundPerClip(const ProcessingJob &job, const ClipRecipe &recipe);
     // The hidden folder in the job's folder where such a copy writes its pieces.
     static QString piecesFolder(const ProcessingJob &job);
     // A piece of a clip in that folder: its picture ("Part-N"), or its sound ("Sound-N").
@@ -104,10 +106,10 @@ public:
     static constexpr qsizetype kJoinsPerRun = 40;
     // The argument list of the run that joins the given clips' pieces; passClips are the clips of
     // the copy run that wrote them.
-    static QStringList joinCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &passClips,
+    static QStringList joinCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &passClips,
                                    const QList<ClipSpec> &clips, bool endsThePlan);
     // The argument list of one run that re-encodes the given consecutive clips.
-    static QStringList encodeCommand(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+    static QStringList encodeCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                      const QString &videoEncoder);
     // The part label's text file for such a run: each frame shows its own clip's number.
     static QString passLabelText(const QList<ClipSpec> &clips);
@@ -119,8 +121,8 @@ public:
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
 
 private:
-    static SegmentCopyRequest copyRequest(const ProcessingJob &job, const Pieces &pieces, const QList<ClipSpec> &clips,
+    static SegmentCopyRequest copyRequest(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                           bool endsThePlan);
-    static SplitCommandRequest clipRequest(const ProcessingJob &job, const Pieces &pieces, const ClipSpec &clip,
+    static SplitCommandRequest clipRequest(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
                                            const QString &videoEncoder);
 };

@@ -1,6 +1,7 @@
 #include "data/platform/native_ffmpeg_process.h"
 
-#include <QCoreApplication>
+#include "data/platform/process_reaper.h"
+
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -40,16 +41,8 @@ NativeFFmpegProcess::NativeFFmpegProcess(const QString &program, const QStringLi
 
 NativeFFmpegProcess::~NativeFFmpegProcess()
 {
-    if (m_process->state() == QProcess::NotRunning) return;
-    // Dropped while the program runs: end it without blocking the event loop and let the
-    // application reap it, so no signal reaches this half-destroyed object.
-    disconnect(m_process, nullptr, this, nullptr);
-    QObject *app = QCoreApplication::instance();
-    if (app && app->thread() == m_process->thread()) {
-        m_process->setParent(app);
-        connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
-    }
-    m_process->kill();
+    // Dropped while the program runs: no signal may reach this half-destroyed object.
+    ProcessReaper::release(m_process, this);
 }
 
 void NativeFFmpegProcess::cancel()

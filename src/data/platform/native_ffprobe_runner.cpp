@@ -48,11 +48,16 @@ QFuture<QString> NativeFFprobeRunner::run(const QStringList &arguments)
         .then([](const ProcessResult &result) {
             // The probe writes UTF-8 on every platform, Windows included.
             if (result.succeeded()) return QString::fromUtf8(result.standardOutput);
-            const QString errors = QString::fromUtf8(result.standardError).trimmed();
-            const int code = result.crashed && result.exitCode == 0 ? -1 : result.exitCode;
-            throw FFprobeException(errors.isEmpty() ? QStringLiteral("ffprobe exited with code ") + QString::number(code)
-                                                    : errors);
+            throw failureOf(result);
         });
+}
+
+FFprobeException NativeFFprobeRunner::failureOf(const ProcessResult &result)
+{
+    const QString errors = QString::fromUtf8(result.standardError).trimmed();
+    if (!errors.isEmpty()) return FFprobeException(errors);
+    const int code = result.crashed && result.exitCode == 0 ? -1 : result.exitCode;
+    return FFprobeException(QStringLiteral("ffprobe exited with code ") + QString::number(code));
 }
 
 void NativeFFprobeRunner::cancel()

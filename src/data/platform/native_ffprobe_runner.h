@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors.h"
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "data/platform/process_runner.h"
 #include "domain/repositories/ffprobe_runner.h"
@@ -15,6 +16,9 @@ public:
 
     static QStringList arguments(const QString &path);
     static QStringList lastPacketArguments(const QString &path);
+    // What a probe run that did not succeed fails with: what it wrote to its error output, or
+    // its exit code when it wrote nothing.
+    static FFprobeException failureOf(const ProcessResult &result);
 
 private:
     QFuture<QString> run(const QStringList &arguments);

@@ -2,6 +2,7 @@
 
 #include "core/await_future.h"
 #include "core/errors.h"
+#include "data/platform/native_ffprobe_runner.h"
 #include "data/probe/mp4_keyframe_reader.h"
 
 #include <QFileInfo>
@@ -141,10 +142,7 @@ void NativeKeyframeProbe::probe(const QString &path, const std::shared_ptr<Promi
             promise->setProgressValue(100);
             promise->addResult(report->keyframeTimes());
         } else {
-            const QString errors = QString::fromUtf8(result.standardError).trimmed();
-            const int code = result.crashed && result.exitCode == 0 ? -1 : result.exitCode;
-            promise->setException(std::make_exception_ptr(FFprobeException(
-                errors.isEmpty() ? QStringLiteral("ffprobe exited with code ") + QString::number(code) : errors)));
+            promise->setException(std::make_exception_ptr(NativeFFprobeRunner::failureOf(result)));
         }
         promise->finish();
     });

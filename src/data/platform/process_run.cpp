@@ -1,8 +1,8 @@
 #include "data/platform/process_run.h"
 
 #include "data/platform/process_activity.h"
+#include "data/platform/process_reaper.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -191,24 +191,7 @@ void ProcessRun::endWatching()
 
 void ProcessRun::releaseProcess()
 {
-    QProcess *process = std::exchange(m_process, nullptr);
-    if (!process) return;
-    process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    // Killed without blocking the event loop: the application reaps it once it is gone. Without
-    // an application the process stays with the handle, whose end waits the moment a kill takes.
-    QObject *app = QCoreApplication::instance();
-    if (app && app->thread() == process->thread()) {
-        process->setParent(app);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart) process->deleteLater();
-        });
-    }
-    process->kill();
+    ProcessReaper::release(std::exchange(m_process, nullptr), this);
 }
 
 bool ProcessRun::isRunning() const

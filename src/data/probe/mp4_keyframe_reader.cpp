@@ -108,6 +108,18 @@ bool isType(QByteArrayView type, const char *name)
     return type == QByteArrayView(name, 4);
 }
 
+// The timescale in a movie or media header (mvhd, mdhd): after the version and the two times whose
+// width the version gives. None when the header is too short.
+std::optional<quint32> headerTimescale(QByteArrayView body)
+{
+    Fields f{body};
+    const bool wide = (f.u32() >> 24) == 1;
+    f.skip(wide ? 16 : 8);
+    const quint32 timescale = f.u32();
+    if (!f.ok) return std::nullopt;
+    return timescale;
+}
+
 void readEdits(QByteArrayView body, Track &track)
 {
     Fields f{body};
@@ -235,11 +247,9 @@ Track readTrack(QByteArrayView body)
             Box part;
             while (media.next(part)) {
                 if (isType(part.type, "mdhd")) {
-                    Fields f{part.body};
-                    const bool wide = (f.u32() >> 24) == 1;
-                    f.skip(wide ? 16 : 8);
-                    track.timescale = f.u32();
-                    if (!f.ok) track.unusual = true;
+                    const std::optional<quint32> timescale = headerTimescale(part.body);
+                    track.timescale = timescale.value_or(0);
+                    if (!timescale) track.unusual = true;
                 } else if (isType(part.type, "hdlr")) {
                     Fields f{part.body};
                     f.skip(8);
@@ -378,6 +388,103 @@ bool fitsInFile(const Track &track, qint64 fileSize)
            quint64(track.sampleCount) * track.sampleSize <= quint64(fileSize);
 }
 
+// The movie's tracks and its own timescale; none when the layout is not one read by hand.
+std::optional<QList<Track>> readTracks(const QByteArray &movie, qint64 fileSize, quint32 &movieTimescale)
+{
+    QList<Track> tracks;
+    BoxWalk walk{movie};
+    Box box;
+    while (walk.next(box)) {
+        if (isType(box.type, "mvhd")) {
+            movieTimescale = headerTimescale(box.body).value_or(0);
+        } else if (isType(box.type, "trak")) {
+            tracks.append(readTrack(box.body));
+            if (tracks.last().holdsTrack) return std::nullopt;
+            if (!fitsInFile(tracks.last(), fileSize)) tracks.last().unusual = true;
+        } else if (isType(box.type, "mvex") || isType(box.type, "cmov")) {
+            // Fragments keep their samples elsewhere; a compressed header is not read by hand.
+            return std::nullopt;
+        } else if ((isType(box.type, "udta") || isType(box.type, "meta")) && box.body.indexOf("covr") >= 0) {
+            // Cover art becomes a picture stream of its own that can come first.
+            return std::nullopt;
+        }
+    }
+    if (walk.broken || tracks.isEmpty()) return std::nullopt;
+    return tracks;
+}
+
+// Key frame times on the video's own clock, in ticks, in decode order: the sync table's samples, or
+// every sample without one (their number is vouched for by a size table or the file's size).
+std::optional<QList<qint64>> keyTicks(const Track &video, const QList<Stretch> &stretches)
+{
+    QList<qint64> keys;
+    if (video.syncSamples) {
+        const QList<quint32> &sync = *video.syncSamples;
+        if (sync.first() == 0 || qint64(sync.last()) > video.sampleCount) return std::nullopt;
+        keys.reserve(sync.size());
+        qsizetype s = 0;
+        quint64 before = 0; // samples in the stretches before s
+        for (const quint32 n : sync) {
+            while (n - 1 >= before + stretches.at(s).count)
+                before += stretches.at(s++).count;
+            keys.append(stretches.at(s).start + qint64(n - 1 - before) * stretches.at(s).step);
+        }
+    } else {
+        keys.reserve(video.sampleCount);
+        for (const Stretch &s : stretches)
+            for (quint64 i = 0; i < s.count; ++i)
+                keys.append(s.start + qint64(i) * s.step);
+    }
+    return keys;
+}
+
+// Moves the key frames onto the shown timeline and gives the video's start on its own clock: with
+// one plain edit the picture at the edit's start shows at zero. None when the edit is not plain.
+std::optional<qint64> applyEdit(const Track &video, const QList<Stretch> &stretches, quint32 movieTimescale,
+                                QList<qint64> &keys)
+{
+    if (!video.edited) {
+        const auto negative = [](const Stretch &s) { return s.start < 0; };
+        if (std::any_of(stretches.cbegin(), stretches.cend(), negative)) return std::nullopt;
+        return stretches.first().start;
+    }
+    if (video.emptyBefore != 0 || video.editDuration == 0 || movieTimescale == 0) return std::nullopt;
+    const std::optional<qint64> editLength = rescale(video.editDuration, video.timescale, movieTimescale, false);
+    if (!editLength || *editLength > std::numeric_limits<qint64>::max() - video.mediaTime) return std::nullopt;
+    const qint64 editEnd = video.mediaTime + *editLength;
+    const std::optional<qint64> first = earliestWithin(stretches, video.mediaTime, editEnd);
+    if (!first) return std::nullopt;
+    bool keyBeforeEdit = false;
+    for (qint64 &t : keys) {
+        // A key frame past the end of the edit is still listed by the probe program.
+        if (t >= editEnd) return std::nullopt;
+        keyBeforeEdit = keyBeforeEdit || t <= video.mediaTime;
+        // The picture at the edit's start shows at zero; a key frame before it too (it is decoded, not shown).
+        t = std::max<qint64>(0, t - *first);
+    }
+    if (!keyBeforeEdit) return std::nullopt;
+    return 0;
+}
+
+// The key frames in microseconds from the file's start, sorted, each once.
+std::optional<QList<microseconds>> fromFileStart(const QList<qint64> &keys, quint32 timescale, qint64 origin)
+{
+    QList<qint64> relative;
+    relative.reserve(keys.size());
+    for (const qint64 key : keys) {
+        const std::optional<qint64> us = toMicroseconds(key, timescale);
+        if (!us) return std::nullopt;
+        relative.append(std::max<qint64>(0, *us - origin));
+    }
+    std::sort(relative.begin(), relative.end());
+    relative.erase(std::unique(relative.begin(), relative.end()), relative.end());
+    QList<microseconds> result;
+    result.reserve(relative.size());
+    for (const qint64 us : std::as_const(relative))
+        result.append(microseconds(us));
+    return result;
+}
+
 } // namespace
 
 bool Mp4KeyframeReader::handles(const QString &path)
@@ -426,101 +533,28 @@ std::optional<QList<microseconds>> Mp4KeyframeReader::read(const QString &path)
 std::optional<QList<microseconds>> Mp4KeyframeReader::readMovie(const QByteArray &movie, qint64 fileSize)
 {
     quint32 movieTimescale = 0;
-    QList<Track> tracks;
-    BoxWalk walk{movie};
-    Box box;
-    while (walk.next(box)) {
-        if (isType(box.type, "mvhd")) {
-            Fields f{box.body};
-            const bool wide = (f.u32() >> 24) == 1;
-            f.skip(wide ? 16 : 8);
-            movieTimescale = f.u32();
-        } else if (isType(box.type, "trak")) {
-            tracks.append(readTrack(box.body));
-            if (tracks.last().holdsTrack) return std::nullopt;
-            if (!fitsInFile(tracks.last(), fileSize)) tracks.last().unusual = true;
-        } else if (isType(box.type, "mvex") || isType(box.type, "cmov")) {
-            // Fragments keep their samples elsewhere; a compressed header is not read by hand.
-            return std::nullopt;
-        } else if ((isType(box.type, "udta") || isType(box.type, "meta")) && box.body.indexOf("covr") >= 0) {
-            // Cover art becomes a picture stream of its own that can come first.
-            return std::nullopt;
-        }
-    }
-    if (walk.broken || tracks.isEmpty()) return std::nullopt;
+    const std::optional<QList<Track>> tracks = readTracks(movie, fileSize, movieTimescale);
+    if (!tracks) return std::nullopt;
 
-    const auto video = std::find_if(tracks.cbegin(), tracks.cend(), [](const Track &t) { return t.handler == "vide"; });
-    if (video == tracks.cend()) return QList<microseconds>{};
+    const auto video = std::find_if(tracks->cbegin(), tracks->cend(), [](const Track &t) { return t.handler == "vide"; });
+    if (video == tracks->cend()) return QList<microseconds>{};
     if (video->unusual || video->timescale == 0 || video->sampleCount <= 0) return std::nullopt;
     const std::optional<QList<Stretch>> stretches = timeline(*video);
     if (!stretches) return std::nullopt;
 
-    // Key frame times on the video's own clock, in ticks, in decode order: the sync table's samples, or
-    // every sample without one (their number is vouched for by a size table or the file's size).
-    QList<qint64> keys;
-    if (video->syncSamples) {
-        const QList<quint32> &sync = *video->syncSamples;
-        if (sync.first() == 0 || qint64(sync.last()) > video->sampleCount) return std::nullopt;
-        keys.reserve(sync.size());
-        qsizetype s = 0;
-        quint64 before = 0; // samples in the stretches before s
-        for (const quint32 n : sync) {
-            while (n - 1 >= before + stretches->at(s).count)
-                before += stretches->at(s++).count;
-            keys.append(stretches->at(s).start + qint64(n - 1 - before) * stretches->at(s).step);
-        }
-    } else {
-        keys.reserve(video->sampleCount);
-        for (const Stretch &s : *stretches)
-            for (quint64 i = 0; i < s.count; ++i)
-                keys.append(s.start + qint64(i) * s.step);
-    }
-
-    qint64 videoStart = 0;
-    if (video->edited) {
-        if (video->emptyBefore != 0 || video->editDuration == 0 || movieTimescale == 0) return std::nullopt;
-        const std::optional<qint64> editLength = rescale(video->editDuration, video->timescale, movieTimescale, false);
-        if (!editLength || *editLength > std::numeric_limits<qint64>::max() - video->mediaTime) return std::nullopt;
-        const qint64 editEnd = video->mediaTime + *editLength;
-        const std::optional<qint64> first = earliestWithin(*stretches, video->mediaTime, editEnd);
-        if (!first) return std::nullopt;
-        bool keyBeforeEdit = false;
-        for (qint64 &t : keys) {
-            // A key frame past the end of the edit is still listed by the probe program.
-            if (t >= editEnd) return std::nullopt;
-            keyBeforeEdit = keyBeforeEdit || t <= video->mediaTime;
-            // The picture at the edit's start shows at zero; a key frame before it too (it is decoded, not shown).
-            t = std::max<qint64>(0, t - *first);
-        }
-        if (!keyBeforeEdit) return std::nullopt;
-    } else {
-        const auto negative = [](const Stretch &s) { return s.start < 0; };
-        if (std::any_of(stretches->cbegin(), stretches->cend(), negative)) return std::nullopt;
-        videoStart = stretches->first().start;
-    }
+    std::optional<QList<qint64>> keys = keyTicks(*video, *stretches);
+    if (!keys) return std::nullopt;
+    const std::optional<qint64> videoStart = applyEdit(*video, *stretches, movieTimescale, *keys);
+    if (!videoStart) return std::nullopt;
 
     // The file starts where its earliest track starts.
-    std::optional<qint64> origin = toMicroseconds(videoStart, video->timescale);
+    std::optional<qint64> origin = toMicroseconds(*videoStart, video->timescale);
     if (!origin) return std::nullopt;
-    for (const Track &track : std::as_const(tracks)) {
+    for (const Track &track : *tracks) {
         if (&track == &*video) continue;
         const std::optional<qint64> start = trackStart(track, movieTimescale);
         if (!start) return std::nullopt;
         origin = std::min(*origin, *start);
     }
-
-    QList<qint64> relative;
-    relative.reserve(keys.size());
-    for (const qint64 key : std::as_const(keys)) {
-        const std::optional<qint64> us = toMicroseconds(key, video->timescale);
-        if (!us) return std::nullopt;
-        relative.append(std::max<qint64>(0, *us - *origin));
-    }
-    std::sort(relative.begin(), relative.end());
-    relative.erase(std::unique(relative.begin(), relative.end()), relative.end());
-    QList<microseconds> result;
-    result.reserve(relative.size());
-    for (const qint64 us : std::as_const(relative))
-        result.append(microseconds(us));
-    return result;
+    return fromFileStart(*keys, video->timescale, *origin);
 }

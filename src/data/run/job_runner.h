@@ -23,8 +23,11 @@
 #include <functional>
 #include <optional>
 
-// Carries out one job clip by clip and reports it as a stream of job values. One run at a
-// time: a run started while another is active ends at once `failed`.
+class JobRun;
+
+// Carries out jobs and reports each as a stream of job values: it plans the clips, then writes
+// them with one encoder run each or, where the source and the encoder allow, one run for many.
+// One run at a time: a run started while another is active ends at once `failed`.
 class JobRunner : public QObject, public JobRunning {
     Q_OBJECT
 public:
@@ -47,16 +50,12 @@ protected:
 
     // The pure steps of a run, reachable from test subclasses.
     static std::optional<double> parseSpeedField(const QString &line);
-    static double percentThroughClip(qint64 done, qint64 total);
-    static std::optional<std::chrono::microseconds> estimateEta(std::chrono::microseconds elapsed, qint64 done,
-                                                                qint64 total);
-    // One sentence, with the encoder's last error line where it has one.
-    static ClipVerifier::Verdict notCutWherePlanned();
     // The encoder's position in the clip being made, from a `-progress` record line.
     static std::optional<std::chrono::microseconds> parseOutTime(const QString &line);
 
 private:
-    class Run;
+    // A run works with its runner's services and is the runner's active run while it lasts.
+    friend class JobRun;
 
     FFmpegRunner *m_runner = nullptr;
     StorageAccessor *m_storage = nullptr;
@@ -66,5 +65,5 @@ private:
     SplitService m_splitService;
     Clock m_clock;
     // The run that has started and not yet ended; runs belong to their callers.
-    QPointer<Run> m_active;
+    QPointer<JobRun> m_active;
 };

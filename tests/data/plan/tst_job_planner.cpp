@@ -33,14 +33,14 @@ private slots:
     // Without a picture there is nothing to draw on: every clip is a stream copy.
     void audioOnlySourceIsCopied()
     {
-        const JobPlanner::Pieces pieces =
+        const JobPlanner::ClipRecipe recipe =
             JobPlanner::planPieces(job(false), QStringLiteral("/f.ttf"), QStringLiteral("/t"));
-        QCOMPARE(pieces.clips.size(), 3);
-        QVERIFY(!pieces.needsVideoEncoder());
-        QCOMPARE(pieces.watermarkText, std::optional<QString>(QStringLiteral("hi")));
-        const QList<QStringList> commands = JobPlanner::planCommands(job(false), QStringLiteral("libx264"),
-                                                                     QStringLiteral("/f.ttf"), QStringLiteral("/t"));
-        QCOMPARE(commands.size(), 3);
+        QCOMPARE(recipe.clips.size(), 3);
+        QVERIFY(!recipe.needsVideoEncoder());
+        QCOMPARE(recipe.watermarkText, std::optional<QString>(QStringLiteral("hi")));
+        QList<QStringList> commands;
+        for (const ClipSpec &clip : recipe.clips)
+            commands.append(JobPlanner::clipCommand(job(false), recipe, clip, QStringLiteral("libx264")));
         for (const QStringList &c : commands)
             QVERIFY(c.contains(QStringLiteral("copy")) && !c.contains(QStringLiteral("libx264")));
         QCOMPARE(commands.at(2).last(), QStringLiteral("/out/song_2025-01-01/Part-3.mp3"));
@@ -49,19 +49,19 @@ private slots:
     // With a picture, watermark and label read their text files named after the job.
     void videoSourceDrawsFromTheJobsTextFiles()
     {
-        const JobPlanner::Pieces pieces =
+        const JobPlanner::ClipRecipe recipe =
             JobPlanner::planPieces(job(true), QStringLiteral("/f.ttf"), QStringLiteral("/t"));
-        QVERIFY(pieces.needsVideoEncoder());
-        QCOMPARE(pieces.watermarkTextFile, QStringLiteral("/t/vorlane_watermark_42.txt"));
-        QCOMPARE(pieces.partLabelTextFile, QStringLiteral("/t/vorlane_partlabel_42.txt"));
-        QCOMPARE(pieces.labelFrame, std::optional<QSize>(QSize(160, 90)));
+        QVERIFY(recipe.needsVideoEncoder());
+        QCOMPARE(recipe.watermarkTextFile, QStringLiteral("/t/vorlane_watermark_42.txt"));
+        QCOMPARE(recipe.partLabelTextFile, QStringLiteral("/t/vorlane_partlabel_42.txt"));
+        QCOMPARE(recipe.labelFrame, std::optional<QSize>(QSize(160, 90)));
         const QStringList command =
-            JobPlanner::clipCommand(job(true), pieces, pieces.clips.at(1), QStringLiteral("enc"));
+            JobPlanner::clipCommand(job(true), recipe, recipe.clips.at(1), QStringLiteral("enc"));
         const QString chain = command.at(command.indexOf(QStringLiteral("-vf")) + 1);
         QVERIFY(chain.contains(QStringLiteral("vorlane_watermark_42.txt")));
         QVERIFY(chain.contains(QStringLiteral("vorlane_partlabel_42.txt")));
         QVERIFY(command.contains(QStringLiteral("enc")));
-        QCOMPARE(JobPlanner::partLabelText(pieces.clips.at(1)), QStringLiteral("Part2"));
+        QCOMPARE(JobPlanner::partLabelText(recipe.clips.at(1)), QStringLiteral("Part2"));
     }
 };
 

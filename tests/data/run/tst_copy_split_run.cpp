@@ -2,10 +2,7 @@
 // clip the muxer names becomes a written clip, and what cancel and a failing clip leave behind.
 #include "data/plan/ffmpeg_command_builder.h"
 #include "data/run/job_runner.h"
-#include "support/controlled_encoder_detector.h"
-#include "support/job_stream_recorder.h"
-#include "support/recording_storage_accessor.h"
-#include "support/scripted_ffmpeg_runner.h"
+#include "support/stand_in_job_rig.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,12 +43,14 @@ QString argAfter(const QStringList &args, const QString &name)
     return at < 0 ? QString() : args.value(at + 1);
 }
 
-struct Rig {
+struct Rig : StandInJobRig {
     Rig()
-        : tempDir(root.filePath(QStringLiteral("tmp"))), outDir(root.filePath(QStringLiteral("out/job"))),
-          storage(tempDir), runner(ffmpeg, storage, detector, root.filePath(QStringLiteral("font.ttf")))
+        : StandInJobRig({.temporaryFolder = QStringLiteral("tmp"),
+                         .outputFolder = QStringLiteral("out/job"),
+                         .jobId = QStringLiteral("42"),
+                         .sourceFileName = QStringLiteral("source.mp4")},
+                        QStringLiteral("font.ttf"), QStringLiteral("libx264"))
     {
-        QDir().mkpath(tempDir);
         // Drawn text needs a font file to be there; the stand-in encoder never reads it.
         QFile font(root.filePath(QStringLiteral("font.ttf")));
         if (font.open(QIODevice::WriteOnly)) font.write("font");
@@ -67,6 +66,8 @@ struct Rig {
             });
         };
     }
+    // The run asks the key frames to stop when it ends: it goes before them.
+    ~Rig() { stream.reset(); }
 
     void touch(const QString &name)
     {
@@ -75,42 +76,7 @@ struct Rig {
         if (f.open(QIODevice::WriteOnly)) f.write("clip");
     }
 
-    ProcessingJob job(seconds length, seconds clip, bool video = true) const
-    {
-        ProcessingJob j;
-        j.id = QStringLiteral("42");
-        j.mediaFile.path = QStringLiteral("/media/source.mp4");
-        j.mediaFile.fileName = QStringLiteral("source.mp4");
-        j.mediaFile.duration = length;
-        if (video) {
-            j.mediaFile.width = 160;
-            j.mediaFile.height = 90;
-            j.mediaFile.videoCodec = QStringLiteral("h264");
-        }
-        j.mediaFile.audioCodec = QStringLiteral("aac");
-        j.outputFolder = outDir;
-        j.splitConfig = SplitConfig::byDuration(clip);
-        return j;
-    }
-
-    QString clipPath(int index) const { return outDir + QStringLiteral("/Part-%1.mp4").arg(index); }
-    QStringList clipFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
-
-    std::unique_ptr<JobStreamRecorder> start(const ProcessingJob &j)
-    {
-        stream.reset(runner.run(j));
-        return std::make_unique<JobStreamRecorder>(stream.get());
-    }
-
-    QTemporaryDir root;
-    QString tempDir;
-    QString outDir;
-    RecordingStorageAccessor storage;
-    ScriptedFFmpegRunner ffmpeg;
-    ControlledEncoderDetector detector;
     FixedKeyframes keyframes;
-    JobRunner runner;
-    std::unique_ptr<JobStream> stream;
 };
 
 QString listed(int index, double from, double to)

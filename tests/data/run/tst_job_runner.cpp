@@ -5,8 +5,7 @@
 #include "data/run/job_runner.h"
 #include "support/controlled_encoder_detector.h"
 #include "support/job_stream_recorder.h"
-#include "support/recording_storage_accessor.h"
-#include "support/scripted_ffmpeg_runner.h"
+#include "support/stand_in_job_rig.h"
 
 #include <QDir>
 
@@ -22,71 +21,29 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class TestJobRunner : public JobRunner {
-public:
-    using JobRunner::estimateEta;
-    using JobRunner::JobRunner;
-    using JobRunner::parseSpeedField;
-    using JobRunner::percentThroughClip;
-    using JobRunner::setClock;
-};
+using TestJobRunner = StandInJobRig::Runner;
 
-QString makeDir(const QString &path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
-// Everything a run needs, with stand-ins for the encoder, the storage and the encoder choice.
-struct Rig {
+// Everything a run needs, with stand-ins for the encoder, the storage and the encoder choice,
+// and a clock that moves only when a clip ends.
+struct Rig : StandInJobRig {
     explicit Rig(const QString &fontPath = FontLocator::defaultFontPath())
-        : tempDir(makeDir(root.filePath(QStringLiteral("private tmp")))),
-          outDir(root.filePath(QStringLiteral("out/source clip_2024-05-06"))), storage(tempDir),
-          runner(ffmpeg, storage, detector, fontPath)
+        // A hardware encoder: every re-encoded clip is its own encoder run, which these tests follow.
+        : StandInJobRig({.temporaryFolder = QStringLiteral("private tmp"),
+                         .outputFolder = QStringLiteral("out/source clip_2024-05-06"),
+                         .jobId = QStringLiteral("1715000000000000"),
+                         .sourceFileName = QStringLiteral("source clip.mp4")},
+                        fontPath, QStringLiteral("h264_qsv"))
     {
         runner.setClock([this] { return now; });
         ffmpeg.beforeEnd = [this] { now += clipTime; };
     }
 
-    ProcessingJob job(seconds length, seconds clip) const
-    {
-        ProcessingJob j;
-        j.id = QStringLiteral("1715000000000000");
-        j.mediaFile.path = QStringLiteral("/media/source clip.mp4");
-        j.mediaFile.fileName = QStringLiteral("source clip.mp4");
-        j.mediaFile.duration = length;
-        j.mediaFile.width = 160;
-        j.mediaFile.height = 90;
-        j.mediaFile.videoCodec = QStringLiteral("h264");
-        j.mediaFile.audioCodec = QStringLiteral("aac");
-        j.outputFolder = outDir;
-        j.splitConfig = SplitConfig::byDuration(clip);
-        return j;
-    }
-
-    QString clipPath(int index) const { return outDir + QStringLiteral("/Part-%1.mp4").arg(index); }
     QString watermarkFile() const { return tempDir + QStringLiteral("/vorlane_watermark_1715000000000000.txt"); }
     QString labelFile() const { return tempDir + QStringLiteral("/vorlane_partlabel_1715000000000000.txt"); }
     QStringList temporaryFiles() const { return QDir(tempDir).entryList(QDir::Files); }
-    QStringList clipFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
 
-    std::unique_ptr<JobStreamRecorder> start(const ProcessingJob &j)
-    {
-        stream.reset(runner.run(j));
-        return std::make_unique<JobStreamRecorder>(stream.get());
-    }
-
-    QTemporaryDir root;
-    QString tempDir;
-    QString outDir;
-    RecordingStorageAccessor storage;
-    ScriptedFFmpegRunner ffmpeg;
-    // A hardware encoder: every re-encoded clip is its own encoder run, which these tests follow.
-    ControlledEncoderDetector detector{QStringLiteral("h264_qsv")};
-    TestJobRunner runner;
     microseconds now{0};
     microseconds clipTime = 10s;
-    std::unique_ptr<JobStream> stream;
 };
 
 JobProgress progress(qint64 current, qint64 total, double speed, microseconds elapsed, std::optional<microseconds> eta)
@@ -165,38 +122,87 @@ private slots:
         if (parsed) QCOMPARE(*speed, value);
     }
 
+    // The estimate is the time so far spread over the clips still to come: elapsedUs is the clock
+    // when the done-th clip of total one-second clips has ended.
     void estimatesEta_data()
     {
         QTest::addColumn<qint64>("elapsedUs");
-        QTest::addColumn<qint64>("done");
-        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
         QTest::addColumn<qint64>("etaUs"); // -1: none
-        QTest::newRow("nothing done yet") << qint64(5'000'000) << qint64(0) << qint64(4) << qint64(-1);
-        QTest::newRow("1 of 4 in 10 s") << qint64(10'000'000) << qint64(1) << qint64(4) << qint64(30'000'000);
-        QTest::newRow("2 of 4 in 20 s") << qint64(20'000'000) << qint64(2) << qint64(4) << qint64(20'000'000);
-        QTest::newRow("all done") << qint64(7'000'000) << qint64(3) << qint64(3) << qint64(0);
-        QTest::newRow("half rounds away from zero") << qint64(3) << qint64(2) << qint64(3) << qint64(2);
-        QTest::newRow("a small half too") << qint64(1) << qint64(2) << qint64(3) << qint64(1);
-        QTest::newRow("below half rounds down") << qint64(10) << qint64(3) << qint64(4) << qint64(3);
+        QTest::newRow("nothing done yet") << qint64(5'000'000) << 0 << 4 << qint64(-1);
+        QTest::newRow("1 of 4 in 10 s") << qint64(10'000'000) << 1 << 4 << qint64(30'000'000);
+        QTest::newRow("2 of 4 in 20 s") << qint64(20'000'000) << 2 << 4 << qint64(20'000'000);
+        QTest::newRow("all done") << qint64(7'000'000) << 3 << 3 << qint64(0);
+        QTest::newRow("half rounds away from zero") << qint64(3) << 2 << 3 << qint64(2);
+        QTest::newRow("a small half too") << qint64(1) << 2 << 3 << qint64(1);
+        QTest::newRow("below half rounds down") << qint64(10) << 3 << 4 << qint64(3);
     }
     void estimatesEta()
     {
         QFETCH(qint64, elapsedUs);
-        QFETCH(qint64, done);
-        QFETCH(qint64, total);
+        QFETCH(int, done);
+        QFETCH(int, total);
         QFETCH(qint64, etaUs);
-        const auto eta = TestJobRunner::estimateEta(microseconds(elapsedUs), done, total);
-        QCOMPARE(eta.has_value(), etaUs >= 0);
-        if (eta) QCOMPARE(eta->count(), etaUs);
+        Rig rig;
+        rig.clipTime = 0us;
+        rig.ffmpeg.scripter = [](int, const QStringList &) { return succeeding(); };
+        // With nothing done yet, the clock moves while the first clip runs.
+        rig.ffmpeg.onStart = [&rig, done, elapsedUs](int n, ScriptedFFmpegProcess *) {
+            if (done == 0 && n == 1) rig.now = microseconds(elapsedUs);
+        };
+        int ended = 0;
+        rig.ffmpeg.beforeEnd = [&rig, &ended, done, elapsedUs] {
+            if (++ended == done) rig.now = microseconds(elapsedUs);
+        };
+        auto rec = rig.start(rig.job(seconds(total), 1s));
+        QTRY_VERIFY(rec->ended());
+        QVERIFY(rec->failureReasons().isEmpty());
+        const QList<ProcessingJob> ends = afterClips(rec->updates);
+        QCOMPARE(ends.size(), qsizetype(total) + 2);
+        // The value that follows the done-th clip; with none done, the first clip's start.
+        const auto firstStart = std::find_if(rec->updates.cbegin(), rec->updates.cend(),
+                                             [](const ProcessingJob &u) { return u.progress.currentClip == 1; });
+        QVERIFY(firstStart != rec->updates.cend());
+        const JobProgress progress = done == 0 ? firstStart->progress : ends[done].progress;
+        QCOMPARE(progress.elapsed.count(), elapsedUs);
+        QCOMPARE(progress.eta.has_value(), etaUs >= 0);
+        if (progress.eta) QCOMPARE(progress.eta->count(), etaUs);
     }
 
-    void percentThroughClipIsLimited()
+    // Within a clip the encoder's time moves the percent, never below the clip's start (ffmpeg
+    // writes a negative time right after a seek) nor past its end.
+    void percentWithinAClipIsLimited_data()
     {
-        QCOMPARE(TestJobRunner::percentThroughClip(0, 3), 0.0);
-        QCOMPARE(TestJobRunner::percentThroughClip(1, 3), 1.0 / 3.0 * 100.0);
-        QCOMPARE(TestJobRunner::percentThroughClip(3, 3), 100.0);
-        QCOMPARE(TestJobRunner::percentThroughClip(4, 3), 100.0);
-        QCOMPARE(TestJobRunner::percentThroughClip(-1, 3), 0.0);
+        QTest::addColumn<qint64>("outTimeUs");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("at the start") << qint64(0) << 0.0;
+        QTest::newRow("a third in") << qint64(1'000'000) << 1.0 / 3.0 * 100.0;
+        QTest::newRow("at the end") << qint64(3'000'000) << 100.0;
+        QTest::newRow("past the end") << qint64(4'000'000) << 100.0;
+        QTest::newRow("before the start") << qint64(-1'000'000) << 0.0;
+    }
+    void percentWithinAClipIsLimited()
+    {
+        QFETCH(qint64, outTimeUs);
+        QFETCH(double, percent);
+        Rig rig;
+        rig.ffmpeg.scripter = [outTimeUs](int, const QStringList &) {
+            ClipScript s;
+            s.lines = {QStringLiteral("out_time_us=%1").arg(outTimeUs), QStringLiteral("progress=end")};
+            return s;
+        };
+        ProcessingJob job = rig.job(3s, 3s);
+        job.partLabelConfig.enabled = true; // re-encoded: the encoder reports its time in the clip
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        QList<double> inClip;
+        for (const ProcessingJob &u : std::as_const(rec->updates)) {
+            if (u.progress.currentClip == 1 && u.completedFiles.isEmpty() && u.failedFiles.isEmpty())
+                inClip.append(u.progress.percent);
+        }
+        // The clip's start, then the progress record.
+        QCOMPARE(inClip, (QList<double>{0.0, percent}));
     }
 
     // One plain sentence: the common causes in the user's words, anything else in general words.

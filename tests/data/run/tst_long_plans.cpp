@@ -23,13 +23,6 @@ private:
     QTemporaryDir m_root;
     RealJobRig m_rig{m_root.path()};
 
-    QString source(const QString &name, const TestMedia::VideoSpec &shape)
-    {
-        const QString path = m_root.filePath(name);
-        if (!QFileInfo::exists(path) && !TestMedia::generate(path, shape)) return {};
-        return path;
-    }
-
     // The clips whose lengths are checked one by one: the first and last, and those on each
     // side of every place where one run could hand over to the next.
     static QList<qsizetype> seamClips(qsizetype count)
@@ -80,7 +73,7 @@ private slots:
         shape.keyframeEvery = 3;
         shape.bFrames = bFrames;
         const QString path =
-            source(QStringLiteral("source %1 b%2%3.mp4").arg(clips).arg(bFrames).arg(sound ? QStringLiteral(" sound") : QString()), shape);
+            m_rig.source(QStringLiteral("source %1 b%2%3.mp4").arg(clips).arg(bFrames).arg(sound ? QStringLiteral(" sound") : QString()), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.hasVideo());
@@ -130,7 +123,7 @@ private slots:
         shape.seconds = 6;
         shape.color = QStringLiteral("testsrc");
         shape.bFrames = 2;
-        const QString path = source(QStringLiteral("six seconds.mp4"), shape);
+        const QString path = m_rig.source(QStringLiteral("six seconds.mp4"), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
         ProcessingJob job = m_rig.job(media);
@@ -166,7 +159,7 @@ private slots:
         shape.seconds = 12;
         shape.withVideo = false;
         shape.audioCodec = codec;
-        const QString path = source(file, shape);
+        const QString path = m_rig.source(file, shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
         QVERIFY(!media.hasVideo());
@@ -200,7 +193,7 @@ private slots:
         TestMedia::VideoSpec shape;
         shape.seconds = 100.1;
         shape.withVideo = false;
-        const QString path = source(QStringLiteral("long sound.wav"), shape);
+        const QString path = m_rig.source(QStringLiteral("long sound.wav"), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
         ProcessingJob job = m_rig.job(media);
@@ -237,7 +230,7 @@ private slots:
         shape.height = 360;
         shape.color = QStringLiteral("black");
         shape.withAudio = false;
-        const QString path = source(QStringLiteral("black %1.mp4").arg(clips), shape);
+        const QString path = m_rig.source(QStringLiteral("black %1.mp4").arg(clips), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.hasVideo());
@@ -251,15 +244,15 @@ private slots:
         QCOMPARE(done.completedFiles.size(), clips);
 
         // Each number drawn alone on black by the label's own filter, as a single clip gets it.
-        const JobPlanner::Pieces pieces = JobPlanner::planPieces(job, FontLocator::defaultFontPath(), m_root.path());
-        QVERIFY(pieces.partLabelFilter);
+        const JobPlanner::ClipRecipe recipe = JobPlanner::planPieces(job, FontLocator::defaultFontPath(), m_root.path());
+        QVERIFY(recipe.partLabelFilter);
         const auto reference = [&](int part) {
-            QFile text(pieces.partLabelTextFile);
+            QFile text(recipe.partLabelTextFile);
             if (!text.open(QIODevice::WriteOnly)) return QByteArray();
             text.write(QStringLiteral("Part%1").arg(part).toUtf8());
             text.close();
             return grayPicture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("color=black:size=640x360"), QStringLiteral("-vf"), *pieces.partLabelFilter});
+                                QStringLiteral("color=black:size=640x360"), QStringLiteral("-vf"), *recipe.partLabelFilter});
         };
         for (const int part : {1, 50, 51, 100, 101, 250, 251}) {
             if (part > clips) continue;

@@ -1,14 +1,4 @@
-#include "core/errors.h"
-#include "core/platform/ffmpeg_binary_locator.h"
-#include "core/platform/font_locator.h"
-#include "data/platform/native_ffmpeg_runner.h"
-#include "data/platform/native_ffprobe_runner.h"
-#include "data/platform/native_keyframe_probe.h"
-#include "data/platform/native_storage_accessor.h"
-#include "data/probe/ffprobe_service.h"
-#include "data/run/hardware_accel_detector.h"
-#include "data/run/job_runner.h"
-#include "support/job_stream_recorder.h"
+#include "support/real_job_rig.h"
 #include "support/test_media.h"
 
 #include <QDir>
@@ -16,7 +6,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <cmath>
 #include <functional>
@@ -268,31 +257,7 @@ class TestRealFootage : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_root;
-    FFmpegBinaryLocator m_locator;
-    NativeFFmpegRunner m_ffmpeg{m_locator};
-    NativeFFprobeRunner m_ffprobe{m_locator};
-    FFprobeService m_probe{m_ffprobe};
-    NativeStorageAccessor m_storage;
-    HardwareAccelDetector m_detector{m_locator};
-    NativeKeyframeProbe m_keyframes{m_locator};
-
-    // The probe's answer, or its error message in *error.
-    std::optional<MediaFile> analyze(const QString &path, QString *error)
-    {
-        QFuture<MediaFile> future = m_probe.analyze(path);
-        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 60000)) {
-            *error = QStringLiteral("probe timed out");
-            return std::nullopt;
-        }
-        try {
-            return future.result();
-        } catch (const UnsupportedMediaException &e) {
-            *error = e.message();
-        } catch (const std::exception &e) {
-            *error = QString::fromUtf8(e.what());
-        }
-        return std::nullopt;
-    }
+    RealJobRig m_rig{m_root.path()};
 
 private slots:
     void clipsOfRealFootage_data()
@@ -318,7 +283,7 @@ private slots:
         }
 
         QString error;
-        const std::optional<MediaFile> media = analyze(path, &error);
+        const std::optional<MediaFile> media = m_rig.analyze(path, &error);
         if (!c.probeError.isEmpty()) {
             QVERIFY(!media);
             QCOMPARE(error, c.probeError);
@@ -331,22 +296,14 @@ private slots:
             QCOMPARE(media->hasVideo(), !c.shownSize.isEmpty());
         }
 
-        ProcessingJob job;
-        job.id = QUuid::createUuid().toString(QUuid::Id128);
-        job.mediaFile = *media;
+        ProcessingJob job = m_rig.job(*media);
         job.outputFolder = m_root.filePath(QString::number(index) + QStringLiteral("/clips"));
         job.splitConfig = SplitConfig::byDuration(1s);
         if (c.settings) c.settings(job);
 
-        JobRunner runner(m_ffmpeg, m_storage, m_detector, FontLocator::defaultFontPath());
         // As in the application: copies cut on key frames in one encoder run.
-        runner.setKeyframeProbe(&m_keyframes);
-        auto *stream = runner.run(job);
-        JobStreamRecorder recorder(stream);
-        stream->setParent(&recorder);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), 300000);
-        QVERIFY2(recorder.failureReasons().isEmpty(), qPrintable(recorder.failureReasons().join(u'\n')));
-        const ProcessingJob &last = recorder.updates.last();
+        const ProcessingJob last = m_rig.run(job);
+        QVERIFY2(last.status != JobStatus::failed, qPrintable(last.failureReason));
         QCOMPARE(last.status, JobStatus::completed);
         QStringList reasons;
         for (const ClipFailure &f : last.failedFiles)
@@ -381,7 +338,7 @@ private slots:
             }
             if (c.clipSize.isValid()) {
                 QString probeError;
-                const std::optional<MediaFile> shown = analyze(clip, &probeError);
+                const std::optional<MediaFile> shown = m_rig.analyze(clip, &probeError);
                 QVERIFY2(shown, qPrintable(where + probeError));
                 QCOMPARE(QSize(int(shown->width), int(shown->height)), c.clipSize);
             }

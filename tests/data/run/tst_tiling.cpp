@@ -1,17 +1,9 @@
 // Clips on real media: a split must hand back the source, every frame once and in order.
-#include "core/platform/ffmpeg_binary_locator.h"
 #include "core/platform/font_locator.h"
-#include "data/platform/native_ffmpeg_runner.h"
-#include "data/platform/native_ffprobe_runner.h"
-#include "data/platform/native_keyframe_probe.h"
-#include "data/platform/native_storage_accessor.h"
-#include "data/probe/ffprobe_service.h"
-#include "data/run/hardware_accel_detector.h"
 #include "data/plan/job_planner.h"
-#include "data/run/job_runner.h"
 #include "data/plan/split_service.h"
 #include "support/clip_checks.h"
-#include "support/job_stream_recorder.h"
+#include "support/real_job_rig.h"
 #include "support/test_media.h"
 
 #include <QDir>
@@ -19,9 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
-
-#include <memory>
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -32,43 +21,15 @@ class TestTiling : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_root;
-    FFmpegBinaryLocator m_locator;
-    NativeFFmpegRunner m_ffmpeg{m_locator};
-    NativeFFprobeRunner m_ffprobe{m_locator};
-    FFprobeService m_probe{m_ffprobe};
-    NativeKeyframeProbe m_keyframes{m_locator};
-    NativeStorageAccessor m_storage;
-    HardwareAccelDetector m_detector{m_locator};
-    std::unique_ptr<JobRunner> m_runner;
-    int m_folderCount = 0;
-
-    QString source(const QString &name, const TestMedia::VideoSpec &shape)
-    {
-        const QString path = m_root.filePath(name);
-        if (!QFileInfo::exists(path) && !TestMedia::generate(path, shape)) return {};
-        return path;
-    }
-
-    MediaFile analyze(const QString &path)
-    {
-        QFuture<MediaFile> future = m_probe.analyze(path);
-        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000)) return {};
-        return future.result();
-    }
+    RealJobRig m_rig{m_root.path()};
 
     // Runs the job to its end and hands back its last value.
     ProcessingJob runJob(const MediaFile &media, const SplitConfig &split, const PartLabelConfig &label = {})
     {
-        ProcessingJob job;
-        job.id = QUuid::createUuid().toString(QUuid::Id128);
-        job.mediaFile = media;
-        job.outputFolder = m_root.filePath(QStringLiteral("out %1/clips").arg(++m_folderCount));
+        ProcessingJob job = m_rig.job(media);
         job.splitConfig = split;
         job.partLabelConfig = label;
-        std::unique_ptr<JobStream> stream(m_runner->run(job));
-        JobStreamRecorder recorder(stream.get());
-        if (!QTest::qWaitFor([&] { return recorder.ended(); }, 120000) || recorder.updates.isEmpty()) return job;
-        return recorder.updates.last();
+        return m_rig.run(job);
     }
 
     static QStringList clipChecksums(const ProcessingJob &done)
@@ -80,12 +41,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_runner = std::make_unique<JobRunner>(m_ffmpeg, m_storage, m_detector, FontLocator::defaultFontPath());
-        m_runner->setKeyframeProbe(&m_keyframes);
-    }
-
     void copyTilesTheSource_data()
     {
         QTest::addColumn<QString>("extension");
@@ -111,9 +66,9 @@ private slots:
         shape.color = QStringLiteral("testsrc");
         shape.keyframeEvery = keyframeEvery;
         const QString path =
-            source(QStringLiteral("source-%1.%2").arg(keyframeEvery).arg(extension), shape);
+            m_rig.source(QStringLiteral("source-%1.%2").arg(keyframeEvery).arg(extension), shape);
         QVERIFY(!path.isEmpty());
-        const MediaFile media = analyze(path);
+        const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.hasVideo());
 
         const ProcessingJob done = runJob(media, SplitConfig::byDuration(seconds(clipSeconds)));
@@ -174,9 +129,9 @@ private slots:
         shape.seconds = parts < 0 ? 24 : 12;
         shape.color = QStringLiteral("testsrc");
         shape.keyframeEvery = 250;
-        const QString path = source(QStringLiteral("source-250-%1s.%2").arg(shape.seconds).arg(extension), shape);
+        const QString path = m_rig.source(QStringLiteral("source-250-%1s.%2").arg(shape.seconds).arg(extension), shape);
         QVERIFY(!path.isEmpty());
-        const MediaFile media = analyze(path);
+        const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.hasVideo());
 
         SplitConfig split = parts > 0 ? SplitConfig::byParts(parts)
@@ -227,9 +182,9 @@ private slots:
         shape.width = 1280;
         shape.height = 720;
         shape.color = QStringLiteral("black");
-        const QString path = source(QStringLiteral("black 1280.mp4"), shape);
+        const QString path = m_rig.source(QStringLiteral("black 1280.mp4"), shape);
         QVERIFY(!path.isEmpty());
-        const MediaFile media = analyze(path);
+        const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.hasVideo());
         PartLabelConfig label;
         label.enabled = true;
@@ -242,17 +197,17 @@ private slots:
         job.id = QStringLiteral("reference");
         job.mediaFile = media;
         job.partLabelConfig = label;
-        const JobPlanner::Pieces pieces = JobPlanner::planPieces(job, FontLocator::defaultFontPath(), m_root.path());
-        QVERIFY(pieces.partLabelFilter);
+        const JobPlanner::ClipRecipe recipe = JobPlanner::planPieces(job, FontLocator::defaultFontPath(), m_root.path());
+        QVERIFY(recipe.partLabelFilter);
         QList<QByteArray> references;
         for (int part = 1; part <= 3; ++part) {
-            QFile text(pieces.partLabelTextFile);
+            QFile text(recipe.partLabelTextFile);
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write(QStringLiteral("Part%1").arg(part).toUtf8());
             text.close();
             references << grayPicture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                        QStringLiteral("color=black:size=1280x720"), QStringLiteral("-vf"),
-                                       *pieces.partLabelFilter});
+                                       *recipe.partLabelFilter});
             QCOMPARE(references.last().size(), 1280 * 720);
         }
         const int between = differingPixels(references.at(0), references.at(1));
@@ -296,9 +251,9 @@ private slots:
         shape.color = QStringLiteral("testsrc");
         shape.bFrames = 2;
         shape.keyframeEvery = 4 * fps;
-        const QString path = source(QStringLiteral("b-frames %1 fps.mp4").arg(fps), shape);
+        const QString path = m_rig.source(QStringLiteral("b-frames %1 fps.mp4").arg(fps), shape);
         QVERIFY(!path.isEmpty());
-        const MediaFile media = analyze(path);
+        const MediaFile media = m_rig.analyze(path);
         SplitConfig split = SplitConfig::byDuration(3s);
         split.exactCuts = true;
         const ProcessingJob done = runJob(media, split);
@@ -332,9 +287,9 @@ private slots:
         TestMedia::VideoSpec shape;
         shape.seconds = 7.3;
         shape.withVideo = false;
-        const QString path = source(QStringLiteral("sound.%1").arg(extension), shape);
+        const QString path = m_rig.source(QStringLiteral("sound.%1").arg(extension), shape);
         QVERIFY(!path.isEmpty());
-        const MediaFile media = analyze(path);
+        const MediaFile media = m_rig.analyze(path);
         QVERIFY(!media.hasVideo());
 
         const ProcessingJob done = runJob(media, SplitConfig::byDuration(2s));
@@ -373,7 +328,7 @@ private slots:
                          QStringLiteral("sine=f=440:d=12:r=48000"), QStringLiteral("-c:a"),
                          QStringLiteral("libmp3lame")};
         QCOMPARE(TestMedia::run(TestMedia::ffmpegProgram(), args << encoding << path), 0);
-        const MediaFile media = analyze(path);
+        const MediaFile media = m_rig.analyze(path);
         QVERIFY(media.lastSoundPacket.has_value());
 
         const ProcessingJob done = runJob(media, SplitConfig::byDuration(4s));

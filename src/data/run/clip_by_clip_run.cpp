@@ -1,0 +1,37 @@
+#include "data/run/clip_by_clip_run.h"
+
+#include "data/plan/job_planner.h"
+#include "data/run/job_run.h"
+
+void ClipByClipRun::startNextRun()
+{
+    const ClipSpec &clip = m_run.plan().at(m_run.position());
+    m_run.setOutputPath(JobPlanner::clipOutputPath(m_run.job(), clip));
+    m_run.resetClipTime();
+    if (m_run.drawsPartLabel() && !m_run.writePartLabel(JobPlanner::partLabelText(clip))) return;
+    const QStringList arguments = JobPlanner::clipCommand(m_run.job(), m_run.recipe(), clip, m_run.encoder());
+    if (!m_run.startEncoder(arguments, [this](int exitCode) { clipExited(exitCode); })) return;
+    // "Current Clip" names the clip being made from its first moment.
+    m_run.reportProgress();
+}
+
+std::optional<std::chrono::microseconds> ClipByClipRun::timeInClip(std::chrono::microseconds runTime) const
+{
+    if (m_run.position() >= m_run.plan().size()) return std::nullopt;
+    return runTime;
+}
+
+void ClipByClipRun::clipExited(int exitCode)
+{
+    m_run.releaseProcess();
+    if (m_run.isCancelled()) {
+        m_run.removePartialClip();
+        // The value shows where the cancelled clip was stopped.
+        m_run.finishRun(true);
+        return;
+    }
+    // The clip's length is the encoder's last progress time.
+    m_run.recordClip(m_run.judgeClip(exitCode), m_run.lastOutTime());
+    if (!m_run.reportIfStillWanted()) return;
+    m_run.writeNext();
+}

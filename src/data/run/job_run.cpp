@@ -1,0 +1,564 @@
+#include "data/run/job_run.h"
+
+#include "core/await_future.h"
+#include "core/error_text.h"
+#include "core/platform/font_locator.h"
+#include "data/plan/cut_planner.h"
+#include "data/run/clip_by_clip_run.h"
+#include "data/run/job_runner.h"
+#include "data/run/one_pass_run.h"
+
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// What the encoder printed beside its progress: enough for the diagnostic output and the reason.
+constexpr qsizetype kTailLines = 200;
+// Elapsed time on screen moves on once a second even when the encoder is quiet.
+constexpr std::chrono::milliseconds kTickInterval{1000};
+
+} // namespace
+
+JobRun::JobRun(JobRunner &owner, const ProcessingJob &job) : m_owner(&owner), m_job(job), m_latest(job)
+{
+    m_ticker.setInterval(kTickInterval);
+    connect(&m_ticker, &QTimer::timeout, this, [this] { reportProgress(); });
+}
+
+JobRun::~JobRun()
+{
+    abandon();
+}
+
+void JobRun::abandon()
+{
+    if (!isStarted() || hasEnded() || !m_owner) return;
+    m_ticker.stop();
+    if (m_waitingForEncoder) m_owner->m_detector->cancel();
+    if (m_waitingForKeyframes && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
+    if (m_process) {
+        m_process->cancel();
+        // The process may be inside its own signal; it goes once that has returned.
+        releaseProcess();
+        removePartialClip();
+    }
+    cleanUp();
+    removeFolderIfEmpty();
+    leaveRunner();
+    m_owner = nullptr;
+    endQuietly();
+}
+
+StorageAccessor *JobRun::storage() const
+{
+    return m_owner ? m_owner->m_storage : nullptr;
+}
+
+bool JobRun::isActive() const
+{
+    return m_owner && m_owner->m_active == this;
+}
+
+void JobRun::leaveRunner()
+{
+    if (isActive()) m_owner->m_active = nullptr;
+}
+
+void JobRun::begin()
+{
+    if (!m_owner) {
+        failJob(tr("The job could not run because the application is closing."));
+        return;
+    }
+    if (m_owner->m_active && m_owner->m_active != this) {
+        // Two encoders at once would race for the same folder and leave one run unstoppable.
+        m_latest = m_job.copyWith(
+            {.status = JobStatus::failed, .failureReason = tr("Another job is still running; it was not started.")});
+        report(m_latest);
+        end();
+        return;
+    }
+    if (isCancelled()) {
+        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+        report(m_latest);
+        end();
+        return;
+    }
+    m_owner->m_active = this;
+
+    try {
+        m_plan = m_owner->m_splitService.planClips(m_job.splitConfig, m_job.mediaFile);
+    } catch (const std::exception &e) {
+        failJob(ErrorText::forUser(e));
+        return;
+    }
+    if (m_plan.isEmpty()) {
+        failJob(tr("These settings give no clips for this file."));
+        return;
+    }
+    // A stream copy cuts on the source's key frames: they are read before anything is shown, so
+    // the clip count on screen is the real one from the start.
+    if (m_owner->m_keyframeProbe &&
+        JobPlanner::copiesInOnePass(
+            m_job, JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory()))) {
+        if (m_job.mediaFile.hasVideo()) {
+            readKeyframes();
+            return;
+        }
+        // A sound is cut where planned, to the packet: no key frames to wait for.
+        m_copiesInOneRun = true;
+    }
+    planReady();
+}
+
+void JobRun::readKeyframes()
+{
+    m_waitingForKeyframes = true;
+    awaitFuture(m_owner->m_keyframeProbe->keyframeTimes(m_job.mediaFile.path), this,
+                [this](FutureOutcome<QList<microseconds>> outcome) {
+                    m_waitingForKeyframes = false;
+                    if (hasEnded()) return;
+                    if (isCancelled()) {
+                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+                        endRun();
+                        return;
+                    }
+                    if (outcome.value) {
+                        keyframesRead(*outcome.value);
+                    } else {
+                        // Without key frames the cuts cannot be planned on them: clip by clip, as asked.
+                        try {
+                            std::rethrow_exception(outcome.error);
+                        } catch (const std::exception &e) {
+                            qWarning().noquote() << "JobRunner: key frames not read:" << e.what();
+                        } catch (...) {
+                        }
+                    }
+                    planReady();
+                });
+}
+
+void JobRun::keyframesRead(const QList<microseconds> &keyframes)
+{
+    if (keyframes.isEmpty()) return;
+    const CutPlanner::CutPlan cuts = JobPlanner::copyClips(m_job, m_plan, keyframes);
+    m_plan = cuts.clips;
+    m_copiesInOneRun = true;
+    m_keyframeNote = CutPlanner::foldedNote(cuts);
+}
+
+void JobRun::planReady()
+{
+    for (const ClipSpec &clip : m_plan)
+        m_planDuration += clip.duration;
+    if (!makeJobFolder()) return;
+
+    JobProgress first;
+    first.totalClips = m_plan.size();
+    m_latest = m_job.copyWith({.status = JobStatus::running, .progress = first});
+    if (!reportIfStillWanted()) return;
+    if (isCancelled()) {
+        finishRun();
+        return;
+    }
+
+    try {
+        prepareTemporaryFiles();
+    } catch (const std::exception &e) {
+        failJob(tr("A temporary file could not be written: %1").arg(ErrorText::forUser(e)));
+        return;
+    }
+
+    const bool drawsText =
+        (m_recipe.watermark && m_job.watermarkConfig.type == WatermarkType::text) || m_recipe.partLabelFilter;
+    if (drawsText) {
+        if (const auto message = FontLocator::missingFontMessage(m_owner->m_fontPath)) {
+            failJob(*message);
+            return;
+        }
+    }
+
+    m_stopwatchStart = m_owner->m_clock();
+    m_ticker.start();
+    chooseEncoder();
+}
+
+bool JobRun::makeJobFolder()
+{
+    try {
+        m_folderCreated = !m_owner->m_storage->pathExists(m_job.outputFolder);
+        m_owner->m_storage->ensureOutputDirectory(m_job.outputFolder);
+    } catch (const std::exception &e) {
+        failJob(tr("The job folder could not be created: %1").arg(ErrorText::forUser(e)));
+        return false;
+    }
+    return true;
+}
+
+void JobRun::prepareTemporaryFiles()
+{
+    // The recipe comes from the same planner as the command-line dry run, so both always agree.
+    m_recipe = JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory());
+    m_temporaryPathsKnown = true;
+    QList<QString> notes = m_recipe.notes;
+    if (!m_keyframeNote.isEmpty()) notes.append(m_keyframeNote);
+    m_latest = m_latest.copyWith({.notes = notes});
+
+    // Without a picture there is no watermark plan, so the text is not needed either.
+    if (m_recipe.watermarkText && m_recipe.watermark) {
+        m_watermarkTextWritten = true; // set first: a half-written file is removed as well
+        m_owner->m_storage->writeTextFile(m_recipe.watermarkTextFile, *m_recipe.watermarkText);
+    }
+}
+
+void JobRun::chooseEncoder()
+{
+    if (!m_recipe.needsVideoEncoder()) {
+        // A stream copy: the name is not used, and no trial encode is paid for.
+        m_streamCopy = true;
+        encoderChosen(QStringLiteral("libx264"));
+        return;
+    }
+    m_waitingForEncoder = true;
+    awaitFuture(m_owner->m_detector->detectVideoEncoder(), this, [this](FutureOutcome<QString> outcome) {
+        m_waitingForEncoder = false;
+        if (hasEnded()) return;
+        // Detection fails only when cancelled; the software encoder works everywhere.
+        encoderChosen(outcome.value.value_or(QStringLiteral("libx264")));
+    });
+}
+
+void JobRun::encoderChosen(const QString &encoder)
+{
+    if (hasEnded()) return;
+    m_encoder = encoder;
+    // A copy already knows from its key frames; a re-encode writes short clips in one run.
+    if (m_copiesInOneRun || JobPlanner::encodesInOnePass(m_job, m_recipe, m_plan, encoder))
+        m_writing = std::make_unique<OnePassRun>(*this);
+    else
+        m_writing = std::make_unique<ClipByClipRun>(*this);
+    m_clipPosition = 0;
+    m_clipsStarted = true;
+    writeNext();
+}
+
+void JobRun::stopRequested()
+{
+    if (m_process) {
+        // The encoder's exit ends the run as cancelled.
+        m_process->cancel();
+        return;
+    }
+    if (m_waitingForEncoder) {
+        if (m_owner) m_owner->m_detector->cancel();
+        finishRun();
+    }
+    if (m_waitingForKeyframes && m_owner && m_owner->m_keyframeProbe) {
+        // The probe's cancelled answer ends the run.
+        m_owner->m_keyframeProbe->cancel();
+    }
+    // Otherwise the run is between two steps of one turn and sees the flag at the next one.
+}
+
+void JobRun::writeNext()
+{
+    if (m_clipPosition >= m_plan.size() || isCancelled() || !m_owner) {
+        finishRun();
+        return;
+    }
+    m_writing->startNextRun();
+}
+
+bool JobRun::writePartLabel(const QString &text)
+{
+    try {
+        m_owner->m_storage->writeTextFile(m_recipe.partLabelTextFile, text);
+    } catch (const std::exception &e) {
+        failJob(ErrorText::forUser(e));
+        return false;
+    }
+    return true;
+}
+
+bool JobRun::startEncoder(const QStringList &arguments, std::function<void(int)> exited)
+{
+    try {
+        m_process = m_owner->m_runner->start(arguments);
+    } catch (const std::exception &e) {
+        failJob(ErrorText::forUser(e));
+        return false;
+    }
+    if (!m_process) {
+        failJob(tr("The encoder could not be started."));
+        return false;
+    }
+    m_tail.clear();
+    m_clipCheck.reset();
+    m_lastOutTime = microseconds(-1);
+    FFmpegProcess *process = m_process.get();
+    connect(process, &FFmpegProcess::lineReceived, this, &JobRun::lineReceived);
+    connect(process, &FFmpegProcess::exited, this, [exited = std::move(exited)](int exitCode) { exited(exitCode); });
+    connect(process, &FFmpegProcess::failed, this, &JobRun::clipFailedToRun);
+    return true;
+}
+
+void JobRun::lineReceived(const QString &line)
+{
+    if (m_writing->takeLine(line)) return;
+    m_clipCheck.lineSeen(line);
+    if (!ErrorText::isEncoderProgress(line)) {
+        m_tail.append(line);
+        if (m_tail.size() > kTailLines) m_tail.removeFirst();
+    }
+
+    if (const auto speed = JobRunner::parseSpeedField(line)) {
+        // A copy runs at disk speed: a factor like 1450x tells the user nothing.
+        if (!m_streamCopy && *speed > 0.0) m_lastSpeed = *speed;
+        return;
+    }
+    if (const auto position = JobRunner::parseOutTime(line)) {
+        m_lastOutTime = *position;
+        if (const auto inClip = m_writing->timeInClip(*position))
+            m_clipDone = std::clamp(*inClip, microseconds(0), m_plan.at(m_clipPosition).duration);
+        return;
+    }
+    // Each progress record ends with this line: one update per record, not per line.
+    if (line.startsWith(QLatin1String("progress="))) reportProgress();
+}
+
+void JobRun::clipFailedToRun(const QString &message)
+{
+    releaseProcess();
+    removePartialClip();
+    // Ending a process that is still starting up can surface as a start failure.
+    if (isCancelled()) {
+        finishRun();
+        return;
+    }
+    qWarning().noquote() << "JobRunner:" << message;
+    failJob(tr("The encoder could not be started."));
+}
+
+void JobRun::releaseProcess()
+{
+    if (!m_process) return;
+    m_process->disconnect(this);
+    // The process may be inside its own signal; it goes once that has returned.
+    m_process.release()->deleteLater();
+}
+
+ClipVerifier::Verdict JobRun::judgeClip(int exitCode) const
+{
+    // A clip counts as written only when it is complete and holds something to play: ffmpeg can
+    // exit 0 after failing to write its trailer, or without a single packet written.
+    const ClipVerifier::Verdict verdict = m_clipCheck.judge(exitCode, m_outputPath, m_tail, m_job.mediaFile.path);
+    if (verdict.written) return verdict;
+    // The person sees one sentence; everything the encoder said goes to the diagnostic output.
+    qWarning().noquote() << "JobRunner:" << m_outputPath << "not written, ffmpeg exit code" << exitCode << '\n'
+                         << m_tail.join(QLatin1Char('\n'));
+    return verdict;
+}
+
+void JobRun::recordClip(const ClipVerifier::Verdict &verdict, microseconds reportedLength)
+{
+    const ClipSpec &clip = m_plan.at(m_clipPosition);
+    if (!verdict.written) {
+        m_failures.append({JobPlanner::clipOutputPath(m_job, clip), verdict.reason, verdict.details});
+        removePartialClip();
+    } else {
+        m_written.append(m_outputPath);
+        noteWritten(m_outputPath, verdict.bytes, reportedLength, clip.duration);
+    }
+    m_mediaDone += clip.duration;
+    ++m_clipPosition;
+    m_latest = m_latest.copyWith(
+        {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
+}
+
+void JobRun::moveToNextClip()
+{
+    m_mediaDone += m_plan.at(m_clipPosition).duration;
+    ++m_clipPosition;
+    m_latest = m_latest.copyWith({.progress = progressNow(false)});
+}
+
+void JobRun::recordWritten(const QString &path, qint64 bytes, microseconds reportedLength, microseconds planned)
+{
+    m_written.append(path);
+    noteWritten(path, bytes, reportedLength, planned);
+    m_latest = m_latest.copyWith({.completedFiles = m_written});
+}
+
+void JobRun::noteWritten(const QString &path, qint64 bytes, microseconds reportedLength, microseconds planned)
+{
+    m_writtenFacts.insert(path, {path, reportedLength.count() >= 0 ? reportedLength : planned, bytes});
+}
+
+void JobRun::recordFailure(const QString &path, const ClipVerifier::Verdict &verdict)
+{
+    m_failures.append({path, verdict.reason, verdict.details});
+    m_latest = m_latest.copyWith({.failedFiles = m_failures});
+}
+
+void JobRun::takeBackClip(const QString &path, const ClipVerifier::Verdict &verdict)
+{
+    const qsizetype at = m_written.indexOf(path);
+    // Not counted yet: the verifier has seen the write error and fails it when it is named.
+    if (at < 0) return;
+    m_written.removeAt(at);
+    m_failures.append({path, verdict.reason, verdict.details});
+    removeFile(path);
+    m_latest = m_latest.copyWith({.completedFiles = m_written, .failedFiles = m_failures});
+    reportIfStillWanted();
+}
+
+void JobRun::removeFile(const QString &path)
+{
+    if (path.isEmpty() || !m_owner) return;
+    try {
+        m_owner->m_storage->deleteFile(path);
+    } catch (const std::exception &) {
+        // A partial clip the system refuses to delete is all that can be left.
+    }
+}
+
+void JobRun::removeFolderIfEmpty()
+{
+    if (!m_folderCreated || !m_written.isEmpty() || !m_owner) return;
+    try {
+        m_owner->m_storage->removeEmptyFolder(m_job.outputFolder);
+    } catch (const std::exception &) {
+    }
+}
+
+JobProgress JobRun::progressNow(bool clipRunning) const
+{
+    const qint64 n = m_plan.size();
+    // A one-pass copy still runs for a moment after its last clip is closed.
+    clipRunning = clipRunning && m_clipPosition < n;
+    JobProgress progress;
+    progress.totalClips = n;
+    progress.speed = m_lastSpeed;
+    progress.elapsed = elapsed();
+    if (clipRunning)
+        progress.currentClip = m_plan.at(m_clipPosition).index;
+    else
+        progress.currentClip = m_clipPosition > 0 ? m_plan.at(m_clipPosition - 1).index : 0;
+
+    // Clips can differ in length (the last one is often shorter): weigh them by media time.
+    const microseconds done = m_mediaDone + (clipRunning ? m_clipDone : microseconds(0));
+    const double fraction = m_planDuration.count() > 0 ? double(done.count()) / double(m_planDuration.count())
+                                                       : double(m_clipPosition) / double(n);
+    progress.percent = std::clamp(fraction * 100.0, 0.0, 100.0);
+    if (fraction > 0.0 && fraction < 1.0) {
+        const double eta = double(progress.elapsed.count()) / fraction * (1.0 - fraction);
+        progress.eta = microseconds(std::llround(eta));
+    } else if (fraction >= 1.0) {
+        progress.eta = microseconds(0);
+    }
+    return progress;
+}
+
+JobRun::microseconds JobRun::elapsed() const
+{
+    return m_owner ? m_owner->m_clock() - m_stopwatchStart : microseconds(0);
+}
+
+void JobRun::reportProgress()
+{
+    if (hasEnded() || !m_clipsStarted) return;
+    m_latest = m_latest.copyWith({.progress = progressNow(m_process != nullptr)});
+    reportIfStillWanted();
+}
+
+bool JobRun::reportIfStillWanted()
+{
+    // A listener may delete this handle while it hears the value.
+    const QPointer<JobRun> self(this);
+    report(m_latest);
+    return self && !hasEnded();
+}
+
+void JobRun::finishRun(bool clipWasRunning)
+{
+    if (hasEnded()) return;
+    m_ticker.stop();
+    JobProgress progress = m_clipsStarted ? progressNow(clipWasRunning) : m_latest.progress;
+    // Nothing runs any more: there is nothing left to estimate.
+    progress.eta.reset();
+    if (!isCancelled() && m_written.isEmpty() && !m_failures.isEmpty()) {
+        // Not one clip to show for it: the job failed, for its clips' reason when they share one.
+        const QString reason = m_failures.first().reason;
+        const bool shared = std::all_of(m_failures.cbegin(), m_failures.cend(),
+                                        [&reason](const ClipFailure &f) { return f.reason == reason; });
+        m_latest = m_latest.copyWith({.status = JobStatus::failed,
+                                      .progress = progress,
+                                      .failureReason = shared ? tr("No clip was written: %1").arg(reason)
+                                                              : tr("No clip was written.")});
+        endRun();
+        return;
+    }
+    m_latest = m_latest.copyWith(
+        {.status = isCancelled() ? JobStatus::cancelled : JobStatus::completed, .progress = progress});
+    if (isCancelled()) {
+        // A job folder the cancel left empty goes, as after a failure.
+        cleanUp();
+        removeFolderIfEmpty();
+    }
+    endRun();
+}
+
+void JobRun::failJob(const QString &reason)
+{
+    if (hasEnded()) return;
+    m_ticker.stop();
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->cancel();
+        releaseProcess();
+        removePartialClip();
+    }
+    JobProgress progress = m_latest.progress;
+    progress.eta.reset();
+    m_latest = m_latest.copyWith({.status = JobStatus::failed, .progress = progress, .failureReason = reason});
+    // The pieces' folder goes first, so that a job folder with nothing else in it goes too.
+    cleanUp();
+    removeFolderIfEmpty();
+    endRun();
+}
+
+void JobRun::endRun()
+{
+    QList<WrittenClip> written;
+    written.reserve(m_written.size());
+    for (const QString &path : std::as_const(m_written))
+        written.append(m_writtenFacts.value(path, WrittenClip{path, {}, QFileInfo(path).size()}));
+    m_latest = m_latest.copyWith({.writtenClips = written});
+    cleanUp();
+    leaveRunner();
+    const QPointer<JobRun> self(this);
+    report(m_latest);
+    if (self) end();
+}
+
+void JobRun::cleanUp()
+{
+    if (m_cleanedUp || !m_temporaryPathsKnown || !m_owner) return;
+    m_cleanedUp = true;
+    if (m_writing) m_writing->cleanUp();
+    try {
+        if (m_watermarkTextWritten) m_owner->m_storage->deleteFile(m_recipe.watermarkTextFile);
+    } catch (const std::exception &) {
+        // Nothing more can be done about a file the system refuses to delete.
+    }
+    try {
+        if (m_job.partLabelConfig.enabled) m_owner->m_storage->deleteFile(m_recipe.partLabelTextFile);
+    } catch (const std::exception &) {
+    }
+}
