@@ -5,16 +5,18 @@
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "core/platform/font_locator.h"
 #include "core/translation_loader.h"
+#include "data/analyze/break_analyzer.h"
+#include "data/analyze/break_cache.h"
+#include "data/package/zip_service.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
-#include "data/run/batch_runner.h"
 #include "data/probe/ffprobe_service.h"
+#include "data/probe/keyframe_cache.h"
+#include "data/run/batch_runner.h"
 #include "data/run/hardware_accel_detector.h"
 #include "data/run/job_runner.h"
-#include "data/probe/keyframe_cache.h"
-#include "data/package/zip_service.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -55,6 +57,9 @@ int main(int argc, char *argv[])
     // The dry run, the early read beside the probe and the job share what was read.
     KeyframeCache keyframeProbe(keyframeReader);
     jobRunner.setKeyframeProbe(&keyframeProbe);
+    BreakAnalyzer breakReader(locator);
+    BreakCache breakFinder(breakReader);
+    jobRunner.setBreakFinder(&breakFinder);
     BatchRunner batchRunner(jobRunner);
     NativeFFprobeRunner probeRunner(locator);
     FFprobeService probe(probeRunner);
@@ -62,7 +67,7 @@ int main(int argc, char *argv[])
 
     CliRunner runner(options,
                      {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath,
-                      &keyframeProbe},
+                      &keyframeProbe, &breakFinder},
                      printer);
     // Destroyed only after the event loop has ended, so after the run's clean-up: on Windows that
     // is what a closing console waits for.

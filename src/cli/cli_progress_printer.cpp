@@ -169,6 +169,15 @@ void CliProgressPrinter::plannedCut(qsizetype jobNumber, const ClipSpec &clip)
                                     {QStringLiteral("duration"), double(clip.duration.count()) / 1e6}}));
 }
 
+void CliProgressPrinter::plannedSnap(qsizetype jobNumber, qsizetype cutNumber, const CutPlanner::SnappedCut &cut)
+{
+    writeLine(m_out, orderedObject({{QStringLiteral("job"), qint64(jobNumber)},
+                                    {QStringLiteral("cut"), qint64(cutNumber)},
+                                    {QStringLiteral("planned"), double(cut.planned.count()) / 1e6},
+                                    {QStringLiteral("chosen"), double(cut.chosen.count()) / 1e6},
+                                    {QStringLiteral("reason"), CutPlanner::reasonText(cut)}}));
+}
+
 void CliProgressPrinter::plannedPass(qsizetype jobNumber, qsizetype clipCount, qsizetype requestedCount,
                                      const QString &program, const QStringList &arguments)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/plan/cut_planner.h"
+
 #include "domain/models/clip_spec.h"
 #include "domain/models/processing_job.h"
 #include "wizard/wizard_state.h"
@@ -30,6 +32,8 @@ public:
     void plannedCommand(qsizetype jobNumber, qint64 clipIndex, const QString &program, const QStringList &arguments);
     // One real cut of a dry run's stream copy: {"job": n, "clip": index, "start": s, "duration": s}.
     void plannedCut(qsizetype jobNumber, const ClipSpec &clip);
+    // Where a cut between two clips was planned, where it went to reach a natural break, and why.
+    void plannedSnap(qsizetype jobNumber, qsizetype cutNumber, const CutPlanner::SnappedCut &cut);
     // The one run that writes all clips of a stream copy: {"job": n, "clips": count, "requested":
     // count asked for, "program": path, "args": [...]}.
     void plannedPass(qsizetype jobNumber, qsizetype clipCount, qsizetype requestedCount, const QString &program,

@@ -3,12 +3,12 @@
 #include "core/await_future.h"
 #include "core/error_text.h"
 #include "core/errors.h"
-#include "core/platform/font_locator.h"
 #include "core/paths.h"
+#include "core/platform/font_locator.h"
 #include "core/supported_media.h"
+#include "data/package/zip_planner.h"
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/job_planner.h"
-#include "data/package/zip_planner.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QDateTime>
@@ -216,6 +216,7 @@ void CliRunner::configureController()
     else
         m_cubit->setSplitDuration(split.segmentDuration.value_or(std::chrono::seconds(20)));
     m_cubit->setExactCuts(m_options.exactCuts);
+    m_cubit->setNaturalBreaks(m_options.snapTo, m_options.snapWindow);
     m_cubit->setFrameConfig(m_options.frameConfig);
     m_cubit->setWatermarkConfig(m_options.watermarkConfig);
     m_cubit->setPartLabelConfig(m_options.partLabelConfig);
@@ -288,9 +289,41 @@ void CliRunner::printDryRunJob(qsizetype n)
         return;
     }
     const ProcessingJob &job = m_dryJobs.at(n);
+    if (!job.splitConfig.snapTo.any() || !m_services.breaks) {
+        printDryRunPlan(n, std::nullopt);
+        return;
+    }
+    awaitFuture(m_services.breaks->naturalBreaks(job.mediaFile, job.splitConfig.snapTo), this,
+                [this, n, job](FutureOutcome<NaturalBreaks> outcome) {
+                    if (!outcome.value) {
+                        m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") +
+                                        tr("no natural breaks could be found (%1); the cuts are where planned")
+                                            .arg(ErrorText::forUser(outcome.error)));
+                    }
+                    printDryRunPlan(n, outcome.value);
+                });
+}
+
+QList<ClipSpec> CliRunner::printSnaps(qsizetype n, const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                      const NaturalBreaks &breaks, const QList<std::chrono::microseconds> &keyframes)
+{
+    QList<CutPlanner::SnappedCut> cuts;
+    const QList<ClipSpec> clips = JobPlanner::snapToBreaks(job, requested, breaks, keyframes, &cuts);
+    for (qsizetype i = 0; i < cuts.size(); ++i)
+        m_printer.plannedSnap(n + 1, i + 1, cuts.at(i));
+    return clips;
+}
+
+void CliRunner::printDryRunPlan(qsizetype n, const std::optional<NaturalBreaks> &breaks)
+{
+    const ProcessingJob &job = m_dryJobs.at(n);
     const QString tempDir = m_services.storage.temporaryDirectory();
-    const JobPlanner::ClipRecipe recipe = JobPlanner::planPieces(job, m_services.fontPath, tempDir);
+    JobPlanner::ClipRecipe recipe = JobPlanner::planPieces(job, m_services.fontPath, tempDir);
     m_dryRunIncomplete = m_dryRunIncomplete || recipe.clips.isEmpty();
+    // A copy cut on key frames moves its cuts among those; any other plan moves them freely.
+    const bool cutsOnKeyframes = !recipe.clips.isEmpty() && m_services.keyframes &&
+                                 JobPlanner::copiesInOnePass(job, recipe) && job.mediaFile.hasVideo();
+    if (breaks && !cutsOnKeyframes) recipe.clips = printSnaps(n, job, recipe.clips, *breaks, {});
     const auto printClipByClip = [this, n, job, recipe] {
         // The hardware encoder trial runs the encoder, which a dry run must not do.
         const QString encoder = QStringLiteral("libx264");
@@ -344,11 +377,14 @@ void CliRunner::printDryRunJob(qsizetype n)
     }
     // A copy cuts on the source's key frames: the real cuts, then the one command that makes them.
     awaitFuture(m_services.keyframes->keyframeTimes(job.mediaFile.path), this,
-                [this, n, job, recipe, printClipByClip, printPasses](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
+                [this, n, job, recipe, breaks, printClipByClip,
+                 printPasses](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
                     if (!outcome.value || outcome.value->isEmpty()) {
                         printClipByClip();
                     } else {
-                        const CutPlanner::CutPlan cuts = JobPlanner::copyClips(job, recipe.clips, *outcome.value);
+                        const QList<ClipSpec> asked =
+                            breaks ? printSnaps(n, job, recipe.clips, *breaks, *outcome.value) : recipe.clips;
+                        const CutPlanner::CutPlan cuts = JobPlanner::copyClips(job, asked, *outcome.value);
                         if (const QString note = CutPlanner::foldedNote(cuts); !note.isEmpty())
                             m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + note);
                         printPasses(cuts.clips, cuts.requestedCount);
@@ -416,9 +452,9 @@ void CliRunner::zipAndFinish()
     }
     const WizardState &state = m_cubit->state();
     const QList<ProcessingJob> jobs = currentJobs();
-    const ZipPlanner::Plan plan = state.isBatchMode()
-                                      ? ZipPlanner::planBatch(jobs, m_options.outputFolder, QDateTime::currentDateTime())
-                                      : ZipPlanner::planSingle(jobs.first());
+    const ZipPlanner::Plan plan =
+        state.isBatchMode() ? ZipPlanner::planBatch(jobs, m_options.outputFolder, QDateTime::currentDateTime())
+                            : ZipPlanner::planSingle(jobs.first());
     if (plan.entries.isEmpty()) {
         m_printer.note(tr("No clips were written, so no ZIP file was made."));
         finishRun(std::nullopt, false);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "data/run/batch_running.h"
-#include "data/run/job_running.h"
-#include "data/probe/media_probing.h"
-#include "data/package/zip_service.h"
-#include "domain/repositories/keyframe_probe.h"
-#include "domain/repositories/storage_accessor.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress_printer.h"
+#include "data/package/zip_service.h"
+#include "data/probe/media_probing.h"
+#include "data/run/batch_running.h"
+#include "data/run/job_running.h"
+#include "domain/repositories/break_finding.h"
+#include "domain/repositories/keyframe_probe.h"
+#include "domain/repositories/storage_accessor.h"
 #include "wizard/wizard_state.h"
 
 #include <QHash>
@@ -39,6 +40,9 @@ public:
         // Where the key frames that a stream copy cuts on are read: for a dry run, and beside the
         // media probe so that the job finds them known (with a cache in front). None prints clip by clip.
         KeyframeProbe *keyframes = nullptr;
+        // Where the natural breaks are found for a dry run whose cuts seek them (with a cache in
+        // front, shared with the job). None: the dry run shows the cuts as planned.
+        BreakFinding *breaks = nullptr;
     };
 
     CliRunner(CliOptions options, Services services, CliProgressPrinter &printer, QObject *parent = nullptr);
@@ -64,6 +68,11 @@ private:
     void afterStart(bool started);
     void printDryRun();
     void printDryRunJob(qsizetype n);
+    // The job's clips and commands, with its cuts moved to the natural breaks when they were found.
+    void printDryRunPlan(qsizetype n, const std::optional<NaturalBreaks> &breaks);
+    // Moves the cuts to the natural breaks and prints where each went and why.
+    QList<ClipSpec> printSnaps(qsizetype n, const ProcessingJob &job, const QList<ClipSpec> &requested,
+                               const NaturalBreaks &breaks, const QList<std::chrono::microseconds> &keyframes);
     void onStateChanged();
     void onControllerError(const QString &message);
     void checkAllEnded();

@@ -215,21 +215,33 @@ void WizardCubit::setSplitMethod(SplitMethod method)
     next.partCount =
         method == SplitMethod::byParts ? std::optional<qint64>(current.partCount.value_or(10)) : std::nullopt;
     next.namingMode = NamingMode::sequential;
-    next.exactCuts = current.exactCuts;
-    publish(m_state.copyWith({.splitConfig = next}));
+    publish(m_state.copyWith({.splitConfig = withCutChoices(next, current)}));
 }
 
 void WizardCubit::setSplitParts(qint64 count)
 {
-    SplitConfig next = SplitConfig::byParts(count);
-    next.exactCuts = m_state.splitConfig.exactCuts;
-    publish(m_state.copyWith({.splitConfig = next}));
+    publish(m_state.copyWith({.splitConfig = withCutChoices(SplitConfig::byParts(count), m_state.splitConfig)}));
 }
 
 void WizardCubit::setSplitDuration(std::chrono::microseconds length)
 {
-    SplitConfig next = SplitConfig::byDuration(length);
-    next.exactCuts = m_state.splitConfig.exactCuts;
+    publish(m_state.copyWith({.splitConfig = withCutChoices(SplitConfig::byDuration(length), m_state.splitConfig)}));
+}
+
+SplitConfig WizardCubit::withCutChoices(SplitConfig next, const SplitConfig &current)
+{
+    // How the cuts are made stays when the way of splitting changes.
+    next.exactCuts = current.exactCuts;
+    next.snapTo = current.snapTo;
+    next.snapWindow = current.snapWindow;
+    return next;
+}
+
+void WizardCubit::setNaturalBreaks(BreakKinds kinds, std::optional<std::chrono::microseconds> window)
+{
+    SplitConfig next = m_state.splitConfig;
+    next.snapTo = kinds;
+    next.snapWindow = window;
     publish(m_state.copyWith({.splitConfig = next}));
 }
 
@@ -284,17 +296,18 @@ QFuture<bool> WizardCubit::recheckDiskSpace()
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> result = promise->future();
-    awaitFuture(hasEnoughDiskSpace(m_refusedForSpace, folder), this, [this, promise, folder](FutureOutcome<bool> outcome) {
-        if (!outcome.value) {
-            if (!isCancel(outcome.error)) reportError(outcome.error);
-            promise->setException(outcome.error);
-        } else {
-            if (*outcome.value && m_state.outputFolder == folder && !m_closed)
-                publish(m_state.copyWith({.clearDiskSpaceWarning = true}));
-            promise->addResult(*outcome.value);
-        }
-        promise->finish();
-    });
+    awaitFuture(hasEnoughDiskSpace(m_refusedForSpace, folder), this,
+                [this, promise, folder](FutureOutcome<bool> outcome) {
+                    if (!outcome.value) {
+                        if (!isCancel(outcome.error)) reportError(outcome.error);
+                        promise->setException(outcome.error);
+                    } else {
+                        if (*outcome.value && m_state.outputFolder == folder && !m_closed)
+                            publish(m_state.copyWith({.clearDiskSpaceWarning = true}));
+                        promise->addResult(*outcome.value);
+                    }
+                    promise->finish();
+                });
     return result;
 }
 
@@ -427,19 +440,20 @@ QFuture<bool> WizardCubit::hasEnoughDiskSpace(const QList<MediaFile> &media, con
     QFuture<bool> result = promise->future();
     awaitFuture(m_storage.availableDiskSpaceBytes(folder), this,
                 [this, promise, required, media](FutureOutcome<qint64> outcome) {
-        if (!outcome.value) {
-            promise->setException(outcome.error);
-        } else if (*outcome.value >= required) {
-            promise->addResult(true);
-        } else {
-            m_refusedForSpace = media;
-            publish(m_state.copyWith({.diskSpaceWarning =
-                                          tr("This job may need about %1, but only %2 is available in the selected folder.")
-                                              .arg(FormatUtils::bytes(required), FormatUtils::bytes(*outcome.value))}));
-            promise->addResult(false);
-        }
-        promise->finish();
-    });
+                    if (!outcome.value) {
+                        promise->setException(outcome.error);
+                    } else if (*outcome.value >= required) {
+                        promise->addResult(true);
+                    } else {
+                        m_refusedForSpace = media;
+                        publish(m_state.copyWith(
+                            {.diskSpaceWarning =
+                                 tr("This job may need about %1, but only %2 is available in the selected folder.")
+                                     .arg(FormatUtils::bytes(required), FormatUtils::bytes(*outcome.value))}));
+                        promise->addResult(false);
+                    }
+                    promise->finish();
+                });
     return result;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/run/batch_running.h"
-#include "data/run/job_running.h"
 #include "core/await_future.h"
 #include "data/probe/media_probing.h"
+#include "data/run/batch_running.h"
+#include "data/run/job_running.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"
@@ -46,6 +46,8 @@ public:
     void setSplitDuration(std::chrono::microseconds length);
     // Re-encode so clips are cut exactly where planned, or (false) copy them cut on key frames.
     void setExactCuts(bool exact);
+    // The natural breaks each cut moves to, and how far it may move (none: the default window).
+    void setNaturalBreaks(BreakKinds kinds, std::optional<std::chrono::microseconds> window = std::nullopt);
     void setWatermarkConfig(const WatermarkConfig &config);
     void setPartLabelConfig(const PartLabelConfig &config);
     void setFrameConfig(const FrameConfig &config);
@@ -93,6 +95,7 @@ signals:
     void diagnostic(const QString &line);
 
 private:
+    static SplitConfig withCutChoices(SplitConfig next, const SplitConfig &current);
     struct StartRun;
     using StartRunPtr = std::shared_ptr<StartRun>;
 

@@ -2,15 +2,15 @@
 #include "core/format_utils.h"
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "core/platform/font_locator.h"
-#include "data/platform/native_ffprobe_runner.h"
-#include "data/platform/native_storage_accessor.h"
-#include "data/platform/qsettings_store.h"
 #include "data/plan/ffmpeg_command_builder.h"
-#include "data/probe/ffprobe_service.h"
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/part_label_filter_builder.h"
 #include "data/plan/split_service.h"
 #include "data/plan/watermark_filter_builder.h"
+#include "data/platform/native_ffprobe_runner.h"
+#include "data/platform/native_storage_accessor.h"
+#include "data/platform/qsettings_store.h"
+#include "data/probe/ffprobe_service.h"
 #include "support/test_media.h"
 
 #include <QDateTime>
@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(pass.value(QStringLiteral("job")).toInt(), 1);
         QCOMPARE(pass.value(QStringLiteral("clips")).toInt(), 3);
         QCOMPARE(pass.value(QStringLiteral("program")).toString(), FFmpegBinaryLocator().ffmpegPath());
-        QCOMPARE(toStrings(pass.value(QStringLiteral("args"))), FFmpegCommandBuilder().buildSegmentEncodeCommand(request));
+        QCOMPARE(toStrings(pass.value(QStringLiteral("args"))),
+                 FFmpegCommandBuilder().buildSegmentEncodeCommand(request));
         // A dry run leaves no text file behind either.
         QVERIFY(!QFileInfo::exists(watermarkFile));
         QVERIFY(!QFileInfo::exists(labelFile));
@@ -210,9 +211,8 @@ private slots:
         QVERIFY2(r.exitCode == 1, qPrintable(r.err));
         // Beside the diagnostic lines, which do not start with the program's name.
         const QStringList said = CliTestRun::lines(r.err).filter(QRegularExpression(QStringLiteral("^vorlane-cli: ")));
-        QCOMPARE(said,
-                 (QStringList{QStringLiteral("vorlane-cli: skipped %1: no such file").arg(gone),
-                              QStringLiteral("vorlane-cli: skipped %1: not a readable media file").arg(bad)}));
+        QCOMPARE(said, (QStringList{QStringLiteral("vorlane-cli: skipped %1: no such file").arg(gone),
+                                    QStringLiteral("vorlane-cli: skipped %1: not a readable media file").arg(bad)}));
         const QList<QJsonObject> lines = jsonLines(r.out);
         QCOMPARE(lines.size(), 3);
         for (const QJsonObject &line : lines)
@@ -227,10 +227,9 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("take.mp4"));
         QVERIFY(TestMedia::generate(source, {.seconds = 2.0}));
-        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--exact"),
-                                                      QStringLiteral("--every"), QStringLiteral("0.5"),
-                                                      QStringLiteral("--out"), dir.filePath(QStringLiteral("out")),
-                                                      source});
+        const CliTestRun::Result r = CliTestRun::run(
+            {QStringLiteral("--dry-run"), QStringLiteral("--exact"), QStringLiteral("--every"), QStringLiteral("0.5"),
+             QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), source});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QList<QJsonObject> lines = jsonLines(r.out);
         QCOMPARE(lines.size(), 5);
@@ -256,9 +255,9 @@ private slots:
         shape.seconds = 4.0;
         shape.keyframeEvery = 75; // every 3 s
         QVERIFY(TestMedia::generate(source, shape));
-        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"),
-                                                      QStringLiteral("1"), QStringLiteral("--out"),
-                                                      dir.filePath(QStringLiteral("out")), source});
+        const CliTestRun::Result r =
+            CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"), QStringLiteral("1"),
+                             QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), source});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QList<QJsonObject> lines = jsonLines(r.out);
         QCOMPARE(lines.size(), 3);
@@ -285,9 +284,9 @@ private slots:
         // Written to disk before the command line runs: the store writes when it goes.
         QSettingsStore(QString()).save(choices);
 
-        const CliTestRun::Result r = CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"),
-                                                      QStringLiteral("1"), QStringLiteral("--out"),
-                                                      dir.filePath(QStringLiteral("out")), source});
+        const CliTestRun::Result r =
+            CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--every"), QStringLiteral("1"),
+                             QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), source});
         QSettingsStore(QString()).clear();
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QList<QJsonObject> lines = jsonLines(r.out);
@@ -297,6 +296,42 @@ private slots:
         QVERIFY2(run.contains(QStringLiteral("-c copy")), qPrintable(run));
         QVERIFY2(!run.contains(QStringLiteral("drawtext")) && !run.contains(QStringLiteral("scale=")), qPrintable(run));
         QVERIFY(!run.contains(QStringLiteral("saved folder")));
+    }
+
+    // Cuts that seek pauses: each cut's planned and chosen time and why, before the commands.
+    void cutsAtPausesPrintWhereAndWhy()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("talk.mp4"));
+        // Silence from 2.6 to 3.0 s: the cut planned at 3 s moves into it; nothing near 6 s.
+        QCOMPARE(
+            TestMedia::run(TestMedia::ffmpegProgram(),
+                           {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=s=64x36:r=10:d=8"),
+                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=d=8,volume=volume=0:enable='between(t,2.6,3.0)'"),
+                            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), source}),
+            0);
+        const CliTestRun::Result r =
+            CliTestRun::run({QStringLiteral("--dry-run"), QStringLiteral("--exact"), QStringLiteral("--snap"),
+                             QStringLiteral("pauses"), QStringLiteral("--every"), QStringLiteral("3"),
+                             QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QVERIFY(lines.size() >= 2);
+        const QJsonObject first = lines.at(0);
+        QCOMPARE(first.value(QStringLiteral("cut")).toInt(), 1);
+        QCOMPARE(first.value(QStringLiteral("planned")).toDouble(), 3.0);
+        const double chosen = first.value(QStringLiteral("chosen")).toDouble();
+        QVERIFY2(chosen >= 2.6 && chosen <= 3.0, qPrintable(QString::number(chosen)));
+        QVERIFY2(first.value(QStringLiteral("reason")).toString().startsWith(QStringLiteral("pause 2.")),
+                 qPrintable(first.value(QStringLiteral("reason")).toString()));
+        const QJsonObject second = lines.at(1);
+        QCOMPARE(second.value(QStringLiteral("cut")).toInt(), 2);
+        QCOMPARE(second.value(QStringLiteral("chosen")).toDouble(), 6.0);
+        QCOMPARE(second.value(QStringLiteral("reason")).toString(), QStringLiteral("no break found, cut as planned"));
+        // The clips follow the chosen cut.
+        QCOMPARE(lines.at(3).value(QStringLiteral("start")).toDouble(), chosen);
     }
 };
 

@@ -14,6 +14,7 @@ RealJobRig::RealJobRig(QString root)
       m_runner(std::make_unique<JobRunner>(m_ffmpeg, m_storage, m_detector, FontLocator::defaultFontPath()))
 {
     m_runner->setKeyframeProbe(&m_keyframes);
+    m_runner->setBreakFinder(&m_breaks);
 }
 
 QString RealJobRig::source(const QString &name, const TestMedia::VideoSpec &shape)
@@ -57,7 +58,8 @@ ProcessingJob RealJobRig::job(const MediaFile &media)
 
 ProcessingJob RealJobRig::run(const ProcessingJob &job, int timeoutMs)
 {
-    return runCancelling(job, [](const ProcessingJob &) { return false; }, timeoutMs);
+    return runCancelling(
+        job, [](const ProcessingJob &) { return false; }, timeoutMs);
 }
 
 ProcessingJob RealJobRig::runCancelling(const ProcessingJob &job,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "data/analyze/break_analyzer.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
@@ -45,6 +46,7 @@ private:
     NativeFFprobeRunner m_ffprobe{m_locator};
     FFprobeService m_probe{m_ffprobe};
     NativeKeyframeProbe m_keyframes{m_locator};
+    BreakAnalyzer m_breaks{m_locator};
     NativeStorageAccessor m_storage;
     HardwareAccelDetector m_detector{m_locator};
     std::unique_ptr<JobRunner> m_runner;

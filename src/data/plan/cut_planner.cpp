@@ -195,6 +195,20 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
     return result;
 }
 
+QString CutPlanner::reasonText(const SnappedCut &cut)
+{
+    const auto seconds = [](microseconds at) { return QString::number(double(at.count()) / 1e6, 'f', 1); };
+    switch (cut.reason) {
+    case SnappedCut::Reason::pause:
+        return QCoreApplication::translate("CutPlanner", "pause %1–%2 s")
+            .arg(seconds(cut.pause.start), seconds(cut.pause.end));
+    case SnappedCut::Reason::sceneChange: return QCoreApplication::translate("CutPlanner", "scene change");
+    case SnappedCut::Reason::keyframe: return QCoreApplication::translate("CutPlanner", "key frame");
+    case SnappedCut::Reason::asPlanned: break;
+    }
+    return QCoreApplication::translate("CutPlanner", "no break found, cut as planned");
+}
+
 bool CutPlanner::cutsMoveFar(const CutPlan &plan, microseconds clipLength)
 {
     return clipLength.count() > 0 && plan.largestMove * 10 > clipLength;

@@ -51,6 +51,8 @@ public:
     static QList<SnappedCut> snapToBreaks(const QList<ClipSpec> &requested, const NaturalBreaks &breaks,
                                           std::chrono::microseconds window,
                                           const QList<std::chrono::microseconds> &keyframes);
+    // Why a cut went where it did, in the user's words: "pause 12.4–12.9 s", "scene change".
+    static QString reasonText(const SnappedCut &cut);
     // The requested clips with their boundaries moved to the snapped cuts.
     static QList<ClipSpec> clipsAt(const QList<ClipSpec> &requested, const QList<SnappedCut> &cuts,
                                    std::chrono::microseconds sourceDuration);

@@ -37,8 +37,8 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
     recipe.watermark = WatermarkFilterBuilder(fontPath).build(watermark, recipe.watermarkTextFile, frame.width());
     recipe.partLabelFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(), frame.width(),
                                                                     recipe.partLabelTextFile);
-    recipe.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(
-        job.partLabelConfig, frame.height(), frame.width(), recipe.partLabelTextFile, true);
+    recipe.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(),
+                                                                        frame.width(), recipe.partLabelTextFile, true);
     // Drawing on the source's own picture re-encodes it: odd sides and stretched pixels are fixed then.
     if (!recipe.frame && (recipe.watermark || recipe.partLabelFilter))
         recipe.frame = FrameFilterBuilder::evenSquarePicture(media);
@@ -81,23 +81,26 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
 {
     qsizetype videos = 0, audios = 0, others = 0;
     for (const MediaStream &stream : media.streams) {
-        if (stream.type == QStringLiteral("video")) ++videos;
-        else if (stream.type == QStringLiteral("audio")) ++audios;
-        else ++others;
+        if (stream.type == QStringLiteral("video"))
+            ++videos;
+        else if (stream.type == QStringLiteral("audio"))
+            ++audios;
+        else
+            ++others;
     }
     // One picture and one sound at most: the encoder's own choice already keeps everything.
     if (media.streams.isEmpty() || (videos <= 1 && audios <= 1 && others == 0)) return std::nullopt;
 
     const QString extension = SplitService::extensionOf(media.fileName).toLower();
-    const bool mp4Family = extension == QStringLiteral("mp4") || extension == QStringLiteral("mov") ||
-                           extension == QStringLiteral("m4a");
+    const bool mp4Family =
+        extension == QStringLiteral("mp4") || extension == QStringLiteral("mov") || extension == QStringLiteral("m4a");
     const bool matroska = extension == QStringLiteral("mkv");
     const bool webm = extension == QStringLiteral("webm");
     // These hold exactly one sound stream (and mp3 and flac a cover picture).
     const bool singleSound = extension == QStringLiteral("mp3") || extension == QStringLiteral("wav") ||
                              extension == QStringLiteral("aac") || extension == QStringLiteral("flac");
-    const bool coverAllowed = mp4Family || matroska || extension == QStringLiteral("mp3") ||
-                              extension == QStringLiteral("flac");
+    const bool coverAllowed =
+        mp4Family || matroska || extension == QStringLiteral("mp3") || extension == QStringLiteral("flac");
 
     StreamSelection selection;
     QStringList dropped;
@@ -116,9 +119,12 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
             kept = !singleSound || selection.audio.isEmpty();
             if (kept) selection.audio.append(stream.index);
         } else if (stream.type == QStringLiteral("subtitle")) {
-            if (matroska) kept = true;
-            else if (mp4Family) kept = stream.codec == QStringLiteral("mov_text");
-            else if (webm) kept = stream.codec == QStringLiteral("webvtt");
+            if (matroska)
+                kept = true;
+            else if (mp4Family)
+                kept = stream.codec == QStringLiteral("mov_text");
+            else if (webm)
+                kept = stream.codec == QStringLiteral("webvtt");
             if (kept) selection.subtitles.append(stream.index);
         } else if (stream.type == QStringLiteral("attachment")) {
             kept = matroska && !reencode;
@@ -131,7 +137,8 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
                           .arg(extension, dropped.join(QStringLiteral(", "))));
     }
     // The picture itself must always be there when the clip is re-encoded.
-    if (reencode && selection.video.isEmpty() && media.videoStreamIndex >= 0) selection.video.append(media.videoStreamIndex);
+    if (reencode && selection.video.isEmpty() && media.videoStreamIndex >= 0)
+        selection.video.append(media.videoStreamIndex);
     return selection;
 }
 
@@ -161,7 +168,7 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Clip
 }
 
 std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job, const ClipRecipe &recipe,
-                                                       const ClipSpec &clip)
+                                                        const ClipSpec &clip)
 {
     // The MP3 muxer reads the encoder delay from the first packet that says how much to skip. A
     // clip from the middle of the file has no such packet until the source's last one, which says
@@ -207,6 +214,22 @@ bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const ClipRecipe &rec
     if (!job.mediaFile.hasVideo() && (extension == QStringLiteral("flac") || extension == QStringLiteral("mp3")))
         return false;
     return true;
+}
+
+std::chrono::microseconds JobPlanner::snapWindow(const ProcessingJob &job, const QList<ClipSpec> &requested)
+{
+    if (job.splitConfig.snapWindow) return *job.splitConfig.snapWindow;
+    return CutPlanner::defaultWindow(requested.isEmpty() ? std::chrono::microseconds(0) : requested.first().duration);
+}
+
+QList<ClipSpec> JobPlanner::snapToBreaks(const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                         const NaturalBreaks &breaks, const QList<std::chrono::microseconds> &keyframes,
+                                         QList<CutPlanner::SnappedCut> *cuts)
+{
+    const QList<CutPlanner::SnappedCut> snapped =
+        CutPlanner::snapToBreaks(requested, breaks, snapWindow(job, requested), keyframes);
+    if (cuts) *cuts = snapped;
+    return CutPlanner::clipsAt(requested, snapped, job.mediaFile.duration);
 }
 
 CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
@@ -288,8 +311,8 @@ QString JobPlanner::piecePath(const ProcessingJob &job, const ClipSpec &clip, bo
     return Paths::join(piecesFolder(job), name);
 }
 
-QStringList JobPlanner::joinCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &passClips,
-                                    const QList<ClipSpec> &clips, bool endsThePlan)
+QStringList JobPlanner::joinCommand(const ProcessingJob &job, const ClipRecipe &recipe,
+                                    const QList<ClipSpec> &passClips, const QList<ClipSpec> &clips, bool endsThePlan)
 {
     const SegmentCopyRequest copy = copyRequest(job, recipe, passClips, endsThePlan);
     PieceJoinRequest request;

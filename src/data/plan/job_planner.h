@@ -79,6 +79,14 @@ public:
     // Sources with a cover picture (whose timestamps the segment muxer would shift), FLAC files
     // (whose header would keep the whole source's length) and MP3 files go clip by clip.
     static bool copiesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe);
+    // How far a cut may move to a natural break: as set, or a fifth of the planned clip length,
+    // at most 5 s.
+    static std::chrono::microseconds snapWindow(const ProcessingJob &job, const QList<ClipSpec> &requested);
+    // The requested clips with each cut moved to the best natural break within its window; with a
+    // copy's key frames, only to one of them. cuts, when given, gets where each cut went and why.
+    static QList<ClipSpec> snapToBreaks(const ProcessingJob &job, const QList<ClipSpec> &requested,
+                                        const NaturalBreaks &breaks, const QList<std::chrono::microseconds> &keyframes,
+                                        QList<CutPlanner::SnappedCut> *cuts = nullptr);
     // The copy's clips once its cuts are moved to the source's key frames.
     static CutPlanner::CutPlan copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
                                          const QList<std::chrono::microseconds> &keyframes);
@@ -121,8 +129,8 @@ public:
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
 
 private:
-    static SegmentCopyRequest copyRequest(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
-                                          bool endsThePlan);
+    static SegmentCopyRequest copyRequest(const ProcessingJob &job, const ClipRecipe &recipe,
+                                          const QList<ClipSpec> &clips, bool endsThePlan);
     static SplitCommandRequest clipRequest(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
                                            const QString &videoEncoder);
 };

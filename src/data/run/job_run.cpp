@@ -42,6 +42,7 @@ void JobRun::abandon()
     m_ticker.stop();
     if (m_waitingForEncoder) m_owner->m_detector->cancel();
     if (m_waitingForKeyframes && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
+    if (m_waitingForBreaks && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
     if (m_process) {
         m_process->cancel();
         // The process may be inside its own signal; it goes once that has returned.
@@ -102,6 +103,37 @@ void JobRun::begin()
         failJob(tr("These settings give no clips for this file."));
         return;
     }
+    if (m_job.splitConfig.snapTo.any() && m_owner->m_breakFinder && m_plan.size() > 1) {
+        readBreaks();
+        return;
+    }
+    choosePlanShape();
+}
+
+void JobRun::readBreaks()
+{
+    m_waitingForBreaks = true;
+    awaitFuture(m_owner->m_breakFinder->naturalBreaks(m_job.mediaFile, m_job.splitConfig.snapTo), this,
+                [this](FutureOutcome<NaturalBreaks> outcome) {
+                    m_waitingForBreaks = false;
+                    if (hasEnded()) return;
+                    if (isCancelled() || !m_owner) {
+                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+                        endRun();
+                        return;
+                    }
+                    if (outcome.value)
+                        m_breaks = *outcome.value;
+                    else
+                        // The clips can still be cut, only not at the breaks: say so and go on.
+                        m_breaksNote = tr("No natural breaks could be found (%1); the cuts are where planned.")
+                                           .arg(ErrorText::forUser(outcome.error));
+                    choosePlanShape();
+                });
+}
+
+void JobRun::choosePlanShape()
+{
     // A stream copy cuts on the source's key frames: they are read before anything is shown, so
     // the clip count on screen is the real one from the start.
     if (m_owner->m_keyframeProbe &&
@@ -147,7 +179,10 @@ void JobRun::readKeyframes()
 void JobRun::keyframesRead(const QList<microseconds> &keyframes)
 {
     if (keyframes.isEmpty()) return;
-    const CutPlanner::CutPlan cuts = JobPlanner::copyClips(m_job, m_plan, keyframes);
+    // A copy can only cut on a key frame: the breaks choose among those near each cut.
+    const QList<ClipSpec> asked = m_breaks ? JobPlanner::snapToBreaks(m_job, m_plan, *m_breaks, keyframes) : m_plan;
+    m_snapped = true;
+    const CutPlanner::CutPlan cuts = JobPlanner::copyClips(m_job, asked, keyframes);
     m_plan = cuts.clips;
     m_copiesInOneRun = true;
     m_keyframeNote = CutPlanner::foldedNote(cuts);
@@ -155,6 +190,8 @@ void JobRun::keyframesRead(const QList<microseconds> &keyframes)
 
 void JobRun::planReady()
 {
+    if (m_breaks && !m_snapped) m_plan = JobPlanner::snapToBreaks(m_job, m_plan, *m_breaks, {});
+    m_snapped = true;
     for (const ClipSpec &clip : m_plan)
         m_planDuration += clip.duration;
     if (!makeJobFolder()) return;
@@ -208,6 +245,7 @@ void JobRun::prepareTemporaryFiles()
     m_temporaryPathsKnown = true;
     QList<QString> notes = m_recipe.notes;
     if (!m_keyframeNote.isEmpty()) notes.append(m_keyframeNote);
+    if (!m_breaksNote.isEmpty()) notes.append(m_breaksNote);
     m_latest = m_latest.copyWith({.notes = notes});
 
     // Without a picture there is no watermark plan, so the text is not needed either.
@@ -263,6 +301,7 @@ void JobRun::stopRequested()
         // The probe's cancelled answer ends the run.
         m_owner->m_keyframeProbe->cancel();
     }
+    if (m_waitingForBreaks && m_owner && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
     // Otherwise the run is between two steps of one turn and sees the flag at the next one.
 }
 
@@ -377,8 +416,8 @@ void JobRun::recordClip(const ClipVerifier::Verdict &verdict, microseconds repor
     }
     m_mediaDone += clip.duration;
     ++m_clipPosition;
-    m_latest = m_latest.copyWith(
-        {.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
+    m_latest =
+        m_latest.copyWith({.progress = progressNow(false), .completedFiles = m_written, .failedFiles = m_failures});
 }
 
 void JobRun::moveToNextClip()
@@ -497,10 +536,10 @@ void JobRun::finishRun(bool clipWasRunning)
         const QString reason = m_failures.first().reason;
         const bool shared = std::all_of(m_failures.cbegin(), m_failures.cend(),
                                         [&reason](const ClipFailure &f) { return f.reason == reason; });
-        m_latest = m_latest.copyWith({.status = JobStatus::failed,
-                                      .progress = progress,
-                                      .failureReason = shared ? tr("No clip was written: %1").arg(reason)
-                                                              : tr("No clip was written.")});
+        m_latest = m_latest.copyWith(
+            {.status = JobStatus::failed,
+             .progress = progress,
+             .failureReason = shared ? tr("No clip was written: %1").arg(reason) : tr("No clip was written.")});
         endRun();
         return;
     }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class JobRunner;
 class StorageAccessor;
@@ -92,6 +93,9 @@ private:
     bool isActive() const;
     // Takes the run out of its runner's hands, when it is the runner's active one.
     void leaveRunner();
+    void readBreaks();
+    // How the plan is cut: on the source's key frames (read first), or as planned.
+    void choosePlanShape();
     void readKeyframes();
     void keyframesRead(const QList<microseconds> &keyframes);
     void planReady();
@@ -125,6 +129,11 @@ private:
     bool m_copiesInOneRun = false;
     // Said in the job's notes when the key frames allow fewer clips than were asked for.
     QString m_keyframeNote;
+    // The natural breaks the cuts seek, once found; and whether the plan has moved to them.
+    std::optional<NaturalBreaks> m_breaks;
+    bool m_waitingForBreaks = false;
+    bool m_snapped = false;
+    QString m_breaksNote;
     QTimer m_ticker;
 
     bool m_temporaryPathsKnown = false;

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "data/run/clip_verifier.h"
 #include "data/plan/ffmpeg_command_builder.h"
 #include "data/plan/frame_filter_builder.h"
-#include "data/run/hardware_accel_detector.h"
-#include "data/run/job_running.h"
-#include "data/run/job_stream.h"
 #include "data/plan/part_label_filter_builder.h"
 #include "data/plan/split_service.h"
 #include "data/plan/watermark_filter_builder.h"
+#include "data/run/clip_verifier.h"
+#include "data/run/hardware_accel_detector.h"
+#include "data/run/job_running.h"
+#include "data/run/job_stream.h"
 #include "domain/models/processing_job.h"
+#include "domain/repositories/break_finding.h"
 #include "domain/repositories/ffmpeg_runner.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
@@ -42,6 +43,8 @@ public:
     // Where a stream copy reads the source's key frames: with it, a copy cuts on them and writes
     // every clip in one encoder run. Without it (stand-in rigs), a copy runs clip by clip.
     void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
+    // Where a job whose cuts seek natural breaks finds them. Without it, cuts stay where planned.
+    void setBreakFinder(BreakFinding *finder) { m_breakFinder = finder; }
 
 protected:
     // A monotonic clock for the stopwatch; tests replace it to get exact figures.
@@ -61,6 +64,7 @@ private:
     StorageAccessor *m_storage = nullptr;
     HardwareAccelDetector *m_detector = nullptr;
     KeyframeProbe *m_keyframeProbe = nullptr;
+    BreakFinding *m_breakFinder = nullptr;
     QString m_fontPath;
     SplitService m_splitService;
     Clock m_clock;
