@@ -144,6 +144,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--snap must be pauses, scenes, both or off, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--snap-window needs --snap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Usage: vorlane-cli [options] FILE...
 Cuts audio and video files into clips, as the Vorlane wizard does, without a window.
 The first FILE is the selected file, the others make a batch; every file gets its own job folder.
@@ -159,6 +167,10 @@ Splitting (default: every 20 seconds):
   --parts N                 N equal parts (1 to 100000)
   --exact                   cut exactly where planned (re-encode); without it a plain split is
                             a lossless copy cut on the source&apos;s key frames
+  --snap KIND               move each cut to a natural break near it: pauses, scenes (reads the
+                            whole picture: slower), both, or off (default)
+  --snap-window SECONDS     how far a cut may move, 0.1 to 60 (default: a fifth of the clip
+                            length, at most 5)
 
 Frame:
   --frame MODE              original (default), reel (1080x1920) or WIDTHxHEIGHT
@@ -323,6 +335,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>skipped %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no natural breaks could be found (%1); the cuts are where planned</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -568,6 +584,22 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>pause %1–%2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scene change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>key frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no break found, cut as planned</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -861,6 +893,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>No clip was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No natural breaks could be found (%1); the cuts are where planned.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
