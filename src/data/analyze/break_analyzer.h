@@ -40,6 +40,8 @@ public:
 private:
     struct Reading;
 
+    static QStringList inputArguments(const QString &path);
+
     void readSound(const std::shared_ptr<Reading> &reading);
     void readScenes(const std::shared_ptr<Reading> &reading);
     // Starts the read and ties its failure to the reading; the read's other signals are the caller's.
