@@ -794,6 +794,64 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>FrameSection</name>
+    <message>
+        <source>Frame Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instagram Reel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clips will be %1 × %2: video encoders need even sides.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrameSideField</name>
+    <message>
+        <source>Must be at least 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At most %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HomeScreen</name>
     <message>
         <source>Vorlane</source>
@@ -1155,6 +1213,21 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>PartLabelSection</name>
+    <message>
+        <source>Show Part Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Burns &quot;Part1&quot;, &quot;Part2&quot;, ... into each clip, positioned below.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline the part number</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PartsCountField</name>
     <message>
         <source>Number of parts</source>
@@ -1503,107 +1576,7 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
 <context>
     <name>WatermarkConfigScreen</name>
     <message>
-        <source>Must be at least 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>At most %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Frame Size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Original</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Instagram Reel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Manual</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Black</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Blurred</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Background: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show Part Number</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Burns &quot;Part1&quot;, &quot;Part2&quot;, ... into each clip, positioned below.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline the part number</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Placement</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enable Watermark</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watermarking requires re-encoding every clip and is slower than a plain split.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watermark text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline the text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Browse</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Position</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Size</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1611,39 +1584,11 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Opacity: %1%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Size: %1% of frame width</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text size: %1 px on this frame</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clips will be %1 × %2: video encoders need even sides.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Continue</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No image selected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Choose a watermark image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Type the watermark text to continue.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Choose an image to continue.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1687,6 +1632,73 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Bottom right</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkSection</name>
+    <message>
+        <source>Enable Watermark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watermarking requires re-encoding every clip and is slower than a plain split.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watermark text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline the text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type the watermark text to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose an image to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity: %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size: %1% of frame width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text size: %1 px on this frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No image selected</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -28,7 +28,27 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    buildFolder(column);
+    column->addSpacing(32);
+    buildReview(column);
 
+    m_frame = new PageFrame(tr("Output & Review"), body, this);
+    m_frame->setBackVisible(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    buildStartNotes();
+
+    connect(m_browse, &QPushButton::clicked, this, &OutputConfigScreen::browse);
+    connect(m_checkAgain, &QPushButton::clicked, this, &OutputConfigScreen::checkSpaceAgain);
+    WizardCubit *cubit = m_context.controller();
+    connect(m_resetDefaults, &QPushButton::clicked, cubit, [cubit] { cubit->resetToDefaults(); });
+    RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
+}
+
+// The folder with its Browse button, the example of the job folder and the disk space warning.
+void OutputConfigScreen::buildFolder(QVBoxLayout *column)
+{
     column->addWidget(PageParts::heading(tr("Output Folder")));
     column->addSpacing(8);
     auto *folderRow = new QHBoxLayout;
@@ -67,8 +87,11 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     warningLayout->addWidget(m_checkAgain, 0, Qt::AlignTop);
     m_warningBox = PageParts::spaced(warningRow, 12);
     column->addWidget(m_warningBox);
+}
 
-    column->addSpacing(32);
+// The summary of every setting, with the way back to the defaults.
+void OutputConfigScreen::buildReview(QVBoxLayout *column)
+{
     auto *reviewRow = new QHBoxLayout;
     reviewRow->setContentsMargins(0, 0, 0, 0);
     reviewRow->addWidget(PageParts::heading(tr("Review")), 1);
@@ -80,14 +103,12 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->addSpacing(8);
     m_summary = new ConfigSummary;
     column->addWidget(m_summary);
+}
 
-    m_frame = new PageFrame(tr("Output & Review"), body, this);
-    m_frame->setBackVisible(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-
-    // Shown beside the start button while the controller prepares the run (a batch probes every file first).
+// Beside the start button: that the run is being prepared, or why it cannot start.
+void OutputConfigScreen::buildStartNotes()
+{
+    // Shown while the controller prepares the run (a batch probes every file first).
     m_busy = new BusySpinner(20, 2);
     m_busy->setObjectName(QStringLiteral("startBusy"));
     m_busy->setColor(Theme::colors(Theme::isDark()).primary);
@@ -98,12 +119,6 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     m_startBlocked->setProperty("role", QStringLiteral("error"));
     m_startBlocked->hide();
     m_frame->addAction(m_startBlocked);
-
-    connect(m_browse, &QPushButton::clicked, this, &OutputConfigScreen::browse);
-    connect(m_checkAgain, &QPushButton::clicked, this, &OutputConfigScreen::checkSpaceAgain);
-    WizardCubit *cubit = m_context.controller();
-    connect(m_resetDefaults, &QPushButton::clicked, cubit, [cubit] { cubit->resetToDefaults(); });
-    RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
 }
 
 QString OutputConfigScreen::exampleLine(const WizardState &state)

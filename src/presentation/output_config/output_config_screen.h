@@ -10,6 +10,7 @@ class ConfigSummary;
 class ElidedLabel;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class PageFrame;
 
 // The last settings step: the output folder, a summary of every setting, and the start.
@@ -26,6 +27,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void buildFolder(QVBoxLayout *column);
+    void buildReview(QVBoxLayout *column);
+    void buildStartNotes();
     void render(const WizardState &state);
     void browse();
     void start();

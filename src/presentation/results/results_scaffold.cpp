@@ -25,16 +25,39 @@ constexpr qreal kRatio = 2.0;
 
 ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTimer(new QTimer(this))
 {
-    const ThemeColors colors = Theme::colors(Theme::isDark());
-
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    buildOutcome(column);
+    buildZipLines(column);
+    column->addSpacing(32);
+    column->addLayout(buildActions());
 
+    m_frame = new PageFrame(tr("Completed"), content, this);
+    m_frame->setBodyCentred(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    m_spinnerTimer->setInterval(40);
+    connect(m_spinnerTimer, &QTimer::timeout, this, &ResultsScaffold::turnSpinner);
+    // The actions run from copies: running one may set new content, which replaces them.
+    connect(m_openFolder, &QPushButton::clicked, this, [this] {
+        if (const Action action = m_openFolderAction) action();
+    });
+    connect(m_createZip, &QPushButton::clicked, this, [this] {
+        if (const Action action = m_createZipAction) action();
+    });
+    connect(m_startNewJob, &QPushButton::clicked, this, &ResultsScaffold::startNewJobRequested);
+}
+
+// The check mark, the summary and the details under it.
+void ResultsScaffold::buildOutcome(QVBoxLayout *column)
+{
     m_check = new QLabel;
     m_check->setObjectName(QStringLiteral("outcomeIcon"));
-    m_check->setPixmap(Icons::checkCircle(kCheckSize, colors.primary, kRatio));
+    m_check->setPixmap(Icons::checkCircle(kCheckSize, Theme::colors(Theme::isDark()).primary, kRatio));
     m_check->setAccessibleName(tr("Completed"));
     m_check->setFixedSize(kCheckSize, kCheckSize);
     column->addWidget(m_check, 0, Qt::AlignHCenter);
@@ -59,7 +82,11 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     m_detailsBox = PageParts::spaced(detailsHolder, 16, Qt::Alignment());
     m_detailsBox->hide();
     column->addWidget(m_detailsBox);
+}
 
+// The last ZIP's path and why a ZIP was not written.
+void ResultsScaffold::buildZipLines(QVBoxLayout *column)
+{
     m_zipLine = new QLabel;
     m_zipLine->setObjectName(QStringLiteral("zipLine"));
     m_zipLine->setProperty("role", QStringLiteral("muted"));
@@ -78,8 +105,11 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     m_zipError->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_zipError->hide();
     column->addWidget(m_zipError);
+}
 
-    column->addSpacing(32);
+QHBoxLayout *ResultsScaffold::buildActions()
+{
+    const ThemeColors colors = Theme::colors(Theme::isDark());
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     m_openFolder = new QPushButton(QIcon(Icons::folder(kIconSize, colors.primary, kRatio)), tr("Open Output Folder"));
@@ -95,24 +125,7 @@ ResultsScaffold::ResultsScaffold(QWidget *parent) : QWidget(parent), m_spinnerTi
     buttons->addWidget(m_createZip);
     buttons->addWidget(m_startNewJob);
     buttons->addStretch(1);
-    column->addLayout(buttons);
-
-    m_frame = new PageFrame(tr("Completed"), content, this);
-    m_frame->setBodyCentred(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-
-    m_spinnerTimer->setInterval(40);
-    connect(m_spinnerTimer, &QTimer::timeout, this, &ResultsScaffold::turnSpinner);
-    // The actions run from copies: running one may set new content, which replaces them.
-    connect(m_openFolder, &QPushButton::clicked, this, [this] {
-        if (const Action action = m_openFolderAction) action();
-    });
-    connect(m_createZip, &QPushButton::clicked, this, [this] {
-        if (const Action action = m_createZipAction) action();
-    });
-    connect(m_startNewJob, &QPushButton::clicked, this, &ResultsScaffold::startNewJobRequested);
+    return buttons;
 }
 
 void ResultsScaffold::setOutcome(Outcome outcome)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class PageFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -40,6 +41,9 @@ signals:
     void startNewJobRequested();
 
 private:
+    void buildOutcome(QVBoxLayout *column);
+    void buildZipLines(QVBoxLayout *column);
+    QHBoxLayout *buildActions();
     void turnSpinner();
 
     PageFrame *m_frame = nullptr;

@@ -58,7 +58,28 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     auto *column = new QVBoxLayout(pageBody);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    buildMethod(pageBody, column);
+    column->addSpacing(24);
+    buildCutting(pageBody, column);
+    column->addSpacing(24);
+    buildPreview(pageBody, column);
 
+    WizardCubit *cubit = m_context.cubit;
+    if (cubit) {
+        connect(m_durationCard, &SplitMethodCard::clicked, cubit,
+                [cubit] { cubit->setSplitMethod(SplitMethod::byDuration); });
+        connect(m_partsCard, &SplitMethodCard::clicked, cubit,
+                [cubit] { cubit->setSplitMethod(SplitMethod::byParts); });
+        connect(m_cutMode, &QComboBox::activated, cubit, [cubit](int index) { cubit->setExactCuts(index == 1); });
+        RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
+    } else {
+        render(WizardState{});
+    }
+}
+
+// The two method cards and, under them, the slot for the current method's editor.
+void SplitConfigScreen::buildMethod(QWidget *pageBody, QVBoxLayout *column)
+{
     auto *cards = new QHBoxLayout();
     cards->setSpacing(16);
     m_durationCard = new SplitMethodCard(tr("By Duration"), tr("Split every N seconds/minutes"), &Icons::timer, pageBody);
@@ -75,9 +96,11 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     m_editorSlot = new QVBoxLayout();
     m_editorSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_editorSlot);
-    column->addSpacing(24);
+}
 
-    // A plain split copies the streams, which can only be cut on key frames; exact cuts re-encode.
+// A plain split copies the streams, which can only be cut on key frames; exact cuts re-encode.
+void SplitConfigScreen::buildCutting(QWidget *pageBody, QVBoxLayout *column)
+{
     auto *cutHeading = new QLabel(tr("Cutting"), pageBody);
     cutHeading->setProperty("role", QStringLiteral("heading"));
     column->addWidget(cutHeading);
@@ -101,8 +124,10 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     m_sparseWarning->setWordWrap(true);
     m_sparseWarning->hide();
     column->addWidget(m_sparseWarning);
-    column->addSpacing(24);
+}
 
+void SplitConfigScreen::buildPreview(QWidget *pageBody, QVBoxLayout *column)
+{
     auto *previewCard = new QFrame(pageBody);
     previewCard->setObjectName(QStringLiteral("card"));
     previewCard->setProperty("highlight", true);
@@ -113,18 +138,6 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     m_preview->setWordWrap(true);
     previewLayout->addWidget(m_preview);
     column->addWidget(previewCard);
-
-    WizardCubit *cubit = m_context.cubit;
-    if (cubit) {
-        connect(m_durationCard, &SplitMethodCard::clicked, cubit,
-                [cubit] { cubit->setSplitMethod(SplitMethod::byDuration); });
-        connect(m_partsCard, &SplitMethodCard::clicked, cubit,
-                [cubit] { cubit->setSplitMethod(SplitMethod::byParts); });
-        connect(m_cutMode, &QComboBox::activated, cubit, [cubit](int index) { cubit->setExactCuts(index == 1); });
-        RenderWhenShown::attach(this, cubit, [this](const WizardState &s) { render(s); });
-    } else {
-        render(WizardState{});
-    }
 }
 
 QString SplitConfigScreen::expectedOutputText(qint64 count)

@@ -45,6 +45,9 @@ public:
     PageFrame *frame() const { return m_frame; }
 
 private:
+    void buildMethod(QWidget *pageBody, QVBoxLayout *column);
+    void buildCutting(QWidget *pageBody, QVBoxLayout *column);
+    void buildPreview(QWidget *pageBody, QVBoxLayout *column);
     void rerender();
     void render(const WizardState &state);
     void replaceEditor(const WizardState &state);

@@ -37,7 +37,24 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_canvas = new FrameCanvasView(this);
     m_canvas->setFrameCallback(m_onFrame);
     m_canvas->setLabelCallback(std::move(onLabel));
+    buildNotes();
+    QLayout *rotationRow = buildRotationRow();
+    QLayout *buttonRow = buildButtonRow();
 
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(m_canvas, 0, Qt::AlignHCenter);
+    column->addWidget(m_placementNote);
+    column->addWidget(m_hint);
+    column->addLayout(rotationRow);
+    column->addLayout(buttonRow);
+
+    setInputs({});
+}
+
+void FrameCanvasEditor::buildNotes()
+{
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("frameCanvasHint"));
     QFont small = m_hint->font();
@@ -52,7 +69,10 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_placementNote->setProperty("role", QStringLiteral("muted"));
     m_placementNote->setAlignment(Qt::AlignCenter);
     m_placementNote->setWordWrap(true);
+}
 
+QLayout *FrameCanvasEditor::buildRotationRow()
+{
     // Label and value share one width, so the groove's middle (0°) sits under the canvas's middle.
     constexpr int kRotationSideWidth = 64;
     auto *rotationLabel = new QLabel(tr("Rotation"), this);
@@ -79,7 +99,11 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     rotationRow->addWidget(rotationLabel);
     rotationRow->addWidget(m_rotationSlider, 1);
     rotationRow->addWidget(m_rotationValue);
+    return rotationRow;
+}
 
+QLayout *FrameCanvasEditor::buildButtonRow()
+{
     const auto makeButton = [this](const QString &text, const QString &name, const QString &tip) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(name);
@@ -106,6 +130,19 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_reset = makeButton(tr("Reset"), QStringLiteral("frameResetButton"), tr("Centred, zoom 100%, no rotation"));
     m_turnRight = makeTurnButton(QStringLiteral("rotateRightButton"), tr("Turn 90\u00B0 right"),
                                  tr("Turn the picture a quarter turn clockwise"));
+    connectButtons();
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    for (QPushButton *button : {m_turnLeft, m_fit, m_fill, m_reset, m_turnRight})
+        buttonRow->addWidget(button);
+    buttonRow->addStretch(1);
+    return buttonRow;
+}
+
+void FrameCanvasEditor::connectButtons()
+{
     connect(m_turnLeft, &QPushButton::clicked, this, [this] { turn(-1); });
     connect(m_turnRight, &QPushButton::clicked, this, [this] { turn(1); });
     updateIcons();
@@ -123,26 +160,6 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
             m_onFrame(m_canvas->inputs().frame.copyWith(
                 {.offsetXPercent = 0.5, .offsetYPercent = 0.5, .scale = 1.0, .rotationDegrees = 0.0}));
     });
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(m_turnLeft);
-    buttonRow->addWidget(m_fit);
-    buttonRow->addWidget(m_fill);
-    buttonRow->addWidget(m_reset);
-    buttonRow->addWidget(m_turnRight);
-    buttonRow->addStretch(1);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(m_canvas, 0, Qt::AlignHCenter);
-    column->addWidget(m_placementNote);
-    column->addWidget(m_hint);
-    column->addLayout(rotationRow);
-    column->addLayout(buttonRow);
-
-    setInputs({});
 }
 
 void FrameCanvasEditor::setInputs(const Inputs &inputs)

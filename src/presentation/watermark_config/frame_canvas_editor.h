@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSlider;
 class SettingSlider;
@@ -56,6 +57,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void buildNotes();
+    QLayout *buildRotationRow();
+    QLayout *buildButtonRow();
+    void connectButtons();
     void turn(int quarterTurns);
     void updateIcons();
 

@@ -7,6 +7,7 @@
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/widgets/page_frame.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
+#include "presentation/watermark_config/frame_section.h"
 #include "presentation/watermark_config/watermark_position_grid.h"
 #include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
@@ -465,8 +466,8 @@ private slots:
                     ->text()
                     .startsWith(QStringLiteral("Clips will be 1082 \u00D7 1920")));
         QCOMPARE(f.state().frameConfig.manualWidth, 1081);
-        QCOMPARE(WatermarkConfigScreen::evenSizeNote(1080, 1920), QString());
-        QVERIFY(WatermarkConfigScreen::evenSizeNote(1080, 1921)
+        QCOMPARE(FrameSection::evenSizeNote(1080, 1920), QString());
+        QVERIFY(FrameSection::evenSizeNote(1080, 1921)
                     .startsWith(QStringLiteral("Clips will be 1080 \u00D7 1922")));
     }
 
