@@ -4,6 +4,7 @@
 // driven through the states of a run without encoding anything.
 
 #include "data/package/zip_service.h"
+#include "presentation/app/navigator.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_context.h"
 #include "support/answering_dialogs.h"
@@ -32,6 +33,8 @@ struct ScreenHarness {
     RecordingFolderOpener opener;
     // Declared last: its pages point at everything above and go first.
     std::unique_ptr<PageStack> stack = std::make_unique<PageStack>();
+    // Builds the screen a page asks for on this stack; a test's own screen is adopted to reach it.
+    Navigator navigator{context()};
 
     ScreenHarness()
     {

@@ -2,9 +2,9 @@
 // so that anyone can look at them. Add a screen by adding a stop to the table below.
 
 #include "core/errors.h"
+#include "presentation/app/navigator.h"
 #include "presentation/home/home_screen.h"
 #include "presentation/screen_harness.h"
-#include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/split_config_screen.h"
@@ -52,7 +52,7 @@ void selectAndProbe(ScreenHarness &h, const QStringList &more = {})
 
 QWidget *screen(ScreenHarness &h, ScreenId id)
 {
-    return ScreenFactory::create(id, h.context());
+    return h.navigator.create(id);
 }
 
 // A landscape still for the canvas (the tour runs no probe): sky, sun, hills and a river.

@@ -14,10 +14,10 @@
 #include "data/run/job_runner.h"
 #include "data/probe/keyframe_cache.h"
 #include "data/package/zip_service.h"
+#include "presentation/app/navigator.h"
 #include "presentation/shared/desktop_folder_opener.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
-#include "presentation/shared/screen_factory.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QLabel>
@@ -119,7 +119,8 @@ void VorlaneApp::setUp()
         m_context.cubit = nullptr;
         adopt(given);
     }
-    m_stack->push(ScreenFactory::create(ScreenId::home, m_context));
+    m_navigator = new Navigator(m_context, this);
+    m_stack->push(m_navigator->create(ScreenId::home));
 }
 
 WizardCubit *VorlaneApp::controller()

@@ -8,6 +8,7 @@
 
 class FFmpegBinaryLocator;
 class FolderOpener;
+class Navigator;
 class NativeDialogs;
 class PageStack;
 class ZipService;
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<FFmpegBinaryLocator> m_ownLocator;
     ScreenContext m_context;
     PageStack *m_stack = nullptr;
+    Navigator *m_navigator = nullptr;
     QLabel *m_notice = nullptr;
     QTimer *m_noticeTimer = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "presentation/home/drop_zone.h"
 #include "presentation/shared/guarded_action.h"
 #include "presentation/shared/native_dialogs.h"
-#include "presentation/shared/page_stack.h"
-#include "presentation/shared/screen_factory.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QDragEnterEvent>
@@ -165,7 +163,7 @@ void HomeScreen::acceptFiles(const QStringList &paths)
     cubit->selectFile(first, info.size(), intake.accepted.mid(1), skipped).onFailed([first] {
         qWarning().noquote() << "Vorlane: the probe of" << first << "ended with an unexpected error";
     });
-    if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::mediaDetails, m_context));
+    emit navigationRequested(ScreenId::mediaDetails);
 }
 
 void HomeScreen::setMessage(const QString &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -22,6 +23,10 @@ public:
     QWidget *dropArea() const { return m_dropArea; }
 
     void acceptFiles(const QStringList &paths);
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

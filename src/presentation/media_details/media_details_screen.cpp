@@ -5,9 +5,7 @@
 #include "core/format_utils.h"
 #include "core/paths.h"
 #include "presentation/media_details/media_info_row.h"
-#include "presentation/shared/page_stack.h"
 #include "presentation/shared/render_when_shown.h"
-#include "presentation/shared/screen_factory.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QFrame>
@@ -135,9 +133,7 @@ void MediaDetailsScreen::render(const WizardState &state)
     m_error->setVisible(state.mediaAnalysisError.has_value());
 
     if (state.selectedFilePath) {
-        m_frame->setPrimaryAction(tr("Continue"), [this] {
-            if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::splitConfig, m_context));
-        });
+        m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::splitConfig); });
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 
 #include <QWidget>
 
@@ -32,6 +33,10 @@ public:
     QStringList batchLines() const;
 
     PageFrame *frame() const { return m_frame; }
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 private:
     void render(const WizardState &state);

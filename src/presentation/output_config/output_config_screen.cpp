@@ -8,7 +8,6 @@
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/render_when_shown.h"
-#include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
 #include "presentation/shared/widgets/page_parts.h"
 #include "presentation/shared/widgets/page_frame.h"
@@ -219,7 +218,7 @@ void OutputConfigScreen::finishStart(bool started)
     setStarting(false);
     // Only while this page is still on the stack: it may have been closed during a long batch probe.
     if (started && m_context.stack && m_context.stack->indexOf(this) >= 0)
-        m_context.stack->push(ScreenFactory::create(ScreenId::processing, m_context));
+        emit navigationRequested(ScreenId::processing);
 }
 
 void OutputConfigScreen::setStarting(bool starting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 #include "wizard/wizard_state.h"
 
 #include <QWidget>
@@ -22,6 +23,10 @@ public:
     // The example of the job folder ("…\name_<date>\"); empty when no folder or no file is chosen.
     static QString exampleLine(const WizardState &state);
     static QString summaryFileText(const WizardState &state);
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 protected:
     void hideEvent(QHideEvent *event) override;

@@ -7,7 +7,6 @@
 #include "presentation/shared/widgets/page_frame.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
-#include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
 #include "wizard/wizard_cubit.h"
 
@@ -106,8 +105,7 @@ void ProcessingScreen::goBack()
 
 void ProcessingScreen::showResults()
 {
-    // Replacing (not pushing) keeps "Back" on the results from returning here.
-    if (isTopPage()) m_context.stack->replaceTop(ScreenFactory::create(ScreenId::results, m_context));
+    if (isTopPage()) emit navigationRequested(ScreenId::results);
 }
 
 bool ProcessingScreen::isTopPage() const

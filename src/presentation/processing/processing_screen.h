@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 #include "wizard/wizard_state.h"
 
 #include <QWidget>
@@ -19,6 +20,10 @@ class ProcessingScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ProcessingScreen(const ScreenContext &context, QWidget *parent = nullptr);
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 protected:
     void showEvent(QShowEvent *event) override;

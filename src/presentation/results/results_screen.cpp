@@ -12,8 +12,6 @@
 #include "presentation/shared/widgets/failed_clip_list.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/results/results_scaffold.h"
-#include "presentation/shared/page_stack.h"
-#include "presentation/shared/screen_factory.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QClipboard>
@@ -325,5 +323,5 @@ void ResultsScreen::finishZip(std::exception_ptr error, const std::optional<QStr
 void ResultsScreen::startNewJob()
 {
     m_context.controller()->reset();
-    if (m_context.stack) m_context.stack->replaceAll(ScreenFactory::create(ScreenId::home, m_context));
+    emit navigationRequested(ScreenId::home);
 }

@@ -2,6 +2,7 @@
 
 #include "presentation/results/results_scaffold.h"
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 #include "wizard/wizard_state.h"
 
 #include <QDateTime>
@@ -30,6 +31,10 @@ public:
     static QString batchSummary(const WizardState &state);
     // Failure when no clip was written and something failed; partial when anything failed.
     static ResultsScaffold::Outcome outcomeOf(const QList<ProcessingJob> &jobs);
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 private:
     void render(const WizardState &state);

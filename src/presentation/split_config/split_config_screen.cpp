@@ -7,9 +7,7 @@
 #include "data/plan/split_service.h"
 
 #include "presentation/shared/widgets/icons.h"
-#include "presentation/shared/page_stack.h"
 #include "presentation/shared/render_when_shown.h"
-#include "presentation/shared/screen_factory.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_method_card.h"
@@ -192,9 +190,7 @@ void SplitConfigScreen::render(const WizardState &state)
     const bool ready = byDuration ? split.segmentDuration && duration_cast<seconds>(*split.segmentDuration).count() > 0
                                   : split.partCount && *split.partCount > 0;
     if (ready && editorValid) {
-        m_frame->setPrimaryAction(tr("Continue"), [this] {
-            if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::watermarkConfig, m_context));
-        });
+        m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::watermarkConfig); });
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 
 #include <QWidget>
 
@@ -43,6 +44,10 @@ public:
     QLabel *sparseKeyframesWarning() const { return m_sparseWarning; }
 
     PageFrame *frame() const { return m_frame; }
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 private:
     void buildMethod(QWidget *pageBody, QVBoxLayout *column);

@@ -16,16 +16,14 @@ PartLabelSection::PartLabelSection(ChangeCallback onChange, QWidget *parent)
 
     m_partNumberSwitch = new ToggleSwitch(tr("Show Part Number"));
     m_partNumberSwitch->setObjectName(QStringLiteral("showPartNumberSwitch"));
-    connect(m_partNumberSwitch, &QCheckBox::clicked, this, [this](bool on) {
-        m_onChange([on](const PartLabelConfig &l) { return l.copyWith({.enabled = on}); });
-    });
+    connect(m_partNumberSwitch, &QCheckBox::clicked, this,
+            [this](bool on) { m_onChange([on](const PartLabelConfig &l) { return l.copyWith({.enabled = on}); }); });
     column->addWidget(PageParts::switchRow(m_partNumberSwitch,
                                            tr("Burns \"Part1\", \"Part2\", ... into each clip, positioned below.")));
     m_outlineSwitch = new ToggleSwitch(tr("Outline the part number"));
     m_outlineSwitch->setObjectName(QStringLiteral("partNumberOutlineSwitch"));
-    connect(m_outlineSwitch, &QCheckBox::clicked, this, [this](bool on) {
-        m_onChange([on](const PartLabelConfig &l) { return l.copyWith({.outline = on}); });
-    });
+    connect(m_outlineSwitch, &QCheckBox::clicked, this,
+            [this](bool on) { m_onChange([on](const PartLabelConfig &l) { return l.copyWith({.outline = on}); }); });
     column->addWidget(m_outlineSwitch);
 }
 

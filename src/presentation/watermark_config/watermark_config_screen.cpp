@@ -4,9 +4,7 @@
 #include "data/plan/frame_filter_builder.h"
 #include "data/probe/frame_preview_provider.h"
 #include "presentation/shared/native_dialogs.h"
-#include "presentation/shared/page_stack.h"
 #include "presentation/shared/render_when_shown.h"
-#include "presentation/shared/screen_factory.h"
 #include "presentation/shared/widgets/page_frame.h"
 #include "presentation/shared/widgets/page_parts.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
@@ -253,9 +251,7 @@ void WatermarkConfigScreen::render(const WizardState &state)
     else fitCanvas();
 
     if (complete && m_frameSection->sizesValid()) {
-        m_frame->setPrimaryAction(tr("Continue"), [this] {
-            if (m_context.stack) m_context.stack->push(ScreenFactory::create(ScreenId::outputConfig, m_context));
-        });
+        m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::outputConfig); });
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/shared/screen_context.h"
+#include "presentation/shared/screen_id.h"
 #include "wizard/wizard_state.h"
 
 #include <QImage>
@@ -39,6 +40,10 @@ public:
     FrameCanvasEditor *canvasEditor() const { return m_editor; }
     WatermarkPositionGrid *positionGrid() const;
     bool isSideBySide() const { return m_sideBySide; }
+
+signals:
+    // Where the user wants to go from here.
+    void navigationRequested(ScreenId screen);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

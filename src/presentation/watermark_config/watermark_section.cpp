@@ -27,8 +27,8 @@ qint64 nearest(double value)
 
 } // namespace
 
-WatermarkSection::WatermarkSection(WatermarkPosition position, ChangeCallback onChange,
-                                   std::function<void()> onBrowse, QWidget *parent)
+WatermarkSection::WatermarkSection(WatermarkPosition position, ChangeCallback onChange, std::function<void()> onBrowse,
+                                   QWidget *parent)
     : QWidget(parent), m_onChange(std::move(onChange))
 {
     auto *column = new QVBoxLayout(this);
@@ -37,9 +37,8 @@ WatermarkSection::WatermarkSection(WatermarkPosition position, ChangeCallback on
 
     m_switch = new ToggleSwitch(tr("Enable Watermark"));
     m_switch->setObjectName(QStringLiteral("enableWatermarkSwitch"));
-    connect(m_switch, &QCheckBox::clicked, this, [this](bool on) {
-        m_onChange([on](const WatermarkConfig &w) { return w.copyWith({.enabled = on}); });
-    });
+    connect(m_switch, &QCheckBox::clicked, this,
+            [this](bool on) { m_onChange([on](const WatermarkConfig &w) { return w.copyWith({.enabled = on}); }); });
     column->addWidget(PageParts::switchRow(
         m_switch, tr("Watermarking requires re-encoding every clip and is slower than a plain split.")));
 
@@ -85,9 +84,8 @@ QWidget *WatermarkSection::buildTextRow()
     });
     m_outlineSwitch = new ToggleSwitch(tr("Outline the text"));
     m_outlineSwitch->setObjectName(QStringLiteral("watermarkOutlineSwitch"));
-    connect(m_outlineSwitch, &QCheckBox::clicked, this, [this](bool on) {
-        m_onChange([on](const WatermarkConfig &w) { return w.copyWith({.outline = on}); });
-    });
+    connect(m_outlineSwitch, &QCheckBox::clicked, this,
+            [this](bool on) { m_onChange([on](const WatermarkConfig &w) { return w.copyWith({.outline = on}); }); });
     // Continue waits for the text; this says so while it is missing.
     m_textMissing = PageParts::muted(tr("Type the watermark text to continue."));
     m_textMissing->setObjectName(QStringLiteral("watermarkTextMissing"));
@@ -154,7 +152,8 @@ QLayout *WatermarkSection::buildSliders()
     m_opacitySlider->setPageStep(kOpacitySteps / 10);
     m_opacitySlider->setSingleStep(kOpacitySteps / 100);
     connect(m_opacitySlider, &QSlider::valueChanged, this, [this](int value) {
-        m_onChange([value](const WatermarkConfig &w) { return w.copyWith({.opacity = double(value) / kOpacitySteps}); });
+        m_onChange(
+            [value](const WatermarkConfig &w) { return w.copyWith({.opacity = double(value) / kOpacitySteps}); });
     });
     m_sizeLabel = PageParts::heading(QString());
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));

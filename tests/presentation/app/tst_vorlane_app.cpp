@@ -1,10 +1,10 @@
 #include "core/errors.h"
+#include "presentation/app/navigator.h"
 #include "presentation/app/vorlane_app.h"
 #include "presentation/home/home_screen.h"
 #include "presentation/media_details/media_details_screen.h"
 #include "presentation/screen_harness.h"
 #include "presentation/shared/page_stack.h"
-#include "presentation/shared/screen_factory.h"
 #include "presentation/shared/theme.h"
 #include "presentation/shared/widgets/page_frame.h"
 #include "support/test_media.h"
@@ -125,7 +125,8 @@ private slots:
         before->backButton()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), before->backButton());
 
-        QWidget *page = ScreenFactory::create(screen, context);
+        Navigator navigator(context);
+        QWidget *page = navigator.create(screen);
         if (screen == ScreenId::home)
             app.stack()->replaceAll(page);
         else

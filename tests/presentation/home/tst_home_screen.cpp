@@ -91,7 +91,7 @@ private slots:
         context.dialogs = &m_dialogs;
         m_dialogs.filesAnswers.clear();
         m_dialogs.askedFileExtensions.clear();
-        m_home = new HomeScreen(context);
+        m_home = h->navigator.adopt(new HomeScreen(context));
         h->stack->push(m_home);
         h->stack->resize(1000, 720);
         h->stack->show();

@@ -32,7 +32,7 @@ private:
 
     void open()
     {
-        m_screen = new MediaDetailsScreen(h->context());
+        m_screen = h->navigator.adopt(new MediaDetailsScreen(h->context()));
         h->stack->push(new QWidget); // stands for the home screen underneath
         h->stack->push(m_screen);
     }

@@ -15,7 +15,8 @@ struct Page {
     ScreenHarness &h;
     OutputConfigScreen *screen;
 
-    explicit Page(ScreenHarness &harness) : h(harness), screen(new OutputConfigScreen(harness.context()))
+    explicit Page(ScreenHarness &harness)
+        : h(harness), screen(harness.navigator.adopt(new OutputConfigScreen(harness.context())))
     {
         h.stack->push(screen);
     }

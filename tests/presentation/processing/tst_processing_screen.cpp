@@ -92,7 +92,7 @@ struct Stacked {
     explicit Stacked(ScreenHarness &harness) : h(harness)
     {
         h.stack->push(below);
-        screen = new ProcessingScreen(h.context());
+        screen = h.navigator.adopt(new ProcessingScreen(h.context()));
         h.stack->push(screen);
         h.stack->resize(900, 700);
         h.stack->show();
@@ -489,7 +489,7 @@ private slots:
                                                              {QStringLiteral("/out/Part-1.mp4")}));
         Windowed shown(h.stack.get());
         QMainWindow &window = shown.window;
-        h.stack->push(new ProcessingScreen(h.context()));
+        h.stack->push(h.navigator.adopt(new ProcessingScreen(h.context())));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -517,7 +517,7 @@ private slots:
         h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::running));
         Windowed shown(h.stack.get());
         QMainWindow &window = shown.window;
-        h.stack->push(new ProcessingScreen(h.context()));
+        h.stack->push(h.navigator.adopt(new ProcessingScreen(h.context())));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!window.close());
@@ -533,7 +533,7 @@ private slots:
         h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
         h.jobRunner.streams.last()->push(ScreenHarness::with(*h.cubit.state().currentJob, JobStatus::completed));
         Windowed shown(h.stack.get());
-        h.stack->push(new ProcessingScreen(h.context()));
+        h.stack->push(h.navigator.adopt(new ProcessingScreen(h.context())));
         shown.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         QVERIFY(shown.window.close());

@@ -63,7 +63,8 @@ QStringList clips(const QString &folder, int n)
 struct Shown {
     ScreenHarness &h;
     ResultsScreen *screen;
-    explicit Shown(ScreenHarness &harness) : h(harness), screen(new ResultsScreen(harness.context()))
+    explicit Shown(ScreenHarness &harness)
+        : h(harness), screen(harness.navigator.adopt(new ResultsScreen(harness.context())))
     {
         h.stack->push(new QWidget);
         h.stack->push(screen);

@@ -62,7 +62,7 @@ private:
     void open()
     {
         h->stack->push(new QWidget);
-        m_screen = new SplitConfigScreen(h->context());
+        m_screen = h->navigator.adopt(new SplitConfigScreen(h->context()));
         h->stack->push(m_screen);
         h->stack->resize(1000, 720);
         h->stack->show();

@@ -1,6 +1,7 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/platform/ffmpeg_binary_locator.h"
+#include "presentation/app/navigator.h"
 #include "data/plan/job_planner.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
@@ -70,6 +71,7 @@ struct Fixture {
     FFmpegBinaryLocator locator;
     std::unique_ptr<WizardCubit> cubit;
     std::unique_ptr<PageStack> stack;
+    std::unique_ptr<Navigator> navigator;
     WatermarkConfigScreen *screen = nullptr;
 
     explicit Fixture(std::optional<MediaFile> media, const QString &path = QStringLiteral("/media/clip.mp4"),
@@ -88,7 +90,8 @@ struct Fixture {
         context.stack = stack.get();
         context.dialogs = &dialogs;
         context.locator = withLocator ? &locator : nullptr;
-        screen = new WatermarkConfigScreen(context);
+        navigator = std::make_unique<Navigator>(context);
+        screen = navigator->adopt(new WatermarkConfigScreen(context));
         stack->push(screen);
         stack->resize(900, 1400);
         stack->show();
