@@ -8,9 +8,12 @@
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/screen_context.h"
 #include "support/answering_dialogs.h"
+#include "support/fake_batch_runner.h"
+#include "support/fake_job_runner.h"
+#include "support/fake_probe.h"
+#include "support/fake_storage.h"
 #include "support/media_file_builder.h"
 #include "support/recording_folder_opener.h"
-#include "wizard/fake_wizard_services.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,11 @@
+#include "core/errors.h"
 #include "data/platform/qsettings_store.h"
-#include "wizard/fake_wizard_services.h"
-#include "wizard/wizard_cubit.h"
+#include "support/fake_batch_runner.h"
+#include "support/fake_job_runner.h"
+#include "support/fake_probe.h"
+#include "support/fake_storage.h"
 #include "support/media_file_builder.h"
+#include "wizard/wizard_cubit.h"
 
 #include <QDir>
 #include <QSettings>

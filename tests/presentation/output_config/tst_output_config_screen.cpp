@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "presentation/output_config/config_summary.h"
 #include "presentation/output_config/output_config_screen.h"
 #include "presentation/processing/processing_screen.h"

@@ -1,8 +1,8 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/platform/ffmpeg_binary_locator.h"
-#include "presentation/app/navigator.h"
 #include "data/plan/job_planner.h"
+#include "presentation/app/navigator.h"
 #include "presentation/shared/widgets/elided_label.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
@@ -13,8 +13,10 @@
 #include "wizard/wizard_cubit.h"
 #include "support/test_media.h"
 #include "support/answering_dialogs.h"
+#include "support/fake_batch_runner.h"
+#include "support/fake_job_runner.h"
+#include "support/fake_storage.h"
 #include "support/media_file_builder.h"
-#include "wizard/fake_wizard_services.h"
 
 #include <QCheckBox>
 #include <QLabel>
