@@ -14,6 +14,7 @@
 #include "wizard/wizard_cubit.h"
 
 #include <QImageReader>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
