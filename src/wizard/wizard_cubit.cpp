@@ -98,6 +98,7 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
         further.append({more, std::nullopt, std::nullopt});
     const quint64 selection = ++m_selection;
     m_batchProbes.clear();
+    endBreakReading();
     // After close only a late call during shutdown can come here: nothing is started then.
     if (!publish(m_state.copyWith({.selectedFilePath = path,
                                    .selectedFileSizeBytes = sizeBytes,
@@ -106,7 +107,8 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
                                    .skippedFiles = skipped,
                                    .clearMediaFile = true,
                                    .clearMediaAnalysisError = true,
-                                   .clearKeyframeTimes = true})))
+                                   .clearKeyframeTimes = true,
+                                   .clearBreakReading = true})))
         return QtFuture::makeReadyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -178,6 +180,7 @@ std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std
         // A newer selection (or a reset) happened while this probe ran.
         if (m_state.selectedFilePath != path) return nullptr;
         publish(m_state.copyWith({.mediaFile = *media}));
+        readBreaksIfWanted();
         if (m_keyframeProbe && media->hasVideo()) {
             awaitFuture(m_keyframeProbe->keyframeTimes(path), this,
                         [this, path](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
@@ -242,7 +245,62 @@ void WizardCubit::setNaturalBreaks(BreakKinds kinds, std::optional<std::chrono::
     SplitConfig next = m_state.splitConfig;
     next.snapTo = kinds;
     next.snapWindow = window;
-    publish(m_state.copyWith({.splitConfig = next}));
+    // A reading of other kinds of break is given up; one of these kinds goes on.
+    const bool keep = m_state.breakReading && m_state.breakReading->kinds == kinds;
+    if (!keep) endBreakReading();
+    publish(m_state.copyWith({.splitConfig = next, .clearBreakReading = !keep}));
+    readBreaksIfWanted();
+}
+
+void WizardCubit::cancelBreakReading()
+{
+    if (!m_state.breakReading || !m_state.breakReading->isRunning()) return;
+    endBreakReading();
+    SplitConfig next = m_state.splitConfig;
+    next.snapTo = {};
+    publish(m_state.copyWith({.splitConfig = next, .clearBreakReading = true}));
+}
+
+void WizardCubit::endBreakReading()
+{
+    ++m_breakReading;
+    if (m_breakFinder && m_state.breakReading && m_state.breakReading->isRunning()) m_breakFinder->cancel();
+}
+
+void WizardCubit::readBreaksIfWanted()
+{
+    const BreakKinds kinds = m_state.splitConfig.snapTo;
+    if (m_closed || !m_breakFinder || !kinds.any() || !m_state.mediaFile || m_state.breakReading) return;
+    const quint64 reading = ++m_breakReading;
+    const QFuture<NaturalBreaks> future = m_breakFinder->naturalBreaks(*m_state.mediaFile, kinds);
+    publish(m_state.copyWith({.breakReading = BreakReading{.kinds = kinds}}));
+    // The reading's progress is shown on the split screen while the user goes on choosing.
+    auto *progress = new QFutureWatcher<NaturalBreaks>(this);
+    connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, reading](int percent) {
+        if (m_closed || reading != m_breakReading || !m_state.breakReading || !m_state.breakReading->isRunning())
+            return;
+        BreakReading now = *m_state.breakReading;
+        now.percent = percent;
+        publish(m_state.copyWith({.breakReading = now}));
+    });
+    connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
+    progress->setFuture(future);
+    awaitFuture(future, this,
+                [this, reading](FutureOutcome<NaturalBreaks> outcome) { recordBreaks(reading, outcome); });
+}
+
+void WizardCubit::recordBreaks(quint64 reading, const FutureOutcome<NaturalBreaks> &outcome)
+{
+    if (m_closed || reading != m_breakReading || !m_state.breakReading) return;
+    BreakReading done = *m_state.breakReading;
+    if (outcome.value) {
+        done.breaks = *outcome.value;
+        done.percent = 100;
+    } else {
+        writeDiagnostic(QStringLiteral("Natural breaks could not be read: ") + ErrorText::forDiagnostics(outcome.error));
+        done.problem = ErrorText::forUser(outcome.error);
+    }
+    publish(m_state.copyWith({.breakReading = done}));
 }
 
 void WizardCubit::setExactCuts(bool exact)
@@ -582,6 +640,7 @@ void WizardCubit::reset()
     endSubscription();
     ++m_selection;
     m_batchProbes.clear();
+    endBreakReading();
     publish(WizardState{}.withRemembered(m_state.remembered()));
 }
 
@@ -591,13 +650,15 @@ void WizardCubit::resetToDefaults()
         m_settings->clear();
         m_savedSettings = RememberedSettings{};
     }
-    publish(m_state.withRemembered(RememberedSettings{}));
+    endBreakReading();
+    publish(m_state.withRemembered(RememberedSettings{}).copyWith({.clearBreakReading = true}));
 }
 
 void WizardCubit::close()
 {
     cancelProcessing();
     endSubscription();
+    endBreakReading();
     m_closed = true;
 }
 

@@ -4,6 +4,7 @@
 #include "data/probe/media_probing.h"
 #include "data/run/batch_running.h"
 #include "data/run/job_running.h"
+#include "domain/repositories/break_finding.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"
@@ -47,7 +48,10 @@ public:
     // Re-encode so clips are cut exactly where planned, or (false) copy them cut on key frames.
     void setExactCuts(bool exact);
     // The natural breaks each cut moves to, and how far it may move (none: the default window).
+    // With a break finder, the selected file's breaks are read as soon as it is known.
     void setNaturalBreaks(BreakKinds kinds, std::optional<std::chrono::microseconds> window = std::nullopt);
+    // Ends a running reading of the breaks; the cuts then stay where planned (natural breaks off).
+    void cancelBreakReading();
     void setWatermarkConfig(const WatermarkConfig &config);
     void setPartLabelConfig(const PartLabelConfig &config);
     void setFrameConfig(const FrameConfig &config);
@@ -79,6 +83,9 @@ public:
     // Where the key frames of the selected file are read after its probe, so the split screen can
     // show where a copy really cuts. Without one, none are read.
     void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
+    // Where the natural breaks of the selected file are read when cuts seek them, so the split
+    // screen can show where the cuts go before the run. Without one, none are read.
+    void setBreakFinder(BreakFinding *finder) { m_breakFinder = finder; }
     // Where the choices are kept between jobs and runs of the app; takes the saved ones at once.
     // Without one, nothing is read or written.
     void setSettingsStore(SettingsStore *store);
@@ -106,6 +113,10 @@ private:
     std::exception_ptr handleProbeResult(const QString &path, const std::optional<MediaFile> &media,
                                          std::exception_ptr error);
     void probeNextBatchFile(const StartRunPtr &run);
+    // Starts reading the breaks the split asks for, unless they are known or being read.
+    void readBreaksIfWanted();
+    void endBreakReading();
+    void recordBreaks(quint64 reading, const FutureOutcome<NaturalBreaks> &outcome);
     // Each further file is read once, when picked; the start waits for the same answer.
     QFuture<MediaFile> batchProbe(const QString &path);
     // Reads the further files one after another, from the index on, while the selection stays.
@@ -130,6 +141,9 @@ private:
 
     MediaProbing &m_probe;
     KeyframeProbe *m_keyframeProbe = nullptr;
+    BreakFinding *m_breakFinder = nullptr;
+    // Counts the readings of breaks, so an answer to one given up is told apart.
+    quint64 m_breakReading = 0;
     SettingsStore *m_settings = nullptr;
     RememberedSettings m_savedSettings;
     // The files the last refused start measured, so a check again asks the same question.

@@ -18,7 +18,7 @@ WizardState WizardState::copyWith(const Changes &c) const
     if (c.outputFolder) r.outputFolder = c.outputFolder;
     if (c.currentJob) r.currentJob = c.currentJob;
 
-    // The three clear flags win over a value given in the same call.
+    // The clear flags win over a value given in the same call.
     if (c.clearMediaFile)
         r.mediaFile.reset();
     else if (c.mediaFile)
@@ -35,6 +35,10 @@ WizardState WizardState::copyWith(const Changes &c) const
         r.keyframeTimes.reset();
     else if (c.keyframeTimes)
         r.keyframeTimes = c.keyframeTimes;
+    if (c.clearBreakReading)
+        r.breakReading.reset();
+    else if (c.breakReading)
+        r.breakReading = c.breakReading;
     return r;
 }
 
@@ -73,5 +77,5 @@ size_t qHash(const WizardState &s, size_t seed)
     return Hashing::combine(seed, s.selectedFilePath, s.selectedFileSizeBytes, s.mediaFile, s.mediaAnalysisError,
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
                             s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchFiles, s.batchJobs, s.skippedFiles,
-                            s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1));
+                            s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1), s.breakReading);
 }

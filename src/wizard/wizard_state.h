@@ -3,6 +3,7 @@
 #include "core/hashing.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/media_file.h"
+#include "domain/models/natural_breaks.h"
 #include "domain/models/part_label_config.h"
 #include "domain/models/processing_job.h"
 #include "domain/models/remembered_settings.h"
@@ -45,6 +46,27 @@ inline size_t qHash(const BatchFile &f, size_t seed = 0)
     return Hashing::combine(seed, f.path, f.media, f.problem);
 }
 
+// The reading of the selected file's natural breaks, for the cuts that seek them.
+struct BreakReading {
+    // What is read: pauses, changes of scene or both.
+    BreakKinds kinds;
+    // Once read.
+    std::optional<NaturalBreaks> breaks;
+    // Why nothing could be read, in the user's words; the cuts then stay where planned.
+    std::optional<QString> problem;
+    // How far the reading has come, 0 to 100.
+    int percent = 0;
+
+    bool isRunning() const { return !breaks && !problem; }
+    bool operator==(const BreakReading &) const = default;
+};
+
+inline size_t qHash(const BreakReading &r, size_t seed = 0)
+{
+    return Hashing::combine(seed, r.kinds, r.problem, qint64(r.percent),
+                            r.breaks ? qint64(r.breaks->soundLevels.size() + r.breaks->pauses.size()) : qint64(-1));
+}
+
 // Everything the wizard knows during one run. Replaced whole on every change.
 struct WizardState {
     std::optional<QString> selectedFilePath;
@@ -66,6 +88,8 @@ struct WizardState {
     // Key frame times of the selected file once read (none for a file without a picture): where a
     // stream copy really cuts.
     std::optional<QList<std::chrono::microseconds>> keyframeTimes;
+    // The selected file's natural breaks, while cuts seek them.
+    std::optional<BreakReading> breakReading;
 
     struct Changes {
         std::optional<QString> selectedFilePath;
@@ -88,6 +112,8 @@ struct WizardState {
         bool clearDiskSpaceWarning = false;
         std::optional<QList<std::chrono::microseconds>> keyframeTimes;
         bool clearKeyframeTimes = false;
+        std::optional<BreakReading> breakReading;
+        bool clearBreakReading = false;
     };
 
     WizardState copyWith(const Changes &c) const;

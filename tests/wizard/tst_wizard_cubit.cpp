@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "data/platform/qsettings_store.h"
 #include "support/fake_batch_runner.h"
+#include "support/fake_break_finder.h"
 #include "support/fake_job_runner.h"
 #include "support/fake_probe.h"
 #include "support/fake_storage.h"
@@ -761,6 +762,62 @@ private slots:
             rig.cubit.setSplitDuration(*current.segmentDuration);
         rig.cubit.setSplitMethod(method);
         QVERIFY(rig.cubit.state().splitConfig == expected);
+    }
+
+    // With cuts at natural breaks on, the selected file's breaks are read once it is known, with
+    // progress; a reading of other kinds replaces it, cancel turns the choice off, a new file
+    // ends the old file's reading, and a reading that fails says why.
+    void readsNaturalBreaksWhileCutsSeekThem()
+    {
+        Rig rig;
+        FakeBreakFinder finder;
+        rig.cubit.setBreakFinder(&finder);
+        const BreakKinds pauses{.pauses = true, .scenes = false};
+        const BreakKinds both{.pauses = true, .scenes = true};
+        rig.cubit.setNaturalBreaks(pauses);
+        QVERIFY(finder.requests.isEmpty()); // no file yet
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        rig.prepare(a);
+        QCOMPARE(finder.requests.size(), 1);
+        QCOMPARE(finder.requests.first().path, a.path);
+        QVERIFY(rig.cubit.state().breakReading && rig.cubit.state().breakReading->isRunning());
+
+        QVERIFY(finder.progress(40));
+        QTRY_COMPARE(rig.cubit.state().breakReading->percent, 40);
+        // Another window keeps the reading going.
+        rig.cubit.setNaturalBreaks(pauses, seconds(2));
+        QCOMPARE(finder.requests.size(), 1);
+        NaturalBreaks found;
+        found.pauses = {{seconds(4), seconds(5)}};
+        QVERIFY(finder.succeed(found));
+        QTRY_VERIFY(rig.cubit.state().breakReading->breaks == found);
+        QCOMPARE(rig.cubit.state().breakReading->percent, 100);
+
+        rig.cubit.setNaturalBreaks(both);
+        QCOMPARE(finder.requests.size(), 2);
+        QCOMPARE(finder.requests.last().kinds, both);
+        QVERIFY(rig.cubit.state().breakReading->isRunning());
+        rig.cubit.cancelBreakReading();
+        QCOMPARE(finder.cancels, 1);
+        QVERIFY(!rig.cubit.state().splitConfig.snapTo.any());
+        QVERIFY(!rig.cubit.state().breakReading);
+        QTest::qWait(20); // the cancelled reading's end changes nothing
+        QVERIFY(!rig.cubit.state().breakReading);
+
+        rig.cubit.setNaturalBreaks(pauses);
+        QVERIFY(finder.fail(QStringLiteral("This file has no sound.")));
+        QTRY_COMPARE(rig.cubit.state().breakReading->problem, QStringLiteral("This file has no sound."));
+        rig.cubit.setNaturalBreaks({});
+        QVERIFY(!rig.cubit.state().breakReading);
+
+        rig.cubit.setNaturalBreaks(pauses);
+        QVERIFY(finder.requests.last().isOpen());
+        const MediaFile b = media(QStringLiteral("b.mp4"));
+        rig.prepare(b);
+        QVERIFY(!finder.requests.at(finder.requests.size() - 2).isOpen());
+        QCOMPARE(finder.requests.last().path, b.path);
+        QVERIFY(rig.cubit.state().splitConfig.snapTo.pauses);
+        QVERIFY(rig.cubit.state().breakReading->isRunning());
     }
 
     void afterClose()

@@ -121,6 +121,12 @@ microseconds CutPlanner::defaultWindow(microseconds clipLength)
     return std::min<microseconds>(clipLength / 5, std::chrono::seconds(5));
 }
 
+microseconds CutPlanner::windowFor(std::optional<microseconds> set, const QList<ClipSpec> &requested)
+{
+    if (set) return *set;
+    return defaultWindow(requested.isEmpty() ? microseconds(0) : requested.first().duration);
+}
+
 QList<SnappedCut> CutPlanner::snapToBreaks(const QList<ClipSpec> &requested, const NaturalBreaks &breaks,
                                            microseconds window, const QList<microseconds> &keyframes)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 // Where a stream copy really cuts. A copy can only start a clip at a key frame, so every
 // requested boundary moves to the nearest key frame; boundaries that land on the same key frame
@@ -42,6 +43,9 @@ public:
     // The window around a planned cut in which a break is sought, when nobody set one: a fifth of
     // the clip length, at most 5 s.
     static std::chrono::microseconds defaultWindow(std::chrono::microseconds clipLength);
+    // The window as set, or the default one for the first requested clip's length.
+    static std::chrono::microseconds windowFor(std::optional<std::chrono::microseconds> set,
+                                               const QList<ClipSpec> &requested);
     // Moves each boundary between the requested clips to the best break within the window around
     // it: the middle of the longest pause, else a change of scene, else it stays. The window
     // narrows to a quarter of the shorter neighbouring clip, so no clip comes out shorter than

@@ -218,8 +218,7 @@ bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const ClipRecipe &rec
 
 std::chrono::microseconds JobPlanner::snapWindow(const ProcessingJob &job, const QList<ClipSpec> &requested)
 {
-    if (job.splitConfig.snapWindow) return *job.splitConfig.snapWindow;
-    return CutPlanner::defaultWindow(requested.isEmpty() ? std::chrono::microseconds(0) : requested.first().duration);
+    return CutPlanner::windowFor(job.splitConfig.snapWindow, requested);
 }
 
 QList<ClipSpec> JobPlanner::snapToBreaks(const ProcessingJob &job, const QList<ClipSpec> &requested,

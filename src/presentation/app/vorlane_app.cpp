@@ -2,6 +2,8 @@
 
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "core/platform/font_locator.h"
+#include "data/analyze/break_analyzer.h"
+#include "data/analyze/break_cache.h"
 #include "data/platform/folder_opener.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
@@ -29,11 +31,13 @@
 struct VorlaneApp::Services {
     explicit Services(const FFmpegBinaryLocator &locator)
         : ffmpegRunner(locator), ffprobeRunner(locator), keyframeReader(locator), keyframeProbe(keyframeReader),
-          detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
+          breakReader(locator), breakFinder(breakReader), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
           batchRunner(jobRunner), probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
         cubit.setKeyframeProbe(&keyframeProbe);
+        jobRunner.setBreakFinder(&breakFinder);
+        cubit.setBreakFinder(&breakFinder);
         cubit.setSettingsStore(&settings);
     }
 
@@ -44,6 +48,9 @@ struct VorlaneApp::Services {
     NativeKeyframeProbe keyframeReader;
     // The split screen and the job ask for the same source's key frames: read once.
     KeyframeCache keyframeProbe;
+    BreakAnalyzer breakReader;
+    // The same for the pauses and changes of scene, when cuts seek them.
+    BreakCache breakFinder;
     NativeStorageAccessor jobStorage;
     NativeStorageAccessor cubitStorage;
     HardwareAccelDetector detector;

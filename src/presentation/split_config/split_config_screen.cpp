@@ -8,12 +8,16 @@
 
 #include "presentation/shared/widgets/icons.h"
 #include "presentation/shared/render_when_shown.h"
+#include "presentation/shared/widgets/page_parts.h"
+#include "presentation/split_config/break_timeline.h"
+#include "presentation/split_config/natural_breaks_section.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_method_card.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -61,6 +65,7 @@ SplitConfigScreen::SplitConfigScreen(const ScreenContext &context, QWidget *pare
     buildCutting(pageBody, column);
     column->addSpacing(24);
     buildPreview(pageBody, column);
+    buildTimeline(pageBody, column);
 
     WizardCubit *cubit = m_context.cubit;
     if (cubit) {
@@ -122,6 +127,18 @@ void SplitConfigScreen::buildCutting(QWidget *pageBody, QVBoxLayout *column)
     m_sparseWarning->setWordWrap(true);
     m_sparseWarning->hide();
     column->addWidget(m_sparseWarning);
+
+    WizardCubit *cubit = m_context.cubit;
+    m_naturalBreaks = new NaturalBreaksSection(
+        [cubit](BreakKinds kinds) {
+            if (cubit) cubit->setNaturalBreaks(kinds, cubit->state().splitConfig.snapWindow);
+        },
+        [cubit] {
+            if (cubit) cubit->cancelBreakReading();
+        },
+        pageBody);
+    column->addSpacing(16);
+    column->addWidget(m_naturalBreaks);
 }
 
 void SplitConfigScreen::buildPreview(QWidget *pageBody, QVBoxLayout *column)
@@ -136,6 +153,22 @@ void SplitConfigScreen::buildPreview(QWidget *pageBody, QVBoxLayout *column)
     m_preview->setWordWrap(true);
     previewLayout->addWidget(m_preview);
     column->addWidget(previewCard);
+}
+
+// The lower part of the page: the first file with its cuts, so they can be judged before the run.
+void SplitConfigScreen::buildTimeline(QWidget *pageBody, QVBoxLayout *column)
+{
+    m_timelineSection = new QWidget(pageBody);
+    auto *layout = new QVBoxLayout(m_timelineSection);
+    layout->setContentsMargins(0, 24, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(PageParts::heading(tr("Timeline")));
+    m_timeline = new BreakTimeline(m_timelineSection);
+    layout->addWidget(m_timeline);
+    layout->addWidget(PageParts::muted(tr("Solid lines are the cuts, dashed ones where they were planned; shaded "
+                                          "stretches are pauses, ticks key frames, triangles changes of scene.")));
+    m_timelineSection->hide();
+    column->addWidget(m_timelineSection);
 }
 
 QString SplitConfigScreen::expectedOutputText(qint64 count)
@@ -176,7 +209,20 @@ void SplitConfigScreen::render(const WizardState &state)
     m_partsCard->setSelected(!byDuration);
     replaceEditor(state);
     m_cutMode->setCurrentIndex(split.exactCuts ? 1 : 0);
-    showCutPoints(state);
+    m_naturalBreaks->render(split.snapTo, state.breakReading);
+    // The same rules as the run, so what is shown here is what will be written.
+    std::optional<CutPreview::Result> cuts;
+    if (state.mediaFile) {
+        try {
+            const std::optional<NaturalBreaks> breaks =
+                state.breakReading ? state.breakReading->breaks : std::optional<NaturalBreaks>();
+            cuts = CutPreview::of(split, *state.mediaFile, breaks, state.keyframeTimes);
+        } catch (const std::exception &) {
+            // A split that cannot be planned shows no cuts; the editor says what is wrong.
+        }
+    }
+    showCutPoints(state, cuts);
+    showTimeline(state, cuts);
 
     // A value above the cap is shown in the field but not stored: no count and no way on for it.
     const bool editorValid = m_durationInput ? m_durationInput->isValid() : m_partsField->isValid();
@@ -241,57 +287,68 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
         chain << m_durationInput->hoursField() << m_durationInput->minutesField() << m_durationInput->secondsField();
     else
         chain << m_partsField->field();
-    chain << m_cutMode << m_frame->backButton() << m_frame->primaryButton();
+    chain << m_cutMode << m_naturalBreaks->breaksSwitch() << m_naturalBreaks->scenesSwitch()
+          << m_naturalBreaks->cancelButton() << m_frame->backButton() << m_frame->primaryButton();
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     if (hadFocus) chain[2]->setFocus();
 }
 
-void SplitConfigScreen::showCutPoints(const WizardState &state)
+void SplitConfigScreen::showCutPoints(const WizardState &state, const std::optional<CutPreview::Result> &cuts)
 {
     m_cutPoints->hide();
     m_sparseWarning->hide();
     m_cutPoints->clear();
-    if (!state.mediaFile) return;
-    const MediaFile &media = *state.mediaFile;
-    QList<ClipSpec> requested;
-    try {
-        requested = SplitService().planClips(state.splitConfig, media);
-    } catch (const std::exception &) {
-        return;
-    }
-    if (requested.isEmpty()) return;
-
+    if (!cuts || cuts->clips.isEmpty()) return;
+    const int count = int(cuts->clips.size());
     if (state.splitConfig.exactCuts) {
-        // A re-encode cuts where planned, key frames or not.
-        const int count = int(requested.size());
+        // A re-encode cuts where planned (or at the breaks chosen), key frames or not.
         m_cutPoints->setText((count == 1 ? tr("Exact cuts: %n clip, starting at %1", nullptr, count)
                                          : tr("Exact cuts: %n clips, starting at %1", nullptr, count))
-                                 .arg(startsText(requested)));
+                                 .arg(startsText(cuts->clips)));
         m_cutPoints->show();
         return;
     }
-    if (!state.keyframeTimes || state.keyframeTimes->isEmpty()) return;
+    if (!cuts->onKeyframes) return;
 
-    // The same planner as the run, so what is shown here is what will be written.
-    const CutPlanner::CutPlan plan = CutPlanner::plan(requested, *state.keyframeTimes, media.duration);
-    const int count = int(plan.clips.size());
     QString text = (count == 1 ? tr("Cut on keyframes: %n clip, starting at %1", nullptr, count)
                                : tr("Cut on keyframes: %n clips, starting at %1", nullptr, count))
-                       .arg(startsText(plan.clips));
-    if (plan.clips.size() < plan.requestedCount)
-        text += QLatin1Char(' ') + tr("(%1 asked for; the keyframes allow no more)").arg(plan.requestedCount);
+                       .arg(startsText(cuts->clips));
+    if (cuts->clips.size() < cuts->requested.size())
+        text += QLatin1Char(' ') + tr("(%1 asked for; the keyframes allow no more)").arg(cuts->requested.size());
     m_cutPoints->setText(text);
     m_cutPoints->show();
 
-    if (!CutPlanner::cutsMoveFar(plan, requested.first().duration)) return;
-    const double movedSeconds = duration<double>(plan.largestMove).count();
+    const CutPlanner::CutPlan plan{cuts->clips, cuts->requested.size(), cuts->largestMove};
+    if (!CutPlanner::cutsMoveFar(plan, cuts->requested.first().duration)) return;
+    const double movedSeconds = duration<double>(cuts->largestMove).count();
     m_sparseWarning->setText(
         tr("Keyframes in this file are far apart for clips this short: some cuts move by more than a tenth of a "
            "clip's length, by up to %1 s, so copied clips will vary in length. Choose \"Exact cuts (re-encode)\" "
            "for clips of the planned length.")
             .arg(QString::number(movedSeconds, 'f', 1)));
     m_sparseWarning->show();
+}
+
+void SplitConfigScreen::showTimeline(const WizardState &state, const std::optional<CutPreview::Result> &cuts)
+{
+    m_timelineSection->setVisible(state.mediaFile.has_value());
+    if (!state.mediaFile) return;
+    BreakTimeline::Content content;
+    content.duration = state.mediaFile->duration;
+    const bool seeking = state.splitConfig.snapTo.any() && state.breakReading && state.breakReading->breaks;
+    if (seeking) content.breaks = state.breakReading->breaks;
+    if (state.keyframeTimes) content.keyframes = *state.keyframeTimes;
+    if (cuts) {
+        for (const CutPlanner::SnappedCut &cut : cuts->cuts) {
+            // Without breaks to seek, a cut that stays put was simply planned there.
+            const QString why = seeking || cut.reason != CutPlanner::SnappedCut::Reason::asPlanned
+                                    ? CutPlanner::reasonText(cut)
+                                    : tr("cut as planned");
+            content.cuts.append({cut.planned, cut.chosen, why});
+        }
+    }
+    m_timeline->setContent(content);
 }
 
 QString SplitConfigScreen::cutPointsText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/plan/cut_preview.h"
 #include "presentation/shared/screen_context.h"
 #include "presentation/shared/screen_id.h"
 
@@ -9,7 +10,9 @@
 
 #include <optional>
 
+class BreakTimeline;
 class DurationInput;
+class NaturalBreaksSection;
 class PartsCountField;
 class QComboBox;
 class QLabel;
@@ -42,6 +45,10 @@ public:
     QString cutPointsText() const;
     // Shown for a copy when some cut moves by more than a tenth of a clip to reach a key frame.
     QLabel *sparseKeyframesWarning() const { return m_sparseWarning; }
+    // The switches for cuts at natural breaks and the reading of the file's breaks.
+    NaturalBreaksSection *naturalBreaks() const { return m_naturalBreaks; }
+    // The selected file with its cuts; hidden until the file is known.
+    BreakTimeline *timeline() const { return m_timeline; }
 
     PageFrame *frame() const { return m_frame; }
 
@@ -53,10 +60,12 @@ private:
     void buildMethod(QWidget *pageBody, QVBoxLayout *column);
     void buildCutting(QWidget *pageBody, QVBoxLayout *column);
     void buildPreview(QWidget *pageBody, QVBoxLayout *column);
+    void buildTimeline(QWidget *pageBody, QVBoxLayout *column);
     void rerender();
     void render(const WizardState &state);
     void replaceEditor(const WizardState &state);
-    void showCutPoints(const WizardState &state);
+    void showCutPoints(const WizardState &state, const std::optional<CutPreview::Result> &cuts);
+    void showTimeline(const WizardState &state, const std::optional<CutPreview::Result> &cuts);
 
     ScreenContext m_context;
     PageFrame *m_frame = nullptr;
@@ -70,4 +79,7 @@ private:
     QComboBox *m_cutMode = nullptr;
     QLabel *m_cutPoints = nullptr;
     QLabel *m_sparseWarning = nullptr;
+    NaturalBreaksSection *m_naturalBreaks = nullptr;
+    QWidget *m_timelineSection = nullptr;
+    BreakTimeline *m_timeline = nullptr;
 };

@@ -1,13 +1,22 @@
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
 #include "presentation/shared/widgets/page_frame.h"
+#include "data/plan/cut_planner.h"
+#include "data/plan/split_service.h"
+#include "presentation/split_config/break_timeline.h"
 #include "presentation/split_config/duration_input.h"
+#include "presentation/split_config/natural_breaks_section.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_config_screen.h"
 #include "presentation/split_config/split_method_card.h"
+#include "support/fake_break_finder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QProgressBar>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +83,14 @@ private:
         m.duration = length;
         QVERIFY(h->probe.succeed(m_path, m));
         QTRY_VERIFY(h->cubit.state().mediaFile.has_value());
+    }
+
+    static QList<microseconds> cutTimes(const BreakTimeline *timeline)
+    {
+        QList<microseconds> times;
+        for (const BreakTimeline::Cut &cut : timeline->content().cuts)
+            times << cut.chosen;
+        return times;
     }
 
     std::optional<microseconds> stateDuration() const { return h->cubit.state().splitConfig.segmentDuration; }
@@ -478,12 +495,92 @@ private slots:
         h.reset();
     }
 
+    // Turning on cuts at natural breaks reads the file's breaks with progress and a way to stop;
+    // once read, the timeline draws the cuts the planner chose, and hovering one says why.
+    void timelineDrawsTheCutsAtNaturalBreaks()
+    {
+        FakeBreakFinder finder;
+        h->cubit.setBreakFinder(&finder);
+        h->cubit.setSplitDuration(seconds(3));
+        h->cubit.setExactCuts(true);
+        open();
+        QVERIFY(!m_screen->timeline()->isVisible());
+        probe(seconds(12));
+        BreakTimeline *timeline = m_screen->timeline();
+        QVERIFY(timeline->isVisible());
+        // Before anything is read, the cuts are where planned.
+        QCOMPARE(cutTimes(timeline), (QList<microseconds>{3s, 6s, 9s}));
+        QVERIFY(timeline->toolTipAt({timeline->xOf(6s), 50}).endsWith(QStringLiteral("cut as planned")));
+
+        NaturalBreaksSection *breaks = m_screen->naturalBreaks();
+        QVERIFY(!breaks->scenesSwitch()->isEnabled());
+        QTest::mouseClick(breaks->breaksSwitch(), Qt::LeftButton);
+        QCOMPARE(h->cubit.state().splitConfig.snapTo, (BreakKinds{.pauses = true, .scenes = false}));
+        QCOMPARE(finder.requests.size(), 1);
+        QVERIFY(breaks->cancelButton()->isVisible());
+        QCOMPARE(breaks->readingText()->text(), QStringLiteral("Finding pauses…"));
+        QVERIFY(finder.progress(50));
+        QTRY_COMPARE(breaks->readingProgress()->value(), 50);
+
+        NaturalBreaks found;
+        found.pauses = {{2800ms, 3400ms}, {5700ms, 6100ms}};
+        found.soundLevels = QList<float>(600, -20.0f);
+        QVERIFY(finder.succeed(found));
+        QTRY_VERIFY(!breaks->cancelButton()->isVisible());
+        QCOMPARE(breaks->readingText()->text(), QStringLiteral("Found 2 pauses."));
+        // The planner's own choice: the middles of the pauses, and 9 s where none is near.
+        const QList<CutPlanner::SnappedCut> chosen = CutPlanner::snapToBreaks(
+            SplitService().planClips(h->cubit.state().splitConfig, *h->cubit.state().mediaFile), found,
+            CutPlanner::defaultWindow(3s), {});
+        QList<microseconds> chosenTimes;
+        for (const CutPlanner::SnappedCut &cut : chosen)
+            chosenTimes << cut.chosen;
+        QCOMPARE(chosenTimes, (QList<microseconds>{3100ms, 5900ms, 9s}));
+        QCOMPARE(cutTimes(timeline), chosenTimes);
+
+        // Drawn where they are: a solid line in the accent colour at each chosen cut, not between.
+        const QImage drawn = timeline->grab().toImage();
+        const QColor accent = Theme::colors(Theme::isDark()).primary;
+        const int y = 30;
+        for (const microseconds at : chosenTimes)
+            QCOMPARE(drawn.pixelColor(timeline->xOf(at), y), accent);
+        QVERIFY(drawn.pixelColor(timeline->xOf(4500ms), y) != accent);
+
+        const QPoint atFirstCut(timeline->xOf(3100ms), y);
+        QHelpEvent hover(QEvent::ToolTip, atFirstCut, timeline->mapToGlobal(atFirstCut));
+        QApplication::sendEvent(timeline, &hover);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Cut at 3.1 s (planned 3.0 s): pause 2.8–3.4 s"));
+        QCOMPARE(timeline->toolTipAt({timeline->xOf(9s), y}),
+                 QStringLiteral("Cut at 9.0 s: no break found, cut as planned"));
+        QVERIFY(timeline->toolTipAt({timeline->xOf(4500ms), y}).isEmpty());
+
+        // Scene changes as well read the file again; stopping that turns the choice off.
+        QVERIFY(breaks->scenesSwitch()->isEnabled());
+        QTest::mouseClick(breaks->scenesSwitch(), Qt::LeftButton);
+        QCOMPARE(finder.requests.size(), 2);
+        QCOMPARE(breaks->readingText()->text(), QStringLiteral("Finding pauses and scene changes…"));
+        QTest::mouseClick(breaks->cancelButton(), Qt::LeftButton);
+        QVERIFY(!h->cubit.state().splitConfig.snapTo.any());
+        QVERIFY(!breaks->breaksSwitch()->isChecked());
+        QVERIFY(!breaks->readingText()->isVisible());
+        QCOMPARE(cutTimes(timeline), (QList<microseconds>{3s, 6s, 9s}));
+
+        // A file whose breaks cannot be read says so and keeps the planned cuts.
+        QTest::mouseClick(breaks->breaksSwitch(), Qt::LeftButton);
+        QVERIFY(finder.fail(QStringLiteral("This file has no sound to find pauses in.")));
+        QTRY_COMPARE(breaks->readingText()->text(),
+                     QStringLiteral("No natural breaks could be found, so the cuts are where planned. This file "
+                                    "has no sound to find pauses in."));
+        QCOMPARE(cutTimes(timeline), (QList<microseconds>{3s, 6s, 9s}));
+    }
+
     void tabFollowsReadingOrder()
     {
         open();
         DurationInput *in = m_screen->durationInput();
         QList<QWidget *> expectedOrder{m_screen->durationCard(),  m_screen->partsCard(), in->hoursField(),
                                        in->minutesField(),        in->secondsField(),    m_screen->cutModeBox(),
+                                       m_screen->naturalBreaks()->breaksSwitch(),
                                        m_screen->frame()->backButton(), m_screen->frame()->primaryButton()};
         for (qsizetype i = 0; i + 1 < expectedOrder.size(); ++i)
             QCOMPARE(nextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
