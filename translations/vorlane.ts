@@ -62,6 +62,43 @@
     </message>
 </context>
 <context>
+    <name>BreakTimeline</name>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut at %1 s: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut at %1 s (planned %2 s): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No cuts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cuts at %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pause(s) found.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CliOptions</name>
     <message>
         <source>%1 (see --help)</source>
@@ -1136,6 +1173,85 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>NaturalBreaksSection</name>
+    <message>
+        <source>Cut at natural breaks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each cut moves to the longest pause in the sound near it, up to a fifth of a clip (at most 5 s) away, so clips do not end mid-word.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>…and scene changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut at scene changes too</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where no pause is near, a cut moves to a change of scene. This reads the whole picture and takes longer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding natural breaks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop finding natural breaks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding pauses and scene changes…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding pauses…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No natural breaks could be found, so the cuts are where planned. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pause</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pauses</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Found %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scene change</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scene changes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Found %1 and %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OnePassRun</name>
     <message>
         <source>The job folder could not be written: %1</source>
@@ -1538,6 +1654,18 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Keyframes in this file are far apart for clips this short: some cuts move by more than a tenth of a clip&apos;s length, by up to %1 s, so copied clips will vary in length. Choose &quot;Exact cuts (re-encode)&quot; for clips of the planned length.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solid lines are the cuts, dashed ones where they were planned; shaded stretches are pauses, ticks key frames, triangles changes of scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cut as planned</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
