@@ -6,10 +6,12 @@
 #include "presentation/home/home_screen.h"
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
+#include "presentation/split_config/break_timeline.h"
 #include "presentation/split_config/duration_input.h"
 #include "presentation/split_config/split_config_screen.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
 #include "presentation/watermark_config/watermark_config_screen.h"
+#include "support/fake_break_finder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
@@ -172,6 +176,29 @@ void runBatch(ScreenHarness &h, JobStatus second, bool ended)
     if (ended) stream->finish();
 }
 
+// A talk's breaks as the reading would give them: speech of 2.5 to 6 s with pauses of 0.3 to
+// 0.8 s between, the level wavering within each stretch of speech.
+NaturalBreaks talkBreaks(microseconds length)
+{
+    NaturalBreaks breaks;
+    const qint64 steps = length / microseconds(breaks.levelStep);
+    breaks.soundLevels.fill(-58.0f, steps);
+    breaks.pauseLevel = -40.0f;
+    qint64 at = 10;
+    for (int burst = 0; at < steps; ++burst) {
+        const qint64 speech = 125 + (burst * 37) % 175;
+        for (qint64 i = at; i < std::min(steps, at + speech); ++i)
+            breaks.soundLevels[i] = -24.0f + float((i * 7919) % 17) - float((i / 9) % 5) * 2.0f;
+        at += speech;
+        const qint64 pause = 15 + (burst * 13) % 26;
+        if (at + pause < steps)
+            breaks.pauses.append({microseconds(breaks.levelStep) * at, microseconds(breaks.levelStep) * (at + pause)});
+        at += pause;
+    }
+    breaks.sceneChanges = {seconds(41), seconds(88)};
+    return breaks;
+}
+
 const QList<TourStop> &stops()
 {
     static const QList<TourStop> table{
@@ -212,6 +239,24 @@ const QList<TourStop> &stops()
          [](ScreenHarness &h) -> QWidget * {
              selectAndProbe(h);
              return screen(h, ScreenId::splitConfig);
+         }},
+        {"split-breaks",
+         [](ScreenHarness &h) -> QWidget * {
+             // Outlives the controller's use of it: the reading it gives is finished at once.
+             static FakeBreakFinder finder;
+             h.cubit.setBreakFinder(&finder);
+             selectAndProbe(h);
+             h.cubit.setNaturalBreaks({.pauses = true, .scenes = false});
+             finder.succeed(talkBreaks(probedSource().duration));
+             (void)QTest::qWaitFor([&h] { return h.cubit.state().breakReading->breaks.has_value(); }, 5000);
+             h.cubit.setExactCuts(true);
+             auto *split = static_cast<SplitConfigScreen *>(screen(h, ScreenId::splitConfig));
+             // The lower part of the page, where the timeline is, once the page is laid out.
+             QTimer::singleShot(0, split, [split] {
+                 if (auto *scroll = split->findChild<QScrollArea *>(QStringLiteral("pageScroll")))
+                     scroll->ensureWidgetVisible(split->timeline(), 0, 24);
+             });
+             return split;
          }},
         {"split-parts",
          [](ScreenHarness &h) -> QWidget * {

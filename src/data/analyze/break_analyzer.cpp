@@ -47,7 +47,11 @@ QStringList BreakAnalyzer::soundArguments(const QString &path)
 {
     // The SoX resampler takes the sound down to the low rate faster than the default one: the
     // whole read took a third less, close to what the decoding alone takes.
-    const QString resample = QStringLiteral("aresample=%1:resampler=soxr").arg(PauseFinder::kSampleRate);
+    // first_pts=0 pads a sound that starts after the picture with silence (and trims the coder's
+    // lead-in before 0), so the n-th sample lies at n / rate on the clips' time line. It is a step
+    // of its own at the source's rate: combined with the SoX resampler it pads by the wrong amount.
+    const QString resample =
+        QStringLiteral("aresample=first_pts=0,aresample=%1:resampler=soxr").arg(PauseFinder::kSampleRate);
     return inputArguments(path) << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-vn")
                                 << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-ac")
                                 << QStringLiteral("1") << QStringLiteral("-af") << resample << QStringLiteral("-f")

@@ -38,7 +38,7 @@ private:
     FFprobeService m_probe{m_ffprobe};
 
     // A 14 s talk: a tone with faint hiss, silent in the gaps; the picture turns white from 4 s to 9 s.
-    QString talk(const QString &name, double volume)
+    QString talk(const QString &name, double volume, Ms soundDelay = 0)
     {
         const QString path = m_dir.filePath(name);
         const QString sound = QStringLiteral("sine=f=220:d=14,volume=%1,volume=volume=0:enable='%2'[tone];"
@@ -55,6 +55,8 @@ private:
             QStringLiteral("-i"),
             QStringLiteral("color=c=black:s=160x90:r=25:d=14,drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:"
                            "enable='between(t,4,9)'"),
+            QStringLiteral("-itsoffset"),
+            QString::number(double(soundDelay) / 1000),
             QStringLiteral("-f"),
             QStringLiteral("lavfi"),
             QStringLiteral("-i"),
@@ -79,15 +81,19 @@ private slots:
     void findsPausesAndScenesOfQuietAndLoudTalks_data()
     {
         QTest::addColumn<double>("volume");
-        QTest::newRow("quiet") << 0.02;
-        QTest::newRow("loud") << 0.9;
+        QTest::addColumn<Ms>("soundDelay");
+        QTest::newRow("quiet") << 0.02 << Ms(0);
+        QTest::newRow("loud") << 0.9 << Ms(0);
+        // The pauses lie on the picture's time line, where the clips are cut.
+        QTest::newRow("sound starting 1 s after the picture") << 0.5 << Ms(1000);
     }
 
     void findsPausesAndScenesOfQuietAndLoudTalks()
     {
         QFETCH(double, volume);
-        const QString path =
-            talk(QStringLiteral("talk [%1] 'é'.mp4").arg(QString::fromUtf8(QTest::currentDataTag())), volume);
+        QFETCH(Ms, soundDelay);
+        const QString path = talk(
+            QStringLiteral("talk [%1] 'é'.mp4").arg(QString::fromUtf8(QTest::currentDataTag())), volume, soundDelay);
         QVERIFY(!path.isEmpty());
         const MediaFile media = analyze(path);
         QVERIFY(media.hasVideo());
@@ -98,12 +104,17 @@ private slots:
         const NaturalBreaks breaks = future.result();
         QCOMPARE(future.progressValue(), 100);
 
-        // Every gap is found, give or take the sound's coding at its edges, and nothing else.
-        QCOMPARE(breaks.pauses.size(), kGaps.size() / 2);
+        // Every gap is found, give or take the sound's coding at its edges, and nothing else; a
+        // sound that starts late is silent before it.
+        QList<Ms> gaps;
+        if (soundDelay > 0) gaps << 0 << soundDelay;
+        for (const Ms edge : kGaps)
+            gaps << edge + soundDelay;
+        QCOMPARE(breaks.pauses.size(), gaps.size() / 2);
         for (qsizetype g = 0; g < breaks.pauses.size(); ++g) {
             const TimeSpan pause = breaks.pauses.at(g);
-            const milliseconds start(kGaps.at(2 * g));
-            const milliseconds end(kGaps.at(2 * g + 1));
+            const milliseconds start(gaps.at(2 * g));
+            const milliseconds end(gaps.at(2 * g + 1));
             QVERIFY2(std::chrono::abs(pause.start - start) <= 60ms && std::chrono::abs(pause.end - end) <= 60ms,
                      qPrintable(QStringLiteral("%1-%2").arg(pause.start.count()).arg(pause.end.count())));
         }
