@@ -246,7 +246,7 @@ const QList<TourStop> &stops()
              static FakeBreakFinder finder;
              h.cubit.setBreakFinder(&finder);
              selectAndProbe(h);
-             h.cubit.setNaturalBreaks({.pauses = true, .scenes = false});
+             h.cubit.setNaturalBreaks({.pauses = true, .scenes = true});
              finder.succeed(talkBreaks(probedSource().duration));
              (void)QTest::qWaitFor([&h] { return h.cubit.state().breakReading->breaks.has_value(); }, 5000);
              h.cubit.setExactCuts(true);
