@@ -14,16 +14,20 @@
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/page_stack.h"
 #include "presentation/shared/widgets/page_frame.h"
+#include "presentation/split_config/break_timeline.h"
+#include "presentation/split_config/natural_breaks_section.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_config_screen.h"
 #include "presentation/split_config/split_method_card.h"
 #include "presentation/watermark_config/watermark_config_screen.h"
 #include "wizard/wizard_cubit.h"
+#include "support/clip_checks.h"
 #include "support/test_media.h"
 #include "support/answering_dialogs.h"
 #include "support/recording_folder_opener.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
@@ -269,6 +273,65 @@ private slots:
         const WizardState next = w.app->controller()->state();
         QCOMPARE(next, WizardState{}.withRemembered(next.remembered()));
         QCOMPARE(next.outputFolder, std::optional<QString>(QFileInfo(job.outputFolder).path()));
+    }
+
+    // A talk split with "Cut at natural breaks": the timeline shows the cuts in the pauses before
+    // the run, and the clips written end there, not mid-word.
+    void cutsAtNaturalBreaks()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("talk [pauses] é.mp4"));
+        // Tone with pauses at 1.7–2.2 s and 3.8–4.3 s; three parts are planned to cut at 2 and 4 s.
+        const QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("testsrc=s=320x180:r=25:d=6"), QStringLiteral("-f"),
+                               QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("sine=f=300:d=6,volume=0.5,volume=volume=0:"
+                                              "enable='between(t,1.7,2.2)+between(t,3.8,4.3)'"),
+                               QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-c:a"),
+                               QStringLiteral("aac"), QStringLiteral("-shortest"), source};
+        QCOMPARE(TestMedia::run(TestMedia::ffmpegProgram(), args), 0);
+
+        Wizard w;
+        w.drop({source});
+        w.detailsContinue(QStringLiteral("talk [pauses] é.mp4"));
+        if (QTest::currentTestFailed()) return;
+        auto *split = w.top<SplitConfigScreen>();
+        QTest::mouseClick(split->partsCard(), Qt::LeftButton);
+        QTRY_VERIFY(split->partsField());
+        split->partsField()->field()->selectAll();
+        QTest::keyClicks(split->partsField()->field(), QStringLiteral("3"));
+        QComboBox *cutMode = split->cutModeBox();
+        cutMode->setFocus();
+        QTest::keyClick(cutMode, Qt::Key_Down);
+        QTest::mouseClick(split->naturalBreaks()->breaksSwitch(), Qt::LeftButton);
+        const WizardCubit *cubit = w.app->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(cubit->state().breakReading && !cubit->state().breakReading->isRunning(), 30000);
+        QCOMPARE(cubit->state().breakReading->problem, std::nullopt);
+        QList<double> shown;
+        for (const BreakTimeline::Cut &cut : split->timeline()->content().cuts)
+            shown << double(cut.chosen.count()) / 1e6;
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0] > 1.75 && shown[0] < 2.15 && shown[1] > 3.85 && shown[1] < 4.25,
+                 qPrintable(QStringLiteral("%1 %2").arg(shown[0]).arg(shown[1])));
+
+        QTest::mouseClick(split->frame()->primaryButton(), Qt::LeftButton);
+        auto *frame = w.await<WatermarkConfigScreen>();
+        QVERIFY(frame);
+        QTest::mouseClick(frame->frame()->primaryButton(), Qt::LeftButton);
+        QVERIFY(w.await<OutputConfigScreen>());
+        w.chooseFolderAndStart(dir.path(), QStringLiteral("START SPLITTING"));
+        if (QTest::currentTestFailed()) return;
+        auto *processing = w.top<ProcessingScreen>();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(processing, QStringLiteral("View Results")), kEncodeTimeoutMs);
+        const ProcessingJob job = *cubit->state().currentJob;
+        QCOMPARE(job.completedFiles.size(), 3);
+        // Each clip ends where the timeline showed its cut, to the frame (25 a second).
+        double end = 0;
+        for (int i = 0; i < 2; ++i) {
+            end += double(ClipChecks::frameChecksums(job.completedFiles[i]).size()) / 25;
+            QVERIFY2(qAbs(end - shown[i]) <= 0.041, qPrintable(QStringLiteral("%1 %2").arg(end).arg(shown[i])));
+        }
     }
 
     void closingTheWindowWhileRunningCancelsCleanly()
