@@ -99,4 +99,35 @@ int differingPixels(const QByteArray &a, const QByteArray &b)
     return count;
 }
 
+QStringList topLevelBoxes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList boxes;
+    const qint64 total = file.size();
+    qint64 at = 0;
+    while (at + 8 <= total) {
+        file.seek(at);
+        const QByteArray head = file.read(16);
+        if (head.size() < 8) return {};
+        const auto be = [&head](int from, int bytes) {
+            quint64 v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v = (v << 8) | quint8(head.at(from + i));
+            return v;
+        };
+        quint64 size = be(0, 4);
+        if (size == 1) {
+            if (head.size() < 16) return {};
+            size = be(8, 8);
+        } else if (size == 0) {
+            size = quint64(total - at); // the box runs to the end of the file
+        }
+        if (size < 8) return {};
+        boxes << QString::fromLatin1(head.mid(4, 4));
+        at += qint64(size);
+    }
+    return boxes;
+}
+
 } // namespace ClipChecks

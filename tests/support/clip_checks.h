@@ -20,4 +20,8 @@ QByteArray grayPicture(const QStringList &input);
 // Pixels that differ clearly (by more than a quarter of the range), not by compression noise.
 int differingPixels(const QByteArray &a, const QByteArray &b);
 
+// The types of the top-level boxes of an MP4 or MOV file, in the order they are stored
+// ("ftyp", "moov", "mdat", ...); empty when the file cannot be read as boxes.
+QStringList topLevelBoxes(const QString &path);
+
 } // namespace ClipChecks

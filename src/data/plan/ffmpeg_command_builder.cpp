@@ -131,13 +131,22 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
         // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
         if (lowerSuffix(r.outputPath) == QStringLiteral("flac")) args << QStringLiteral("-c:a") << QStringLiteral("flac");
         if (r.shiftTimestampsToZero) args << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
-        args << r.outputPath;
+        args << faststartArguments(r.outputPath, false) << r.outputPath;
         return args;
     }
 
     args << encodeArguments(r);
-    args << r.outputPath;
+    args << faststartArguments(r.outputPath, false) << r.outputPath;
     return args;
+}
+
+QStringList FFmpegCommandBuilder::faststartArguments(const QString &clipFileName, bool segmentMuxer)
+{
+    static const QStringList movies{QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("m4a"),
+                                    QStringLiteral("mov")};
+    if (!movies.contains(lowerSuffix(clipFileName))) return {};
+    if (segmentMuxer) return {QStringLiteral("-segment_format_options"), QStringLiteral("movflags=+faststart")};
+    return {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
 }
 
 microseconds FFmpegCommandBuilder::copySeek(const SegmentCopyRequest &r)
@@ -245,7 +254,8 @@ QStringList FFmpegCommandBuilder::buildPieceJoinCommand(const PieceJoinRequest &
         } else {
             args << QStringLiteral("-map") << picture << QStringLiteral("-map") << sound;
         }
-        args << QStringLiteral("-c") << QStringLiteral("copy") << r.joins.at(i).outputPath;
+        args << QStringLiteral("-c") << QStringLiteral("copy") << faststartArguments(r.joins.at(i).outputPath, false)
+             << r.joins.at(i).outputPath;
     }
     return args;
 }
@@ -306,6 +316,8 @@ QStringList FFmpegCommandBuilder::segmentMuxerArguments(const QStringList &times
         args << QStringLiteral("-segment_list") << QStringLiteral("pipe:1") << QStringLiteral("-segment_list_type")
              << QStringLiteral("csv");
     }
+    // Pieces are only read again by their join, which writes the clip's index first.
+    if (!output.keepsTimes) args << faststartArguments(clips.first().fileName, true);
     args << segmentPattern(output.folder, clips.first().fileName, output.prefix);
     return args;
 }

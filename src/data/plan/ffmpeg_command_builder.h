@@ -130,6 +130,12 @@ public:
     // "HH:MM:SS.mmm", sub-millisecond time cut off.
     static QString formatTimestamp(std::chrono::microseconds d);
 
+    // For an MP4 or MOV clip (".mp4", ".m4v", ".m4a", ".mov"), the options that write its index
+    // before its media, so it plays while it is still downloading: "-movflags +faststart" for a
+    // file written directly; the segment muxer ignores that option without a word and takes it as
+    // "-segment_format_options movflags=+faststart". Nothing for other containers.
+    static QStringList faststartArguments(const QString &clipFileName, bool segmentMuxer);
+
     // The speed options that go with a video encoder; the encoder trial uses the very same.
     static QStringList videoEncoderOptions(const QString &encoder);
 

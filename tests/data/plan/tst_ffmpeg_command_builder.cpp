@@ -57,7 +57,8 @@ private slots:
                                  << kStart << QStringLiteral("-i") << kIn;
         const QStringList image = words(QStringLiteral("-f image2 -pattern_type none -i")) << kImage;
         const QStringList length{QStringLiteral("-t"), kLength};
-        const QStringList encode = words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac")) << kOut;
+        const QStringList encode = words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -movflags +faststart"))
+                                   << kOut;
         const QString vf = QStringLiteral("-vf");
         const QString fc = QStringLiteral("-filter_complex");
         const QStringList outvMaps = words(QStringLiteral("-map [outv] -map 0:a?"));
@@ -69,7 +70,8 @@ private slots:
         const QString img = QStringLiteral("image");
 
         QTest::newRow("nothing") << false << none << false
-                                 << (head + length + words(QStringLiteral("-c copy -avoid_negative_ts make_zero"))
+                                 << (head + length +
+                                         words(QStringLiteral("-c copy -avoid_negative_ts make_zero -movflags +faststart"))
                                      << kOut);
         QTest::newRow("frame only") << true << none << false << (head + length << vf << kFrame) + encode;
         QTest::newRow("text watermark only") << false << text << false << (head + length << vf << kTextWm) + encode;
@@ -110,6 +112,29 @@ private slots:
             r.watermark = imagePlan();
         if (label) r.partLabelFilter = kLabel;
         QCOMPARE(FFmpegCommandBuilder().buildSplitCommand(r), expected);
+    }
+
+    // MP4 and MOV clips get their index first, through the segment muxer's own option in a
+    // one-run split; other containers have no such index.
+    void faststart_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("direct");
+        QTest::addColumn<QString>("segmented");
+        const QString movflags = QStringLiteral("-movflags +faststart");
+        const QString options = QStringLiteral("-segment_format_options movflags=+faststart");
+        for (const char *name : {"Part-1.mp4", "Part-1.MOV", "Part-1.m4a", "Part-1.m4v"})
+            QTest::newRow(name) << QString::fromLatin1(name) << movflags << options;
+        for (const char *name : {"Part-1.mkv", "Part-1.webm", "Part-1.mp3", "Part-1.ts", "Part-1.mp4.mkv"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QString() << QString();
+    }
+    void faststart()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QString, direct);
+        QFETCH(QString, segmented);
+        QCOMPARE(FFmpegCommandBuilder::faststartArguments(clip, false), words(direct));
+        QCOMPARE(FFmpegCommandBuilder::faststartArguments(clip, true), words(segmented));
     }
 
     void timestamps_data()
@@ -183,7 +208,7 @@ private slots:
             {.inputPath = kIn, .outputPath = kOut, .partLabelFilter = kLabel, .videoEncoder = encoder});
         QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))),
                  (QStringList{QStringLiteral("-c:v"), encoder} + options +
-                  QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), kOut}));
+                  words(QStringLiteral("-c:a aac -movflags +faststart")) << kOut));
     }
 
     // Codecs follow the output container: WebM cannot hold H.264/AAC, audio files keep their own codec.
@@ -209,7 +234,8 @@ private slots:
         QFETCH(QStringList, codecs);
         const QStringList args = FFmpegCommandBuilder().buildSplitCommand(
             {.inputPath = kIn, .outputPath = output, .watermark = textPlan(), .videoEncoder = kEnc});
-        QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))), codecs << output);
+        QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))),
+                 codecs << FFmpegCommandBuilder::faststartArguments(output, false) << output);
     }
 
     // Short re-encoded clips in one run: decoded from the first clip's start, a key frame forced
@@ -231,7 +257,7 @@ private slots:
             << QStringLiteral("expr:gte(t,1.999900)*eq(n_forced,0)+gte(t,3.999900)*eq(n_forced,1)")
             << words(QStringLiteral("-f segment -segment_times 1.999900,3.999900 -segment_time_delta 0.000100 "
                                     "-segment_start_number 3 -reset_timestamps 1 -segment_list pipe:1 "
-                                    "-segment_list_type csv"))
+                                    "-segment_list_type csv -segment_format_options movflags=+faststart"))
             << QStringLiteral("/out/50%%/Part-%d.mp4");
         QCOMPARE(FFmpegCommandBuilder().buildSegmentEncodeCommand(request), expected);
 
