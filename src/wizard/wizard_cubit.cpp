@@ -246,7 +246,7 @@ void WizardCubit::setNaturalBreaks(BreakKinds kinds, std::optional<std::chrono::
     next.snapTo = kinds;
     next.snapWindow = window;
     // A reading of other kinds of break is given up; one of these kinds goes on.
-    const bool keep = m_state.breakReading && m_state.breakReading->kinds == kinds;
+    const bool keep = m_state.breakReading && m_state.splitConfig.snapTo == kinds;
     if (!keep) endBreakReading();
     publish(m_state.copyWith({.splitConfig = next, .clearBreakReading = !keep}));
     readBreaksIfWanted();
@@ -273,7 +273,7 @@ void WizardCubit::readBreaksIfWanted()
     if (m_closed || !m_breakFinder || !kinds.any() || !m_state.mediaFile || m_state.breakReading) return;
     const quint64 reading = ++m_breakReading;
     const QFuture<NaturalBreaks> future = m_breakFinder->naturalBreaks(*m_state.mediaFile, kinds);
-    publish(m_state.copyWith({.breakReading = BreakReading{.kinds = kinds}}));
+    publish(m_state.copyWith({.breakReading = BreakReading{}}));
     // The reading's progress is shown on the split screen while the user goes on choosing.
     auto *progress = new QFutureWatcher<NaturalBreaks>(this);
     connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, reading](int percent) {

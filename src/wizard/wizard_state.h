@@ -46,10 +46,9 @@ inline size_t qHash(const BatchFile &f, size_t seed = 0)
     return Hashing::combine(seed, f.path, f.media, f.problem);
 }
 
-// The reading of the selected file's natural breaks, for the cuts that seek them.
+// The reading of the selected file's natural breaks of the kinds its split seeks (snapTo); a
+// change of kinds starts a new reading.
 struct BreakReading {
-    // What is read: pauses, changes of scene or both.
-    BreakKinds kinds;
     // Once read.
     std::optional<NaturalBreaks> breaks;
     // Why nothing could be read, in the user's words; the cuts then stay where planned.
@@ -63,7 +62,7 @@ struct BreakReading {
 
 inline size_t qHash(const BreakReading &r, size_t seed = 0)
 {
-    return Hashing::combine(seed, r.kinds, r.problem, qint64(r.percent),
+    return Hashing::combine(seed, r.problem, qint64(r.percent),
                             r.breaks ? qint64(r.breaks->soundLevels.size() + r.breaks->pauses.size()) : qint64(-1));
 }
 

@@ -121,17 +121,16 @@ void BreakTimeline::paintEvent(QPaintEvent *)
     painter.setBrush(colors.surfaceContainerHighest);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     if (m_content.duration.count() <= 0) return;
-    paintLevels(painter, area);
-    paintMarks(painter, area);
-    paintCuts(painter, area);
-    paintClipLengths(painter, area);
+    paintLevels(painter, area, colors);
+    paintMarks(painter, area, colors);
+    paintCuts(painter, area, colors);
+    paintClipLengths(painter, area, colors);
 }
 
 // The pauses as shaded stretches, the sound's level as one bar per column (its loudest moment).
-void BreakTimeline::paintLevels(QPainter &painter, const QRect &area) const
+void BreakTimeline::paintLevels(QPainter &painter, const QRect &area, const ThemeColors &colors) const
 {
     if (!m_content.breaks) return;
-    const ThemeColors colors = Theme::colors(Theme::isDark());
     const NaturalBreaks &breaks = *m_content.breaks;
     QColor shade = colors.primary;
     shade.setAlphaF(0.22f);
@@ -160,9 +159,8 @@ void BreakTimeline::paintLevels(QPainter &painter, const QRect &area) const
 }
 
 // Key frames as ticks along the bottom edge, changes of scene as small triangles above the strip.
-void BreakTimeline::paintMarks(QPainter &painter, const QRect &area) const
+void BreakTimeline::paintMarks(QPainter &painter, const QRect &area, const ThemeColors &colors) const
 {
-    const ThemeColors colors = Theme::colors(Theme::isDark());
     painter.setPen(colors.mutedText);
     int lastTick = -1;
     for (const microseconds at : m_content.keyframes) {
@@ -184,9 +182,8 @@ void BreakTimeline::paintMarks(QPainter &painter, const QRect &area) const
 }
 
 // Planned cuts dashed and faint, the cuts that will be made solid in the accent colour on top.
-void BreakTimeline::paintCuts(QPainter &painter, const QRect &area) const
+void BreakTimeline::paintCuts(QPainter &painter, const QRect &area, const ThemeColors &colors) const
 {
-    const ThemeColors colors = Theme::colors(Theme::isDark());
     QColor plannedColour = colors.onSurface;
     plannedColour.setAlphaF(0.5f);
     painter.setPen(QPen(plannedColour, 1, Qt::DashLine));
@@ -203,9 +200,8 @@ void BreakTimeline::paintCuts(QPainter &painter, const QRect &area) const
 }
 
 // Each clip's length centred under it, where there is room to read it.
-void BreakTimeline::paintClipLengths(QPainter &painter, const QRect &area) const
+void BreakTimeline::paintClipLengths(QPainter &painter, const QRect &area, const ThemeColors &colors) const
 {
-    const ThemeColors colors = Theme::colors(Theme::isDark());
     painter.setPen(colors.mutedText);
     const QFontMetrics metrics(font());
     microseconds start{0};

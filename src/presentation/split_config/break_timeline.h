@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 
+struct ThemeColors;
+
 // The selected file as a strip of time: the sound's level with its pauses shaded, the key frames
 // as ticks, the changes of scene marked, and the cuts, where they were planned (dashed) and where
 // they go (solid), with each clip's length between them. Hovering a cut tells its time and why it
@@ -52,10 +54,10 @@ protected:
 
 private:
     QRect levelArea() const;
-    void paintLevels(QPainter &painter, const QRect &area) const;
-    void paintMarks(QPainter &painter, const QRect &area) const;
-    void paintCuts(QPainter &painter, const QRect &area) const;
-    void paintClipLengths(QPainter &painter, const QRect &area) const;
+    void paintLevels(QPainter &painter, const QRect &area, const ThemeColors &colors) const;
+    void paintMarks(QPainter &painter, const QRect &area, const ThemeColors &colors) const;
+    void paintCuts(QPainter &painter, const QRect &area, const ThemeColors &colors) const;
+    void paintClipLengths(QPainter &painter, const QRect &area, const ThemeColors &colors) const;
     void updateDescription();
 
     Content m_content;

@@ -74,22 +74,22 @@ void NaturalBreaksSection::render(BreakKinds kinds, const std::optional<BreakRea
     if (!reading) return;
     if (running) {
         m_progress->setValue(reading->percent);
-        m_readingText->setText(reading->kinds.scenes ? tr("Finding pauses and scene changes…")
+        m_readingText->setText(kinds.scenes ? tr("Finding pauses and scene changes…")
                                                      : tr("Finding pauses…"));
     } else if (reading->problem) {
         m_readingText->setText(
             tr("No natural breaks could be found, so the cuts are where planned. %1").arg(*reading->problem));
     } else {
-        m_readingText->setText(foundText(*reading));
+        m_readingText->setText(foundText(*reading->breaks, kinds.scenes));
     }
 }
 
-QString NaturalBreaksSection::foundText(const BreakReading &reading)
+QString NaturalBreaksSection::foundText(const NaturalBreaks &breaks, bool withScenes)
 {
-    const int pauses = int(reading.breaks->pauses.size());
+    const int pauses = int(breaks.pauses.size());
     const QString pausesText = pauses == 1 ? tr("%n pause", nullptr, pauses) : tr("%n pauses", nullptr, pauses);
-    if (!reading.kinds.scenes) return tr("Found %1.").arg(pausesText);
-    const int scenes = int(reading.breaks->sceneChanges.size());
+    if (!withScenes) return tr("Found %1.").arg(pausesText);
+    const int scenes = int(breaks.sceneChanges.size());
     const QString scenesText =
         scenes == 1 ? tr("%n scene change", nullptr, scenes) : tr("%n scene changes", nullptr, scenes);
     return tr("Found %1 and %2.").arg(pausesText, scenesText);

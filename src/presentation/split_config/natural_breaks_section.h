@@ -34,7 +34,7 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
 private:
-    static QString foundText(const BreakReading &reading);
+    static QString foundText(const NaturalBreaks &breaks, bool withScenes);
 
     KindsCallback m_onKinds;
     QCheckBox *m_breaksSwitch = nullptr;
