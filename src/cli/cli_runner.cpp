@@ -86,6 +86,7 @@ public:
     QString ensureOutputDirectory(const QString &path) override { return path; }
     void writeTextFile(const QString &, const QString &) override {}
     void deleteFile(const QString &) override {}
+    void renameFile(const QString &, const QString &) override {}
     bool pathExists(const QString &path) override { return m_real.pathExists(path); }
     QFuture<qint64> availableDiskSpaceBytes(const QString &path) override
     {

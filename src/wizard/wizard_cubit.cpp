@@ -237,6 +237,8 @@ SplitConfig WizardCubit::withCutChoices(SplitConfig next, const SplitConfig &cur
     next.exactCuts = current.exactCuts;
     next.snapTo = current.snapTo;
     next.snapWindow = current.snapWindow;
+    next.nameTemplate = current.nameTemplate;
+    next.padNumbers = current.padNumbers;
     return next;
 }
 
@@ -297,7 +299,8 @@ void WizardCubit::recordBreaks(quint64 reading, const FutureOutcome<NaturalBreak
         done.breaks = *outcome.value;
         done.percent = 100;
     } else {
-        writeDiagnostic(QStringLiteral("Natural breaks could not be read: ") + ErrorText::forDiagnostics(outcome.error));
+        writeDiagnostic(QStringLiteral("Natural breaks could not be read: ") +
+                        ErrorText::forDiagnostics(outcome.error));
         done.problem = ErrorText::forUser(outcome.error);
     }
     publish(m_state.copyWith({.breakReading = done}));

@@ -14,6 +14,7 @@ public:
     QString ensureOutputDirectory(const QString &path) override { return path; }
     void writeTextFile(const QString &, const QString &) override {}
     void deleteFile(const QString &) override {}
+    void renameFile(const QString &, const QString &) override {}
     bool pathExists(const QString &path) override;
     QFuture<qint64> availableDiskSpaceBytes(const QString &path) override;
     QString temporaryDirectory() override { return QStringLiteral("/tmp"); }

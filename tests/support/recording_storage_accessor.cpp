@@ -32,6 +32,11 @@ void RecordingStorageAccessor::deleteFile(const QString &path)
     if (QFileInfo(path).isFile()) QFile::remove(path);
 }
 
+void RecordingStorageAccessor::renameFile(const QString &from, const QString &to)
+{
+    if (!QFile::rename(from, to)) throw std::runtime_error("rename refused");
+}
+
 bool RecordingStorageAccessor::pathExists(const QString &path)
 {
     return QFileInfo::exists(path);

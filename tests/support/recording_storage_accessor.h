@@ -20,6 +20,7 @@ public:
     QString ensureOutputDirectory(const QString &path) override;
     void writeTextFile(const QString &path, const QString &text) override;
     void deleteFile(const QString &path) override;
+    void renameFile(const QString &from, const QString &to) override;
     bool pathExists(const QString &path) override;
     QFuture<qint64> availableDiskSpaceBytes(const QString &path) override;
     QString temporaryDirectory() override;

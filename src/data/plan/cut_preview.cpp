@@ -1,5 +1,6 @@
 #include "data/plan/cut_preview.h"
 
+#include "data/plan/clip_names.h"
 #include "data/plan/split_service.h"
 
 #include <cstdlib>
@@ -50,6 +51,7 @@ CutPreview::Result CutPreview::of(const SplitConfig &split, const MediaFile &med
     } else {
         r.clips = asked;
     }
+    r.clips = ClipNames::named(r.clips, split, media);
 
     const bool paired = r.clips.size() == r.requested.size();
     for (qsizetype i = 1; i < r.clips.size(); ++i) {

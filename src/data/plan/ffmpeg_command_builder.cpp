@@ -29,13 +29,13 @@ QStringList codecArguments(const QString &outputPath, const QString &videoEncode
 {
     const QString suffix = lowerSuffix(outputPath);
     if (suffix == QStringLiteral("webm")) {
-        return {QStringLiteral("-c:v"),     QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
-                QStringLiteral("realtime"), QStringLiteral("-cpu-used"),  QStringLiteral("8"),
-                QStringLiteral("-row-mt"),  QStringLiteral("1"),          QStringLiteral("-crf"),
-                QStringLiteral("32"),       QStringLiteral("-b:v"),       QStringLiteral("0"),
+        return {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
+                QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-row-mt"),
+                QStringLiteral("1"), QStringLiteral("-crf"), QStringLiteral("32"), QStringLiteral("-b:v"),
+                QStringLiteral("0"),
                 // The encoder drops a source's alpha: its tag must not say the clip has one.
-                QStringLiteral("-metadata:s:v:0"), QStringLiteral("alpha_mode="),
-                QStringLiteral("-c:a"),     QStringLiteral("libopus")};
+                QStringLiteral("-metadata:s:v:0"), QStringLiteral("alpha_mode="), QStringLiteral("-c:a"),
+                QStringLiteral("libopus")};
     }
     QStringList args{QStringLiteral("-c:v"), videoEncoder};
     args << FFmpegCommandBuilder::videoEncoderOptions(videoEncoder);
@@ -114,10 +114,7 @@ QStringList encodeArguments(const SplitCommandRequest &r)
 
 QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r) const
 {
-    QStringList args{QStringLiteral("-y"),
-                     QStringLiteral("-progress"),
-                     QStringLiteral("pipe:1"),
-                     QStringLiteral("-ss"),
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-ss"),
                      formatTimestamp(r.start)};
     if (r.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
     args << QStringLiteral("-i") << r.inputPath;
@@ -129,7 +126,8 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
         args << QStringLiteral("-c") << QStringLiteral("copy");
         // A copied FLAC stream keeps the source's STREAMINFO, so players would show the whole
         // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
-        if (lowerSuffix(r.outputPath) == QStringLiteral("flac")) args << QStringLiteral("-c:a") << QStringLiteral("flac");
+        if (lowerSuffix(r.outputPath) == QStringLiteral("flac"))
+            args << QStringLiteral("-c:a") << QStringLiteral("flac");
         if (r.shiftTimestampsToZero) args << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
         args << faststartArguments(r.outputPath, false) << r.outputPath;
         return args;
@@ -175,7 +173,9 @@ QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyReque
     const microseconds lead = r.hasPicture ? microseconds(1000) : microseconds(0);
     // The muxer reads its times on the output's clock, which pieces shift.
     const microseconds shift = r.piecesFolder ? microseconds(kPieceOffset) : microseconds(0);
-    const auto relative = [&](microseconds t) { return formatSeconds(std::max(microseconds(0), t - lead - seek) + shift); };
+    const auto relative = [&](microseconds t) {
+        return formatSeconds(std::max(microseconds(0), t - lead - seek) + shift);
+    };
 
     QStringList times;
     for (qsizetype i = 1; i < r.clips.size(); ++i)
@@ -229,15 +229,16 @@ QStringList FFmpegCommandBuilder::buildSegmentCopyCommand(const SegmentCopyReque
 
 QStringList FFmpegCommandBuilder::buildPieceJoinCommand(const PieceJoinRequest &r) const
 {
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-copyts")};
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
+                     QStringLiteral("-copyts")};
     // Both pieces keep the run's times: shifted alike, the sound stays where it was against the
     // picture, to the packet, instead of each piece being moved to start at zero on its own.
     for (const PieceJoin &join : r.joins) {
         const QString start = u'-' + formatSeconds(join.start);
         // Each input option holds for the next input only.
         for (const QString &piece : {join.picturePath, join.soundPath}) {
-            args << QStringLiteral("-itsoffset") << start << QStringLiteral("-protocol_whitelist") << QStringLiteral("file")
-                 << QStringLiteral("-i") << piece;
+            args << QStringLiteral("-itsoffset") << start << QStringLiteral("-protocol_whitelist")
+                 << QStringLiteral("file") << QStringLiteral("-i") << piece;
         }
     }
     const QList<qint64> all = r.streams ? inSourceOrder(*r.streams) : QList<qint64>{};
@@ -249,7 +250,8 @@ QStringList FFmpegCommandBuilder::buildPieceJoinCommand(const PieceJoinRequest &
             for (const qint64 index : all) {
                 const bool isSound = r.streams->audio.contains(index);
                 args << QStringLiteral("-map")
-                     << (isSound ? sound + u':' + QString::number(soundAt++) : picture + u':' + QString::number(pictureAt++));
+                     << (isSound ? sound + u':' + QString::number(soundAt++)
+                                 : picture + u':' + QString::number(pictureAt++));
             }
         } else {
             args << QStringLiteral("-map") << picture << QStringLiteral("-map") << sound;
@@ -276,7 +278,6 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
         forced << QStringLiteral("gte(t,%1)*eq(n_forced,%2)").arg(time).arg(i - 1);
     }
 
-
     QStringList args{QStringLiteral("-y"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
     if (origin.count() > 0) args << QStringLiteral("-ss") << formatSeconds(origin);
     if (r.encoding.restrictSourceProtocols) args << QStringLiteral("-protocol_whitelist") << QStringLiteral("file");
@@ -301,7 +302,7 @@ QStringList FFmpegCommandBuilder::buildSegmentEncodeCommand(const SegmentEncodeR
 }
 
 QStringList FFmpegCommandBuilder::segmentMuxerArguments(const QStringList &times, const QList<ClipSpec> &clips,
-                                                         const SegmentOutput &output)
+                                                        const SegmentOutput &output)
 {
     QStringList args{QStringLiteral("-f"), QStringLiteral("segment")};
     if (!times.isEmpty())
@@ -322,19 +323,22 @@ QStringList FFmpegCommandBuilder::segmentMuxerArguments(const QStringList &times
     return args;
 }
 
-QString FFmpegCommandBuilder::segmentLabelText(const QString &prefix, const QList<ClipSpec> &clips)
+QString FFmpegCommandBuilder::segmentLabelText(const QStringList &around, const QList<ClipSpec> &clips)
 {
-    if (clips.isEmpty()) return prefix;
+    QStringList literals;
+    for (QString text : around) {
+        // Only the number is worked out: any other character is drawn as it is.
+        literals
+            << text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    }
+    if (clips.isEmpty()) return literals.join(QString());
     const microseconds origin = clips.first().start;
     // drawtext works the number out on every frame: the first clip's, plus one for each cut passed.
     QStringList terms{QString::number(clips.first().index)};
     for (qsizetype i = 1; i < clips.size(); ++i)
-        terms << QStringLiteral("gte(t,%1)").arg(formatSeconds(std::max(microseconds(0), clips.at(i).start - origin - kCutMargin)));
-    const QString sum = nestedSum(terms);
-    QString literal = prefix;
-    // Only the number is worked out: any other character is drawn as it is.
-    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    return literal + QStringLiteral("%{eif:") + sum + QStringLiteral(":d}");
+        terms << QStringLiteral("gte(t,%1)")
+                     .arg(formatSeconds(std::max(microseconds(0), clips.at(i).start - origin - kCutMargin)));
+    return literals.join(QStringLiteral("%{eif:") + nestedSum(terms) + QStringLiteral(":d}"));
 }
 
 QString FFmpegCommandBuilder::nestedSum(QStringList terms)

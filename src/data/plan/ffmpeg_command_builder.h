@@ -4,8 +4,8 @@
 #include "data/plan/watermark_filter_builder.h"
 #include "domain/models/clip_spec.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <chrono>
@@ -114,9 +114,9 @@ public:
     // Every clip of the request re-encoded in one run: the source is decoded once, a key frame is
     // forced at each clip's first frame and the muxer cuts there, naming each clip as for a copy.
     QStringList buildSegmentEncodeCommand(const SegmentEncodeRequest &request) const;
-    // The part label's text for such a run: the prefix, then the clip's number worked out by
-    // drawtext from the frame's time ("Part%{eif:3+gte(t,1.999900)+...:d}").
-    static QString segmentLabelText(const QString &prefix, const QList<ClipSpec> &clips);
+    // The part label's text for such a run: the texts around the clip's number, the number worked
+    // out by drawtext from the frame's time ({"Part", ""} -> "Part%{eif:3+gte(t,1.999900)+...:d}").
+    static QString segmentLabelText(const QStringList &around, const QList<ClipSpec> &clips);
     // The terms added up in nested groups of at most kTermsPerSum ("(a+b+...)+(...)").
     static QString nestedSum(QStringList terms);
 

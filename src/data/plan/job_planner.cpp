@@ -1,6 +1,7 @@
 #include "data/plan/job_planner.h"
 
 #include "core/paths.h"
+#include "data/plan/clip_names.h"
 #include "data/plan/ffmpeg_command_builder.h"
 #include "data/plan/part_label_filter_builder.h"
 #include "data/plan/split_service.h"
@@ -228,13 +229,17 @@ QList<ClipSpec> JobPlanner::snapToBreaks(const ProcessingJob &job, const QList<C
     const QList<CutPlanner::SnappedCut> snapped =
         CutPlanner::snapToBreaks(requested, breaks, snapWindow(job, requested), keyframes);
     if (cuts) *cuts = snapped;
-    return CutPlanner::clipsAt(requested, snapped, job.mediaFile.duration);
+    return ClipNames::named(CutPlanner::clipsAt(requested, snapped, job.mediaFile.duration), job.splitConfig,
+                            job.mediaFile);
 }
 
 CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
                                           const QList<std::chrono::microseconds> &keyframes)
 {
-    return CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
+    CutPlanner::CutPlan plan = CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
+    // The names come from the clips' real cut times.
+    plan.clips = ClipNames::named(plan.clips, job.splitConfig, job.mediaFile);
+    return plan;
 }
 
 bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
@@ -305,8 +310,8 @@ QString JobPlanner::piecesFolder(const ProcessingJob &job)
 
 QString JobPlanner::piecePath(const ProcessingJob &job, const ClipSpec &clip, bool sound)
 {
-    QString name = clip.fileName;
-    if (sound && name.startsWith(QStringLiteral("Part-"))) name.replace(0, 5, QStringLiteral("Sound-"));
+    QString name = ClipNames::workingName(clip);
+    if (sound) name.replace(0, 5, QStringLiteral("Sound-"));
     return Paths::join(piecesFolder(job), name);
 }
 
@@ -337,9 +342,9 @@ QStringList JobPlanner::encodeCommand(const ProcessingJob &job, const ClipRecipe
     return FFmpegCommandBuilder().buildSegmentEncodeCommand(request);
 }
 
-QString JobPlanner::passLabelText(const QList<ClipSpec> &clips)
+QString JobPlanner::passLabelText(const ProcessingJob &job, const QList<ClipSpec> &clips, qint64 total)
 {
-    return FFmpegCommandBuilder::segmentLabelText(QStringLiteral("Part"), clips);
+    return ClipNames::passLabelText(job.partLabelConfig.text, clips, total);
 }
 
 QString JobPlanner::clipOutputPath(const ProcessingJob &job, const ClipSpec &clip)
@@ -347,9 +352,9 @@ QString JobPlanner::clipOutputPath(const ProcessingJob &job, const ClipSpec &cli
     return Paths::join(job.outputFolder, clip.fileName);
 }
 
-QString JobPlanner::partLabelText(const ClipSpec &clip)
+QString JobPlanner::partLabelText(const ProcessingJob &job, const ClipSpec &clip, qint64 total)
 {
-    return QStringLiteral("Part") + QString::number(clip.index);
+    return ClipNames::labelText(job.partLabelConfig.text, clip.index, total);
 }
 
 QString JobPlanner::watermarkTextFilePath(const QString &tempDir, const QString &jobId)

@@ -120,11 +120,12 @@ public:
     static QStringList encodeCommand(const ProcessingJob &job, const ClipRecipe &recipe, const QList<ClipSpec> &clips,
                                      const QString &videoEncoder);
     // The part label's text file for such a run: each frame shows its own clip's number.
-    static QString passLabelText(const QList<ClipSpec> &clips);
+    // total: the clip count of the whole plan.
+    static QString passLabelText(const ProcessingJob &job, const QList<ClipSpec> &clips, qint64 total);
 
     static QString clipOutputPath(const ProcessingJob &job, const ClipSpec &clip);
-    // The text the part label shows on a clip: "Part" and the clip's number, no blank.
-    static QString partLabelText(const ClipSpec &clip);
+    // The text the part label shows on a clip, from the label's template: "Part3", "3/12".
+    static QString partLabelText(const ProcessingJob &job, const ClipSpec &clip, qint64 total);
     static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
 

@@ -1,5 +1,7 @@
 #include "data/plan/split_service.h"
 
+#include "data/plan/clip_names.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -8,18 +10,16 @@ using std::chrono::microseconds;
 
 QList<ClipSpec> SplitService::planClips(const SplitConfig &config, const MediaFile &file) const
 {
-    if (file.duration.count() < 1)
-        return {};
-    return config.method == SplitMethod::byParts ? planByParts(file, config) : planByDuration(file, config);
+    if (file.duration.count() < 1) return {};
+    return ClipNames::named(
+        config.method == SplitMethod::byParts ? planByParts(file, config) : planByDuration(file, config), config, file);
 }
 
 QList<ClipSpec> SplitService::planByDuration(const MediaFile &file, const SplitConfig &config)
 {
-    if (!config.segmentDuration)
-        throw std::logic_error("byDuration split without a segment duration");
+    if (!config.segmentDuration) throw std::logic_error("byDuration split without a segment duration");
     const qint64 length = config.segmentDuration->count();
-    if (length < 1)
-        return {};
+    if (length < 1) return {};
     const qint64 total = file.duration.count();
     const QString extension = extensionOf(file.fileName);
     auto count = static_cast<qint64>(std::ceil(static_cast<double>(total) / static_cast<double>(length)));
@@ -38,16 +38,13 @@ QList<ClipSpec> SplitService::planByDuration(const MediaFile &file, const SplitC
 
 QList<ClipSpec> SplitService::planByParts(const MediaFile &file, const SplitConfig &config)
 {
-    if (!config.partCount)
-        throw std::logic_error("byParts split without a part count");
+    if (!config.partCount) throw std::logic_error("byParts split without a part count");
     qint64 parts = *config.partCount;
-    if (parts < 1)
-        return {};
+    if (parts < 1) return {};
     const qint64 total = file.duration.count();
     // Parts too short to hold a frame or a few sound packets would be broken files: make fewer.
     const qint64 shortest = shortestClip(file).count();
-    if (total / parts < shortest)
-        parts = std::max<qint64>(1, total / shortest);
+    if (total / parts < shortest) parts = std::max<qint64>(1, total / shortest);
     const qint64 base = total / parts;
     const qint64 rem = total - base * parts;
     const QString extension = extensionOf(file.fileName);

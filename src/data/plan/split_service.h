@@ -16,7 +16,8 @@ public:
     static std::chrono::microseconds shortestClip(const MediaFile &file);
     // The extension of a file name without its dot, in its own letter case; empty without a dot.
     static QString extensionOf(const QString &fileName);
-    // The one place a clip's file name is made: "Part-3.mp4".
+    // A clip's name before the user's template is applied, and the name a one-run split writes
+    // it under: "Part-3.mp4".
     static QString fileName(qint64 index, const QString &extension);
 
 private:

@@ -63,6 +63,13 @@ void NativeStorageAccessor::deleteFile(const QString &path)
     if (!file.remove()) fail(tr("Could not delete %1: %2").arg(shown(path), file.errorString()));
 }
 
+void NativeStorageAccessor::renameFile(const QString &from, const QString &to)
+{
+    // QFile::rename refuses to replace an existing file.
+    QFile file(from);
+    if (!file.rename(to)) fail(tr("Could not rename %1 to %2: %3").arg(shown(from), shown(to), file.errorString()));
+}
+
 bool NativeStorageAccessor::pathExists(const QString &path)
 {
     // A dangling link still takes the name.

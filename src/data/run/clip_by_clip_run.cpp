@@ -8,7 +8,9 @@ void ClipByClipRun::startNextRun()
     const ClipSpec &clip = m_run.plan().at(m_run.position());
     m_run.setOutputPath(JobPlanner::clipOutputPath(m_run.job(), clip));
     m_run.resetClipTime();
-    if (m_run.drawsPartLabel() && !m_run.writePartLabel(JobPlanner::partLabelText(clip))) return;
+    if (m_run.drawsPartLabel() &&
+        !m_run.writePartLabel(JobPlanner::partLabelText(m_run.job(), clip, m_run.plan().size())))
+        return;
     const QStringList arguments = JobPlanner::clipCommand(m_run.job(), m_run.recipe(), clip, m_run.encoder());
     if (!m_run.startEncoder(arguments, [this](int exitCode) { clipExited(exitCode); })) return;
     // "Current Clip" names the clip being made from its first moment.

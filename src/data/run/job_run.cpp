@@ -3,6 +3,7 @@
 #include "core/await_future.h"
 #include "core/error_text.h"
 #include "core/platform/font_locator.h"
+#include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
 #include "data/run/clip_by_clip_run.h"
 #include "data/run/job_runner.h"
@@ -93,6 +94,10 @@ void JobRun::begin()
     }
     m_owner->m_active = this;
 
+    if (const auto problem = namingProblem()) {
+        failJob(*problem);
+        return;
+    }
     try {
         m_plan = m_owner->m_splitService.planClips(m_job.splitConfig, m_job.mediaFile);
     } catch (const std::exception &e) {
@@ -192,6 +197,11 @@ void JobRun::planReady()
 {
     if (m_breaks && !m_snapped) m_plan = JobPlanner::snapToBreaks(m_job, m_plan, *m_breaks, {});
     m_snapped = true;
+    // Checked on the final cuts: a copy's {start} and {end} are its key frames.
+    if (const auto problem = ClipNames::planProblem(m_plan)) {
+        failJob(*problem);
+        return;
+    }
     for (const ClipSpec &clip : m_plan)
         m_planDuration += clip.duration;
     if (!makeJobFolder()) return;
@@ -224,6 +234,17 @@ void JobRun::planReady()
     m_stopwatchStart = m_owner->m_clock();
     m_ticker.start();
     chooseEncoder();
+}
+
+std::optional<QString> JobRun::namingProblem() const
+{
+    if (const auto problem = ClipNames::fileTemplateProblem(m_job.splitConfig.nameTemplate))
+        return tr("The clips' names cannot be made: %1").arg(*problem);
+    if (m_job.partLabelConfig.enabled) {
+        if (const auto problem = ClipNames::labelTemplateProblem(m_job.partLabelConfig.text))
+            return tr("The part label cannot be drawn: %1").arg(*problem);
+    }
+    return std::nullopt;
 }
 
 bool JobRun::makeJobFolder()

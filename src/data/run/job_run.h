@@ -100,6 +100,8 @@ private:
     void keyframesRead(const QList<microseconds> &keyframes);
     void planReady();
     // The job folder exists; false when it could not be made (the job has then failed).
+    // What keeps the user's name or label template from being used; none when both can be.
+    std::optional<QString> namingProblem() const;
     bool makeJobFolder();
     void prepareTemporaryFiles();
     void chooseEncoder();

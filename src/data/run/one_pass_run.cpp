@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/paths.h"
+#include "data/plan/clip_names.h"
 #include "data/plan/job_planner.h"
 #include "data/plan/split_service.h"
 #include "data/run/job_run.h"
@@ -37,7 +38,9 @@ void OnePassRun::startNextRun()
     m_run.setOutputPath(filePath(position));
     m_passOrigin = clips.first().start;
     m_run.resetClipTime();
-    if (m_run.drawsPartLabel() && !copy && !m_run.writePartLabel(JobPlanner::passLabelText(clips))) return;
+    if (m_run.drawsPartLabel() && !copy &&
+        !m_run.writePartLabel(JobPlanner::passLabelText(job, clips, m_run.plan().size())))
+        return;
     const QStringList arguments = copy ? JobPlanner::copyCommand(job, m_run.recipe(), clips, endsThePlan)
                                        : JobPlanner::encodeCommand(job, m_run.recipe(), clips, m_run.encoder());
     if (!m_run.startEncoder(arguments, [this](int exitCode) { runExited(exitCode); })) return;
@@ -66,7 +69,7 @@ bool OnePassRun::takeLine(const QString &line)
                          ? microseconds(std::llround((end - start) * 1e6))
                          : microseconds(-1);
     const qsizetype position = m_run.position();
-    if (position < m_passEnd && listed == m_run.plan().at(position).fileName)
+    if (position < m_passEnd && listed == ClipNames::workingName(m_run.plan().at(position)))
         clipClosed();
     else
         unplannedFileClosed(listed);
@@ -86,13 +89,16 @@ bool OnePassRun::clipClosed()
     // After a cancel the muxer still closes the clip it was writing, cut short: it is removed
     // with the rest once the run has ended.
     if (m_run.isCancelled()) return false;
-    const QString name = m_run.plan().at(m_run.position()).fileName;
+    const ClipSpec &clip = m_run.plan().at(m_run.position());
+    const QString name = ClipNames::workingName(clip);
     ClipVerifier::Verdict verdict = m_run.clipCheck().judgeClosedClip(m_run.outputPath());
     if (m_failedBeforeClosed.contains(name)) verdict = m_failedBeforeClosed.take(name);
-    if (verdict.written && joinsSound())
+    if (verdict.written && joinsSound()) {
         queueJoin();
-    else
+    } else {
+        if (verdict.written) giveFinalName(clip, verdict);
         m_run.recordClip(verdict, m_closedLength);
+    }
     if (!m_run.reportIfStillWanted()) return false;
     m_run.clipCheck().reset();
     m_run.resetClipTime();
@@ -156,11 +162,33 @@ void OnePassRun::removeUnwrittenClips(qsizetype to)
     removePieces(m_run.position(), to);
 }
 
+void OnePassRun::giveFinalName(const ClipSpec &clip, ClipVerifier::Verdict &verdict)
+{
+    const QString finalPath = JobPlanner::clipOutputPath(m_run.job(), clip);
+    if (finalPath == m_run.outputPath()) return;
+    try {
+        // Named from the user's template only once whole: until then it is the muxer's name.
+        m_run.storage()->renameFile(m_run.outputPath(), finalPath);
+    } catch (const std::exception &e) {
+        verdict = {false, tr("The clip could not be given its name: %1").arg(ErrorText::forUser(e)), {}};
+        return;
+    }
+    m_run.setOutputPath(finalPath);
+}
+
 QString OnePassRun::filePath(qsizetype position) const
 {
     const ClipSpec &clip = m_run.plan().at(position);
     return joinsSound() ? JobPlanner::piecePath(m_run.job(), clip, false)
-                        : JobPlanner::clipOutputPath(m_run.job(), clip);
+                        : Paths::join(m_run.job().outputFolder, ClipNames::workingName(clip));
+}
+
+qsizetype OnePassRun::positionOf(const QString &workingName) const
+{
+    const QList<ClipSpec> &plan = m_run.plan();
+    for (qsizetype i = 0; i < plan.size(); ++i)
+        if (ClipNames::workingName(plan.at(i)) == workingName) return i;
+    return -1;
 }
 
 QString OnePassRun::listedFileName(const QString &line) const
@@ -180,30 +208,31 @@ QString OnePassRun::listedFileName(const QString &line) const
 
 void OnePassRun::unplannedFileClosed(const QString &fileName)
 {
-    const ClipSpec unplanned{.fileName = fileName};
-    m_run.removeFile(joinsSound() ? JobPlanner::piecePath(m_run.job(), unplanned, false)
-                                  : JobPlanner::clipOutputPath(m_run.job(), unplanned));
+    m_run.removeFile(
+        Paths::join(joinsSound() ? JobPlanner::piecesFolder(m_run.job()) : m_run.job().outputFolder, fileName));
     // A run that stops where the next one starts closes one more clip there, which the next run
     // writes again. Any other file means the clip before it was cut short.
     // After a cancel the muxer closes the clip it was writing, and sometimes opens one more.
     const QList<ClipSpec> &plan = m_run.plan();
     const qsizetype position = m_run.position();
     const bool nextRunsClip =
-        position == m_passEnd && m_passEnd < plan.size() && fileName == plan.at(m_passEnd).fileName;
+        position == m_passEnd && m_passEnd < plan.size() && fileName == ClipNames::workingName(plan.at(m_passEnd));
     if (nextRunsClip || m_run.isCancelled() || position == 0) return;
-    failClosedClip(plan.at(position - 1).fileName, notCutWherePlanned());
+    failClosedClip(ClipNames::workingName(plan.at(position - 1)), notCutWherePlanned());
 }
 
 void OnePassRun::failClosedClip(const QString &fileName, const ClipVerifier::Verdict &verdict)
 {
-    const QString path = JobPlanner::clipOutputPath(m_run.job(), ClipSpec{.fileName = fileName});
+    const qsizetype named = positionOf(fileName);
+    if (named < 0) return;
+    const QString path = JobPlanner::clipOutputPath(m_run.job(), m_run.plan().at(named));
     if (m_run.isWritten(path)) {
         m_run.takeBackClip(path, verdict);
         return;
     }
     for (qsizetype i = 0; i < m_joins.size(); ++i) {
         const qsizetype position = m_joins.at(i);
-        if (m_run.plan().at(position).fileName != fileName) continue;
+        if (position != named) continue;
         m_joins.removeAt(i);
         m_run.recordFailure(path, verdict);
         removePieces(position, position + 1);

@@ -33,14 +33,19 @@ private:
     void runExited(int exitCode);
     // Removes the files of the clips from the current one up to (not including) the given one.
     void removeUnwrittenClips(qsizetype to);
-    // Where the running copy writes the clip at this position of the plan: the clip itself, or
-    // its picture piece when the sound is joined to it afterwards.
+    // Where the run writes the clip at this position of the plan: the clip under the muxer's
+    // name, or its picture piece when the sound is joined to it afterwards.
     QString filePath(qsizetype position) const;
+    // The plan position of the clip the muxer writes under this name; -1 for none.
+    qsizetype positionOf(const QString &workingName) const;
+    // A whole clip takes its name from the user's template; the verdict fails when it cannot.
+    void giveFinalName(const ClipSpec &clip, ClipVerifier::Verdict &verdict);
     // The segment list's file name, when the line is one of its entries ("Part-3.mp4,0.0,2.0").
     QString listedFileName(const QString &line) const;
     // The muxer's list names a file that is not the clip being written: a cut nobody planned.
     void unplannedFileClosed(const QString &fileName);
-    // A clip the muxer reports as failed after all, whether counted as written or waiting for its join.
+    // A clip the muxer reports as failed after all (by the name it wrote it under), whether
+    // counted as written or waiting for its join.
     void failClosedClip(const QString &fileName, const ClipVerifier::Verdict &verdict);
     // A clip whose pieces the copy has closed: its picture and sound are joined once the run ends.
     void queueJoin();

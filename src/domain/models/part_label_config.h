@@ -2,6 +2,8 @@
 
 #include "core/hashing.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -14,6 +16,8 @@ struct PartLabelConfig {
     double opacity = 0.9;
     // A thin dark outline keeps the white label readable on a bright picture.
     bool outline = false;
+    // What is drawn: {n} is the clip's number, {total} the clip count.
+    QString text = QStringLiteral("Part{n}");
 
     // fontSize is given for a frame of this width; the label grows with the frame.
     static constexpr double kReferenceFrameWidth = 1080;
@@ -23,6 +27,7 @@ struct PartLabelConfig {
         std::optional<double> xPercent;
         std::optional<double> yPercent;
         std::optional<bool> outline;
+        std::optional<QString> text;
     };
 
     // fontSize and opacity never change.
@@ -33,6 +38,7 @@ struct PartLabelConfig {
         if (c.xPercent) r.xPercent = *c.xPercent;
         if (c.yPercent) r.yPercent = *c.yPercent;
         if (c.outline) r.outline = *c.outline;
+        if (c.text) r.text = *c.text;
         return r;
     }
 
@@ -47,5 +53,5 @@ struct PartLabelConfig {
 
 inline size_t qHash(const PartLabelConfig &c, size_t seed = 0)
 {
-    return Hashing::combine(seed, c.enabled, c.xPercent, c.yPercent, c.fontSize, c.opacity, c.outline);
+    return Hashing::combine(seed, c.enabled, c.xPercent, c.yPercent, c.fontSize, c.opacity, c.outline, c.text);
 }

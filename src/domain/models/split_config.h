@@ -3,6 +3,8 @@
 #include "core/hashing.h"
 #include "domain/models/natural_breaks.h"
 
+#include <QString>
+
 #include <chrono>
 #include <optional>
 
@@ -22,14 +24,24 @@ struct SplitConfig {
     BreakKinds snapTo;
     // How far from its planned time a cut may move; none: a fifth of the clip length, at most 5 s.
     std::optional<std::chrono::microseconds> snapWindow;
+    // The clips' file names without extension: {name}, {n}, {total}, {start} and {end} are filled in.
+    QString nameTemplate = QStringLiteral("Part-{n}");
+    // {n} gets leading zeros up to the width of the clip count, so the names sort in order.
+    bool padNumbers = false;
 
     static SplitConfig byDuration(std::chrono::microseconds length)
     {
-        return {SplitMethod::byDuration, length, std::nullopt, NamingMode::sequential, false, {}, std::nullopt};
+        SplitConfig c;
+        c.segmentDuration = length;
+        return c;
     }
     static SplitConfig byParts(qint64 count)
     {
-        return {SplitMethod::byParts, std::nullopt, count, NamingMode::sequential, false, {}, std::nullopt};
+        SplitConfig c;
+        c.method = SplitMethod::byParts;
+        c.segmentDuration.reset();
+        c.partCount = count;
+        return c;
     }
 
     bool operator==(const SplitConfig &) const = default;
@@ -38,5 +50,5 @@ struct SplitConfig {
 inline size_t qHash(const SplitConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts, c.snapTo,
-                            c.snapWindow);
+                            c.snapWindow, c.nameTemplate, c.padNumbers);
 }

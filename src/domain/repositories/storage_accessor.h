@@ -16,6 +16,8 @@ public:
     virtual void writeTextFile(const QString &path, const QString &text) = 0;
     // Deletes a file; a missing path or a directory is left alone without error.
     virtual void deleteFile(const QString &path) = 0;
+    // Gives a file another name; never replaces a file that already has that name.
+    virtual void renameFile(const QString &from, const QString &to) = 0;
     // True when a file or a directory exists at the path.
     virtual bool pathExists(const QString &path) = 0;
     // Removes the folder only when it is empty; anything else is left alone without error.

@@ -69,10 +69,10 @@ private slots:
         const QString text = QStringLiteral("text");
         const QString img = QStringLiteral("image");
 
-        QTest::newRow("nothing") << false << none << false
-                                 << (head + length +
-                                         words(QStringLiteral("-c copy -avoid_negative_ts make_zero -movflags +faststart"))
-                                     << kOut);
+        QTest::newRow("nothing")
+            << false << none << false
+            << (head + length + words(QStringLiteral("-c copy -avoid_negative_ts make_zero -movflags +faststart"))
+                << kOut);
         QTest::newRow("frame only") << true << none << false << (head + length << vf << kFrame) + encode;
         QTest::newRow("text watermark only") << false << text << false << (head + length << vf << kTextWm) + encode;
         QTest::newRow("label only") << false << none << true << (head + length << vf << kLabel) + encode;
@@ -208,7 +208,8 @@ private slots:
             {.inputPath = kIn, .outputPath = kOut, .partLabelFilter = kLabel, .videoEncoder = encoder});
         QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))),
                  (QStringList{QStringLiteral("-c:v"), encoder} + options +
-                  words(QStringLiteral("-c:a aac -movflags +faststart")) << kOut));
+                      words(QStringLiteral("-c:a aac -movflags +faststart"))
+                  << kOut));
     }
 
     // Codecs follow the output container: WebM cannot hold H.264/AAC, audio files keep their own codec.
@@ -243,7 +244,9 @@ private slots:
     void segmentEncode()
     {
         const auto clip = [](qint64 index, milliseconds start, milliseconds length) {
-            return ClipSpec{.index = index, .start = start, .duration = length,
+            return ClipSpec{.index = index,
+                            .start = start,
+                            .duration = length,
                             .fileName = QStringLiteral("Part-%1.mp4").arg(index)};
         };
         SegmentEncodeRequest request;
@@ -251,8 +254,8 @@ private slots:
         request.outputFolder = QStringLiteral("/out/50%");
         request.clips = {clip(3, 4000ms, 2000ms), clip(4, 6000ms, 2000ms), clip(5, 8000ms, 1500ms)};
         const QStringList expected =
-            words(QStringLiteral("-y -progress pipe:1 -ss 4.000000 -i")) << kIn
-            << words(QStringLiteral("-t 5.500000 -vf")) << kLabel
+            words(QStringLiteral("-y -progress pipe:1 -ss 4.000000 -i"))
+            << kIn << words(QStringLiteral("-t 5.500000 -vf")) << kLabel
             << words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -bf 0 -force_key_frames"))
             << QStringLiteral("expr:gte(t,1.999900)*eq(n_forced,0)+gte(t,3.999900)*eq(n_forced,1)")
             << words(QStringLiteral("-f segment -segment_times 1.999900,3.999900 -segment_time_delta 0.000100 "
@@ -262,7 +265,7 @@ private slots:
         QCOMPARE(FFmpegCommandBuilder().buildSegmentEncodeCommand(request), expected);
 
         // Only the number is worked out; a backslash or "%" in the words is drawn as it is.
-        QCOMPARE(FFmpegCommandBuilder::segmentLabelText(QStringLiteral("50% \\ Part"), request.clips),
+        QCOMPARE(FFmpegCommandBuilder::segmentLabelText({QStringLiteral("50% \\ Part"), QString()}, request.clips),
                  QStringLiteral("50\\% \\\\ Part%{eif:3+gte(t,1.999900)+gte(t,3.999900):d}"));
         QCOMPARE(FFmpegCommandBuilder().buildSegmentEncodeCommand({}), QStringList());
     }

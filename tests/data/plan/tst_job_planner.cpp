@@ -61,7 +61,8 @@ private slots:
         QVERIFY(chain.contains(QStringLiteral("vorlane_watermark_42.txt")));
         QVERIFY(chain.contains(QStringLiteral("vorlane_partlabel_42.txt")));
         QVERIFY(command.contains(QStringLiteral("enc")));
-        QCOMPARE(JobPlanner::partLabelText(recipe.clips.at(1)), QStringLiteral("Part2"));
+        QCOMPARE(JobPlanner::partLabelText(job(true), recipe.clips.at(1), recipe.clips.size()),
+                 QStringLiteral("Part2"));
     }
 };
 

@@ -41,10 +41,10 @@ private slots:
         // Empty parts are never planned: fewer parts, each at least as long as the shortest playable clip.
         QTest::newRow("more parts than microseconds")
             << SplitConfig::byParts(3) << Micros(2) << QList<Micros>{0, 1} << QList<Micros>{1, 1};
-        QTest::newRow("zero duration, by length") << SplitConfig::byDuration(seconds(20)) << Micros(0)
-                                                  << QList<Micros>{} << QList<Micros>{};
-        QTest::newRow("zero duration, by parts") << SplitConfig::byParts(3) << Micros(0) << QList<Micros>{}
-                                                 << QList<Micros>{};
+        QTest::newRow("zero duration, by length")
+            << SplitConfig::byDuration(seconds(20)) << Micros(0) << QList<Micros>{} << QList<Micros>{};
+        QTest::newRow("zero duration, by parts")
+            << SplitConfig::byParts(3) << Micros(0) << QList<Micros>{} << QList<Micros>{};
         QTest::newRow("zero length") << SplitConfig::byDuration(microseconds(0)) << 10 * s << QList<Micros>{}
                                      << QList<Micros>{};
         QTest::newRow("zero parts") << SplitConfig::byParts(0) << 10 * s << QList<Micros>{} << QList<Micros>{};
@@ -125,14 +125,14 @@ private slots:
         QTest::newRow("mp3, 40.2 s every 20 s keeps its remainder")
             << SplitConfig::byDuration(seconds(20)) << Micros(40'200'000) << false << true
             << QList<Micros>{20 * s, 20 * s, 200'000};
-        QTest::newRow("video, remainder under one frame") << SplitConfig::byDuration(seconds(1)) << Micros(2'030'000)
-                                                          << true << false << QList<Micros>{s, 1'030'000};
-        QTest::newRow("video, remainder of one frame") << SplitConfig::byDuration(seconds(1)) << Micros(2'040'000)
-                                                       << true << false << QList<Micros>{s, s, 40'000};
-        QTest::newRow("one frame in five parts") << SplitConfig::byParts(5) << Micros(40'000) << true << false
-                                                 << QList<Micros>{40'000};
-        QTest::newRow("three frames in five parts") << SplitConfig::byParts(5) << Micros(120'000) << true << false
-                                                    << QList<Micros>{40'000, 40'000, 40'000};
+        QTest::newRow("video, remainder under one frame")
+            << SplitConfig::byDuration(seconds(1)) << Micros(2'030'000) << true << false << QList<Micros>{s, 1'030'000};
+        QTest::newRow("video, remainder of one frame")
+            << SplitConfig::byDuration(seconds(1)) << Micros(2'040'000) << true << false << QList<Micros>{s, s, 40'000};
+        QTest::newRow("one frame in five parts")
+            << SplitConfig::byParts(5) << Micros(40'000) << true << false << QList<Micros>{40'000};
+        QTest::newRow("three frames in five parts")
+            << SplitConfig::byParts(5) << Micros(120'000) << true << false << QList<Micros>{40'000, 40'000, 40'000};
     }
     void shortRemaindersMerge()
     {
@@ -157,7 +157,9 @@ private slots:
 
     void missingFieldIsAProgrammingError()
     {
-        SplitConfig broken{SplitMethod::byParts, std::nullopt, std::nullopt, NamingMode::sequential};
+        SplitConfig broken;
+        broken.method = SplitMethod::byParts;
+        broken.segmentDuration.reset();
         QVERIFY_THROWS_EXCEPTION(std::logic_error, SplitService().planClips(broken, media(1'000'000)));
     }
 };

@@ -349,6 +349,71 @@ private slots:
         QVERIFY(!rig.clipFiles().contains(QStringLiteral("Part-4.mp4")));
     }
 
+    // Clips are written under the muxer's names and take the template's once closed, with the
+    // times of the key frames they were really cut on. One whose ending fails after that is
+    // taken back under its own name.
+    void closedClipsTakeTheirNamesFromTheTemplate()
+    {
+        Rig rig;
+        rig.keyframes.times = {0us, 3400ms, 6600ms, 9200ms};
+        rig.ffmpeg.scripter = [&rig](int, const QStringList &) {
+            return writes({listed(1, 0, 3.4), listed(2, 3.4, 6.6), listed(3, 6.6, 9.2), listed(4, 9.2, 12),
+                           QStringLiteral("[segment @ 0x5561e7e69b40] Failure occurred when ending segment '%1'")
+                               .arg(rig.outDir + QStringLiteral("/Part-4.mp4")),
+                           QStringLiteral("progress=end")});
+        };
+        ProcessingJob job = rig.job(12s, 3s);
+        job.splitConfig.nameTemplate = QStringLiteral("{name} {start} {n} of {total}");
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::completed);
+        const auto named = [&rig](const char *name) -> QString { return rig.outDir + u'/' + QLatin1String(name); };
+        QCOMPARE(last.completedFiles, (QStringList{named("source 00-00-00 1 of 4.mp4"), named("source 00-00-03 2 of 4.mp4"),
+                                                   named("source 00-00-07 3 of 4.mp4")}));
+        QCOMPARE(last.failedFiles.size(), 1);
+        QCOMPARE(last.failedFiles.first().outputPath, named("source 00-00-09 4 of 4.mp4"));
+        // The stand-in muxer opens one clip past the last, which a real one does not.
+        QStringList files = rig.clipFiles();
+        files.removeOne(QStringLiteral("Part-5.mp4"));
+        QCOMPARE(files, (QStringList{QStringLiteral("source 00-00-00 1 of 4.mp4"),
+                                     QStringLiteral("source 00-00-03 2 of 4.mp4"),
+                                     QStringLiteral("source 00-00-07 3 of 4.mp4")}));
+    }
+
+    // Names two clips would share, or a template that cannot be used, end the job before anything
+    // is written, with the reason.
+    void unusableNamesFailBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("nameTemplate");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no number") << QStringLiteral("{name}") << QString() << QStringLiteral("would both be named");
+        QTest::newRow("unknown placeholder") << QStringLiteral("{title}") << QString() << QStringLiteral("“{title}” is not");
+        QTest::newRow("a muxer's name") << QStringLiteral("Part-{n}1") << QString() << QStringLiteral("clip 11 is written");
+        QTest::newRow("label placeholder") << QStringLiteral("Part-{n}") << QStringLiteral("{start}")
+                                           << QStringLiteral("part label cannot be drawn");
+    }
+
+    void unusableNamesFailBeforeWriting()
+    {
+        QFETCH(QString, nameTemplate);
+        QFETCH(QString, label);
+        QFETCH(QString, reason);
+        Rig rig;
+        rig.keyframes.times = everySecond(12);
+        ProcessingJob job = rig.job(12s, 1s);
+        job.splitConfig.nameTemplate = nameTemplate;
+        if (!label.isEmpty()) job.partLabelConfig = job.partLabelConfig.copyWith({.enabled = true, .text = label});
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+        const ProcessingJob &last = rec->updates.last();
+        QCOMPARE(last.status, JobStatus::failed);
+        QVERIFY2(last.failureReason.contains(reason), qPrintable(last.failureReason));
+        QVERIFY(rig.ffmpeg.starts.isEmpty());
+        QVERIFY(rig.clipFiles().isEmpty());
+    }
+
     void cancelRemovesOnlyTheClipBeingWritten()
     {
         Rig rig;

@@ -1,5 +1,6 @@
 // Clips on real media: a split must hand back the source, every frame once and in order.
 #include "core/platform/font_locator.h"
+#include "data/plan/clip_names.h"
 #include "data/plan/job_planner.h"
 #include "data/plan/split_service.h"
 #include "support/clip_checks.h"
@@ -175,8 +176,16 @@ private slots:
 
     // One encoder run for many clips works each clip's number out from the frame's time: the first
     // and the last picture of every clip show the same label as a clip made on its own.
+    void oneRunNumbersEveryClip_data()
+    {
+        QTest::addColumn<QString>("labelTemplate");
+        QTest::newRow("default") << QStringLiteral("Part{n}");
+        QTest::newRow("count and signs") << QStringLiteral("{n}/{total} 50%");
+    }
+
     void oneRunNumbersEveryClip()
     {
+        QFETCH(QString, labelTemplate);
         TestMedia::VideoSpec shape;
         shape.seconds = 3;
         shape.width = 1280;
@@ -188,6 +197,7 @@ private slots:
         QVERIFY(media.hasVideo());
         PartLabelConfig label;
         label.enabled = true;
+        label.text = labelTemplate;
         const ProcessingJob done = runJob(media, SplitConfig::byDuration(1s), label);
         QCOMPARE(done.status, JobStatus::completed);
         QCOMPARE(done.completedFiles.size(), 3);
@@ -203,7 +213,7 @@ private slots:
         for (int part = 1; part <= 3; ++part) {
             QFile text(recipe.partLabelTextFile);
             QVERIFY(text.open(QIODevice::WriteOnly));
-            text.write(QStringLiteral("Part%1").arg(part).toUtf8());
+            text.write(ClipNames::labelText(labelTemplate, part, 3).toUtf8());
             text.close();
             references << grayPicture({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                        QStringLiteral("color=black:size=1280x720"), QStringLiteral("-vf"),
