@@ -161,15 +161,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--outline needs --watermark-text or --part-number</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 needs --watermark-text or --watermark-image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 needs --part-number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -189,6 +181,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--label %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--name %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--outline needs --watermark-text, --part-number or --label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --part-number or --label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Usage: vorlane-cli [options] FILE...
 Cuts audio and video files into clips, as the Vorlane wizard does, without a window.
 The first FILE is the selected file, the others make a batch; every file gets its own job folder.
@@ -198,6 +206,10 @@ Output:
   --out DIR                 folder for the job folders (required; created when missing)
   --zip                     pack the clips into a ZIP file after the run (single job: in the job
                             folder; batch: in DIR)
+  --name TEMPLATE           the clips&apos; file names, without extension (default &quot;Part-{n}&quot;):
+                            {name} the file&apos;s name, {n} the clip&apos;s number, {total} the clip
+                            count, {start} and {end} its times (00-01-30; a copy&apos;s real cuts)
+  --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)
 
 Splitting (default: every 20 seconds):
   --every SECONDS           clips of this length (decimals allowed)
@@ -219,6 +231,8 @@ Frame:
 
 Part number:
   --part-number             burn in &quot;Part1&quot;, &quot;Part2&quot;, ...
+  --label TEMPLATE          burn in this label instead: {n} the clip&apos;s number, {total} the clip
+                            count (&quot;Part {n}/{total}&quot;)
   --label-x F, --label-y F  centre of the label, 0 to 1 (defaults 0.5 and 0.9)
 
 Watermark:
@@ -380,6 +394,96 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>ClipNames</name>
+    <message>
+        <source>A “{” has no “}” after it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is not a placeholder; use %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name cannot hold a control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A file name cannot hold “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name cannot end with a space or a dot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The label is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A label cannot hold a control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is too long for a file name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is a name Windows keeps for itself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clips %1 and %2 would both be named “%3”: add {n} to the name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clip %1 would be named “%2”, the name clip %3 is written under while it is made: choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClipNamesSection</name>
+    <message>
+        <source>File Names</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File name template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{name} the file&apos;s name, {n} the clip&apos;s number, {total} the number of clips, {start} and {end} where the clip begins and ends (00-01-30)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numbers with leading zeros</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>01, 02, … 12: the clips sort in order in every file manager.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2 … %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clips will be named %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ClipVerifier</name>
     <message>
         <source>A .%1 file cannot hold one of the source&apos;s streams as it is.</source>
@@ -489,10 +593,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Disabled</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enabled (&quot;Part1&quot;, &quot;Part2&quot;, ...)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -606,6 +706,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Enabled (&quot;%1&quot;, &quot;%2&quot;, ...)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -776,10 +880,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>  •  drag near &quot;Part1&quot; to move the label</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Choose a frame size to move, zoom or turn the picture.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -800,7 +900,11 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Drag near &quot;Part1&quot; to move the label</source>
+        <source>Drag near &quot;%1&quot; to move the label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  •  drag near &quot;%1&quot; to move the label</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -994,6 +1098,14 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>No natural breaks could be found (%1); the cuts are where planned.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The clips&apos; names cannot be made: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The part label cannot be drawn: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>JobStatus</name>
@@ -1171,6 +1283,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Could not make the temporary folder %1 private: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Could not rename %1 to %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NaturalBreaksSection</name>
@@ -1261,6 +1377,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>ffmpeg did not cut this clip where planned.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The clip could not be given its name: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OutputConfigScreen</name>
@@ -1316,6 +1436,14 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Not enough free space</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file names need fixing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The part label needs fixing</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PageFrame</name>
@@ -1335,11 +1463,19 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Burns &quot;Part1&quot;, &quot;Part2&quot;, ... into each clip, positioned below.</source>
+        <source>Outline the part number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Outline the part number</source>
+        <source>Burns each clip&apos;s number into it, positioned on the picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Part label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{n} the clip&apos;s number, {total} the number of clips: &quot;Part {n}/{total}&quot;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

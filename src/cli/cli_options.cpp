@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "core/supported_media.h"
+#include "data/plan/clip_names.h"
 
 #include <QRegularExpression>
 
@@ -56,7 +57,8 @@ const QStringList &valueOptions()
         QStringLiteral("--zoom"),       QStringLiteral("--rotate"),         QStringLiteral("--label-x"),
         QStringLiteral("--label-y"),    QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
         QStringLiteral("--position"),   QStringLiteral("--opacity"),        QStringLiteral("--size"),
-        QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window")};
+        QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window"),
+        QStringLiteral("--name"),       QStringLiteral("--label")};
     return list;
 }
 
@@ -65,7 +67,8 @@ const QStringList &flagOptions()
     static const QStringList list = {
         QStringLiteral("--part-number"), QStringLiteral("--zip"),     QStringLiteral("--dry-run"),
         QStringLiteral("--json"),        QStringLiteral("--help"),    QStringLiteral("-h"),
-        QStringLiteral("--version"),     QStringLiteral("--outline"), QStringLiteral("--exact")};
+        QStringLiteral("--version"),     QStringLiteral("--outline"), QStringLiteral("--exact"),
+        QStringLiteral("--pad-numbers")};
     return list;
 }
 
@@ -104,6 +107,8 @@ void applyFlag(const QString &name, CliOptions &o, Seen &seen)
         seen.outline = true;
     else if (name == QStringLiteral("--exact"))
         o.exactCuts = true;
+    else if (name == QStringLiteral("--pad-numbers"))
+        o.padNumbers = true;
 }
 
 // --out, --every and --parts; false when the option is another one.
@@ -213,7 +218,18 @@ bool applyFrame(const QString &name, const QString &value, CliOptions &o)
 void applyMark(const QString &name, const QString &value, CliOptions &o, Seen &seen)
 {
     std::optional<QString> &error = o.error;
-    if (name == QStringLiteral("--label-x") || name == QStringLiteral("--label-y")) {
+    if (name == QStringLiteral("--label")) {
+        // A label of one's own is a part number to draw.
+        if (const auto problem = ClipNames::labelTemplateProblem(value))
+            error = CliOptions::tr("--label %1: %2").arg(quoted(value), *problem);
+        else
+            o.partLabelConfig = o.partLabelConfig.copyWith({.enabled = true, .text = value});
+    } else if (name == QStringLiteral("--name")) {
+        if (const auto problem = ClipNames::fileTemplateProblem(value))
+            error = CliOptions::tr("--name %1: %2").arg(quoted(value), *problem);
+        else
+            o.nameTemplate = value;
+    } else if (name == QStringLiteral("--label-x") || name == QStringLiteral("--label-y")) {
         seen.labelOnlyOptions.append(name);
         if (const auto v = rangedNumber(name, value, 0, 1, error))
             o.partLabelConfig = name == QStringLiteral("--label-x") ? o.partLabelConfig.copyWith({.xPercent = *v})
@@ -289,11 +305,11 @@ std::optional<QString> brokenCombination(const CliOptions &o, const Seen &seen)
     if (seen.watermarkText && seen.watermarkImage)
         return CliOptions::tr("--watermark-text and --watermark-image cannot be used together");
     if (seen.outline && !seen.watermarkText && !o.partLabelConfig.enabled)
-        return CliOptions::tr("--outline needs --watermark-text or --part-number");
+        return CliOptions::tr("--outline needs --watermark-text, --part-number or --label");
     if (!seen.watermarkText && !seen.watermarkImage && !seen.watermarkOnlyOptions.isEmpty())
         return CliOptions::tr("%1 needs --watermark-text or --watermark-image").arg(seen.watermarkOnlyOptions.first());
     if (!o.partLabelConfig.enabled && !seen.labelOnlyOptions.isEmpty())
-        return CliOptions::tr("%1 needs --part-number").arg(seen.labelOnlyOptions.first());
+        return CliOptions::tr("%1 needs --part-number or --label").arg(seen.labelOnlyOptions.first());
     if (seen.snapWindow && !o.snapTo.any()) return CliOptions::tr("--snap-window needs --snap");
     if (o.outputFolder.isEmpty()) return CliOptions::tr("--out DIR is required");
     if (o.files.isEmpty()) return CliOptions::tr("no input FILE given");
@@ -356,6 +372,10 @@ QString CliOptions::helpText()
               "  --out DIR                 folder for the job folders (required; created when missing)\n"
               "  --zip                     pack the clips into a ZIP file after the run (single job: in the job\n"
               "                            folder; batch: in DIR)\n"
+              "  --name TEMPLATE           the clips' file names, without extension (default \"Part-{n}\"):\n"
+              "                            {name} the file's name, {n} the clip's number, {total} the clip\n"
+              "                            count, {start} and {end} its times (00-01-30; a copy's real cuts)\n"
+              "  --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)\n"
               "\n"
               "Splitting (default: every 20 seconds):\n"
               "  --every SECONDS           clips of this length (decimals allowed)\n"
@@ -377,6 +397,8 @@ QString CliOptions::helpText()
               "\n"
               "Part number:\n"
               "  --part-number             burn in \"Part1\", \"Part2\", ...\n"
+              "  --label TEMPLATE          burn in this label instead: {n} the clip's number, {total} the clip\n"
+              "                            count (\"Part {n}/{total}\")\n"
               "  --label-x F, --label-y F  centre of the label, 0 to 1 (defaults 0.5 and 0.9)\n"
               "\n"
               "Watermark:\n"

@@ -21,6 +21,9 @@ struct CliOptions {
     WatermarkConfig watermarkConfig;
     PartLabelConfig partLabelConfig;
     bool zip = false;
+    // The clips' file names and whether {n} gets leading zeros.
+    QString nameTemplate = SplitConfig().nameTemplate;
+    bool padNumbers = false;
     // Re-encode so clips are cut exactly where planned instead of copying cut on key frames.
     bool exactCuts = false;
     // The natural breaks cuts move to, and how far they may move (none: the default window).

@@ -313,6 +313,14 @@ void WizardCubit::setExactCuts(bool exact)
     publish(m_state.copyWith({.splitConfig = next}));
 }
 
+void WizardCubit::setClipNames(const QString &nameTemplate, bool padNumbers)
+{
+    SplitConfig next = m_state.splitConfig;
+    next.nameTemplate = nameTemplate;
+    next.padNumbers = padNumbers;
+    publish(m_state.copyWith({.splitConfig = next}));
+}
+
 void WizardCubit::setWatermarkConfig(const WatermarkConfig &config)
 {
     publish(m_state.copyWith({.watermarkConfig = config}));

@@ -47,6 +47,8 @@ public:
     void setSplitDuration(std::chrono::microseconds length);
     // Re-encode so clips are cut exactly where planned, or (false) copy them cut on key frames.
     void setExactCuts(bool exact);
+    // The clips' file-name template, and whether {n} gets leading zeros.
+    void setClipNames(const QString &nameTemplate, bool padNumbers);
     // The natural breaks each cut moves to, and how far it may move (none: the default window).
     // With a break finder, the selected file's breaks are read as soon as it is known.
     void setNaturalBreaks(BreakKinds kinds, std::optional<std::chrono::microseconds> window = std::nullopt);

@@ -1,6 +1,10 @@
 #include "wizard/wizard_state.h"
 
 #include "core/paths.h"
+#include "data/plan/clip_names.h"
+#include "data/plan/split_service.h"
+
+#include <exception>
 
 WizardState WizardState::copyWith(const Changes &c) const
 {
@@ -78,4 +82,22 @@ size_t qHash(const WizardState &s, size_t seed)
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
                             s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchFiles, s.batchJobs, s.skippedFiles,
                             s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1), s.breakReading);
+}
+
+std::optional<QString> WizardState::fileNamesProblem() const
+{
+    if (auto problem = ClipNames::fileTemplateProblem(splitConfig.nameTemplate)) return problem;
+    if (!mediaFile) return std::nullopt;
+    try {
+        return ClipNames::planProblem(SplitService().planClips(splitConfig, *mediaFile));
+    } catch (const std::exception &) {
+        // A split that cannot be planned is said on its own screen.
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> WizardState::labelProblem() const
+{
+    if (!partLabelConfig.enabled) return std::nullopt;
+    return ClipNames::labelTemplateProblem(partLabelConfig.text);
 }

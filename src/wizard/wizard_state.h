@@ -125,6 +125,11 @@ struct WizardState {
     std::optional<QString> selectedFileName() const;
     qsizetype totalFileCount() const;
     bool isBatchMode() const { return !additionalFilePaths.isEmpty(); }
+    // Why the clips cannot be named as set: the template, or two of the selected file's clips
+    // with one name; none when they can.
+    std::optional<QString> fileNamesProblem() const;
+    // Why the part label cannot be drawn as set; none when it is off or can be.
+    std::optional<QString> labelProblem() const;
 
     bool operator==(const WizardState &) const = default;
 };

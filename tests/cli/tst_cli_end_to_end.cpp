@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 
 namespace {
@@ -63,6 +64,31 @@ private slots:
         // The human summary names the job folder and what was written.
         QVERIFY2(r.out.contains(job + QStringLiteral(": 2 clips written")), qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("    Part-1.mp4  00:01  ")), qPrintable(r.out));
+    }
+
+    // A copy in one run named from a template: the source's awkward name, padded numbers, and the
+    // times of the key frames each clip was really cut on.
+    void copyNamedFromTemplate()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("it's [50%] ü tést.mp4"));
+        // A key frame every 0.2 s: fifteen clips, numbered 01 to 15.
+        QVERIFY(TestMedia::generate(source, {.seconds = 3.0, .withAudio = false, .keyframeEvery = 5}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const CliTestRun::Result r = CliTestRun::run(
+            {QStringLiteral("--out"), out, QStringLiteral("--every"), QStringLiteral("0.2"), QStringLiteral("--name"),
+             QStringLiteral("{name} {n}⁄{total} {start}"), QStringLiteral("--pad-numbers"), source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        const QString job = QDir(out).filePath(QStringLiteral("it's [50%] ü tést_") + today());
+        QStringList expected;
+        for (int i = 1; i <= 15; ++i)
+            expected << QStringLiteral("it's [50%] ü tést %1⁄15 00-00-0%2.mp4")
+                            .arg(i, 2, 10, QLatin1Char('0'))
+                            .arg(std::lround((i - 1) * 2 / 10.0));
+        QCOMPARE(filesIn(job), expected);
+        for (const QString &clip : filesIn(job))
+            QVERIFY2(qAbs(TestMedia::durationSeconds(QDir(job).filePath(clip)) - 0.2) < 0.05, qPrintable(clip));
+        QVERIFY2(r.out.contains(QStringLiteral("it's [50%] ü tést 15⁄15 00-00-03.mp4")), qPrintable(r.out));
     }
 
     // Frame, text watermark and part number on a source with awkward characters in its name.

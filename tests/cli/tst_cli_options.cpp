@@ -128,6 +128,25 @@ private slots:
         QVERIFY(CliOptions::helpText().contains(QStringLiteral("--background KIND")));
     }
 
+    // A name template, padded numbers, and a label of one's own, which turns the part number on.
+    void namesAndLabels()
+    {
+        const CliOptions o = CliOptions::parse({QStringLiteral("--name"), QStringLiteral("{name} {n} of {total}"),
+                                                QStringLiteral("--pad-numbers"), QStringLiteral("--label"),
+                                                QStringLiteral("{n}/{total}"), QStringLiteral("--out"),
+                                                QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.nameTemplate, QStringLiteral("{name} {n} of {total}"));
+        QVERIFY(o.padNumbers);
+        QVERIFY(o.partLabelConfig.enabled);
+        QCOMPARE(o.partLabelConfig.text, QStringLiteral("{n}/{total}"));
+
+        const CliOptions plain = CliOptions::parse({QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QCOMPARE(plain.nameTemplate, QStringLiteral("Part-{n}"));
+        QVERIFY(!plain.padNumbers);
+        QCOMPARE(plain.partLabelConfig.text, QStringLiteral("Part{n}"));
+    }
+
     void helpAndVersionWinOverErrors()
     {
         QVERIFY(CliOptions::parse({QStringLiteral("--bogus"), QStringLiteral("--help")}).help);
@@ -207,7 +226,7 @@ private slots:
         row("rotate", {QStringLiteral("--rotate"), QStringLiteral("181")},
             "--rotate must be a number from -180 to 180");
         row("label without part number", {QStringLiteral("--label-x"), QStringLiteral("0.2")},
-            "--label-x needs --part-number");
+            "--label-x needs --part-number or --label");
         row("label range", {QStringLiteral("--part-number"), QStringLiteral("--label-y"), QStringLiteral("1.1")},
             "--label-y must be a number from 0 to 1");
         row("opacity",
@@ -230,7 +249,7 @@ private slots:
         row("flag with value", {QStringLiteral("--zip=yes")}, "--zip takes no value");
         row("background word", {QStringLiteral("--background"), QStringLiteral("white")},
             "--background must be black or blurred, not \"white\"");
-        row("outline without text", {QStringLiteral("--outline")}, "--outline needs --watermark-text or --part-number");
+        row("outline without text", {QStringLiteral("--outline")}, "--outline needs --watermark-text, --part-number or --label");
         row("snap word", {QStringLiteral("--snap"), QStringLiteral("silence")},
             "--snap must be pauses, scenes, both or off, not \"silence\"");
         row("snap window without snap", {QStringLiteral("--snap-window"), QStringLiteral("2")},
@@ -242,6 +261,13 @@ private slots:
         row("snap window above",
             {QStringLiteral("--snap"), QStringLiteral("pauses"), QStringLiteral("--snap-window"), QStringLiteral("61")},
             "--snap-window must be a number from 0.1 to 60");
+        row("name placeholder", {QStringLiteral("--name"), QStringLiteral("{title}-{n}")},
+            "--name \"{title}-{n}\": “{title}” is not a placeholder; use {name}, {n}, {total}, {start}, {end}.");
+        row("name slash", {QStringLiteral("--name"), QStringLiteral("a/{n}")}, "A file name cannot hold “/”.");
+        row("label placeholder", {QStringLiteral("--label"), QStringLiteral("{end}")},
+            "--label \"{end}\": “{end}” is not a placeholder; use {n}, {total}.");
+        row("label empty", {QStringLiteral("--label=")}, "The label is empty.");
+        row("pad with value", {QStringLiteral("--pad-numbers=3")}, "--pad-numbers takes no value");
         QTest::newRow("missing value") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("--out")}
                                        << QStringLiteral("--out needs a value");
         QTest::newRow("no out") << QStringList{QStringLiteral("a.mp4")} << QStringLiteral("--out DIR is required");

@@ -294,7 +294,8 @@ const QList<TourStop> &stops()
                                                             .position = WatermarkPosition::topCenter,
                                                             .scalePercent = 30,
                                                             .outline = true}),
-                                PartLabelConfig{}.copyWith({.enabled = true, .outline = true}));
+                                PartLabelConfig{}.copyWith(
+                                    {.enabled = true, .outline = true, .text = QStringLiteral("Part {n}/{total}")}));
          }},
         {"frame-reel-blurred",
          [](ScreenHarness &h) -> QWidget * {
@@ -345,6 +346,7 @@ const QList<TourStop> &stops()
              h.cubit.setWatermarkConfig(
                  WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels")}));
              h.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true}));
+             h.cubit.setClipNames(QStringLiteral("{name} {n} of {total}"), true);
              h.cubit.setOutputFolder(QStringLiteral("D:\\Clips"));
              return screen(h, ScreenId::outputConfig);
          }},

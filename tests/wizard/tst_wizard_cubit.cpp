@@ -141,13 +141,14 @@ private slots:
             rig.prepare(media(QStringLiteral("a.mp4")), {}, QStringLiteral("/out/with space [1] ü"));
             rig.cubit.setSplitParts(7);
             rig.cubit.setExactCuts(true);
+            rig.cubit.setClipNames(QStringLiteral("{name} {n}"), true);
             rig.cubit.updateWatermark([](const WatermarkConfig &w) {
                 return w.copyWith({.enabled = true, .text = QStringLiteral("© me"), .position = WatermarkPosition::topLeft});
             });
             rig.cubit.updateFrame([](const FrameConfig &f) {
                 return f.copyWith({.mode = FrameSizeMode::instagramReel, .scale = 1.5, .rotationDegrees = 90});
             });
-            rig.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true}));
+            rig.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true, .text = QStringLiteral("{n}/{total}")}));
             rig.cubit.reset();
             // The next job starts from the same choices, with no file.
             QVERIFY(!rig.cubit.state().selectedFilePath);
@@ -160,6 +161,8 @@ private slots:
         QVERIFY(s.splitConfig == [] {
             SplitConfig c = SplitConfig::byParts(7);
             c.exactCuts = true;
+            c.nameTemplate = QStringLiteral("{name} {n}");
+            c.padNumbers = true;
             return c;
         }());
         QCOMPARE(s.watermarkConfig.text, std::optional<QString>(QStringLiteral("© me")));
@@ -169,6 +172,7 @@ private slots:
         QCOMPARE(s.frameConfig.scale, 1.5);
         QCOMPARE(s.frameConfig.rotationDegrees, 90.0);
         QVERIFY(s.partLabelConfig.enabled);
+        QCOMPARE(s.partLabelConfig.text, QStringLiteral("{n}/{total}"));
 
         restarted.cubit.resetToDefaults();
         QVERIFY(restarted.cubit.state() == WizardState{});
@@ -192,6 +196,8 @@ private slots:
             raw.setValue(QStringLiteral("watermark/position"), -1);
             raw.setValue(QStringLiteral("watermark/opacity"), QStringLiteral("loud"));
             raw.setValue(QStringLiteral("frame/mode"), 99);
+            raw.setValue(QStringLiteral("split/names"), QStringLiteral("a/{n}"));
+            raw.setValue(QStringLiteral("partLabel/text"), QStringLiteral("{start}"));
         }
         const std::optional<RememberedSettings> loaded = store.load();
         QVERIFY(loaded);

@@ -1,5 +1,7 @@
 #include "data/platform/qsettings_store.h"
 
+#include "data/plan/clip_names.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -64,6 +66,10 @@ std::optional<RememberedSettings> QSettingsStore::load()
         r.split = SplitConfig::byDuration(std::chrono::microseconds(std::llround(seconds * 1e6)));
     }
     r.split.exactCuts = s->value(QStringLiteral("split/exactCuts"), false).toBool();
+    // A template that cannot be used (edited by hand) is not taken over.
+    const std::optional<QString> names = readText(*s, QStringLiteral("split/names"));
+    if (names && !ClipNames::fileTemplateProblem(*names)) r.split.nameTemplate = *names;
+    r.split.padNumbers = s->value(QStringLiteral("split/padNumbers"), false).toBool();
 
     const WatermarkConfig w;
     r.watermark = w.copyWith({
@@ -96,6 +102,9 @@ std::optional<RememberedSettings> QSettingsStore::load()
         .yPercent = readNumber(*s, QStringLiteral("partLabel/y"), p.yPercent, 0, 1),
         .outline = s->value(QStringLiteral("partLabel/outline"), p.outline).toBool(),
     });
+    if (const std::optional<QString> text = readText(*s, QStringLiteral("partLabel/text"));
+        text && !ClipNames::labelTemplateProblem(*text))
+        r.partLabel.text = *text;
 
     r.outputFolder = readText(*s, QStringLiteral("output/folder"));
     if (r.outputFolder && r.outputFolder->isEmpty()) r.outputFolder.reset();
@@ -111,6 +120,8 @@ void QSettingsStore::save(const RememberedSettings &r)
     if (r.split.segmentDuration)
         s->setValue(QStringLiteral("split/seconds"), double(r.split.segmentDuration->count()) / 1e6);
     s->setValue(QStringLiteral("split/exactCuts"), r.split.exactCuts);
+    s->setValue(QStringLiteral("split/names"), r.split.nameTemplate);
+    s->setValue(QStringLiteral("split/padNumbers"), r.split.padNumbers);
 
     const WatermarkConfig &w = r.watermark;
     s->setValue(QStringLiteral("watermark/enabled"), w.enabled);
@@ -143,6 +154,7 @@ void QSettingsStore::save(const RememberedSettings &r)
     s->setValue(QStringLiteral("partLabel/x"), p.xPercent);
     s->setValue(QStringLiteral("partLabel/y"), p.yPercent);
     s->setValue(QStringLiteral("partLabel/outline"), p.outline);
+    s->setValue(QStringLiteral("partLabel/text"), p.text);
 
     if (r.outputFolder)
         s->setValue(QStringLiteral("output/folder"), *r.outputFolder);

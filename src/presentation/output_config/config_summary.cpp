@@ -1,5 +1,6 @@
 #include "presentation/output_config/config_summary.h"
 
+#include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/split_service.h"
@@ -44,7 +45,7 @@ void ConfigSummary::setValues(const WizardState &state, const std::optional<QStr
     m_clips->setText(clips.isEmpty() ? QStringLiteral("—") : clips);
     m_frame->setText(frameText(state.frameConfig));
     m_watermark->setText(watermarkText(state.watermarkConfig));
-    m_partNumber->setText(partNumberText(state.partLabelConfig));
+    m_partNumber->setText(partNumberText(state));
 }
 
 QString ConfigSummary::value(const QString &label) const
@@ -171,9 +172,17 @@ QString ConfigSummary::clipsText(const WizardState &state)
                           : tr("%1 from %n files", nullptr, fileCount).arg(clipsInAll);
 }
 
-QString ConfigSummary::partNumberText(const PartLabelConfig &partLabel)
+QString ConfigSummary::partNumberText(const WizardState &state)
 {
-    return partLabel.enabled ? tr("Enabled (\"Part1\", \"Part2\", ...)") : tr("Disabled");
+    const PartLabelConfig &label = state.partLabelConfig;
+    if (!label.enabled) return tr("Disabled");
+    qint64 total = 2;
+    try {
+        if (state.mediaFile) total = std::max<qint64>(1, SplitService().planClips(state.splitConfig, *state.mediaFile).size());
+    } catch (const std::exception &) {
+    }
+    return tr("Enabled (\"%1\", \"%2\", ...)")
+        .arg(ClipNames::labelText(label.text, 1, total), ClipNames::labelText(label.text, 2, total));
 }
 
 QLabel *ConfigSummary::row(const QString &label)

@@ -28,7 +28,8 @@ public:
     static QString splitText(const SplitConfig &split);
     static QString frameText(const FrameConfig &frame);
     static QString watermarkText(const WatermarkConfig &watermark);
-    static QString partNumberText(const PartLabelConfig &partLabel);
+    // The first two labels as drawn: "Enabled ("Part1", "Part2", ...)".
+    static QString partNumberText(const WizardState &state);
     // How the clips are cut, and why a re-encode is needed when the settings ask for one.
     static QString cuttingText(const WizardState &state);
     // How many clips the run will write; empty before the file is read.

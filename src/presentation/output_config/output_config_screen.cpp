@@ -2,6 +2,7 @@
 
 #include "core/await_future.h"
 #include "core/paths.h"
+#include "presentation/output_config/clip_names_section.h"
 #include "presentation/output_config/config_summary.h"
 #include "presentation/shared/widgets/busy_spinner.h"
 #include "presentation/shared/widgets/elided_label.h"
@@ -28,6 +29,12 @@ OutputConfigScreen::OutputConfigScreen(const ScreenContext &context, QWidget *pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     buildFolder(column);
+    column->addSpacing(32);
+    WizardCubit *controller = m_context.controller();
+    m_names = new ClipNamesSection([controller](const QString &nameTemplate, bool padNumbers) {
+        controller->setClipNames(nameTemplate, padNumbers);
+    });
+    column->addWidget(m_names);
     column->addSpacing(32);
     buildReview(column);
 
@@ -113,7 +120,7 @@ void OutputConfigScreen::buildStartNotes()
     m_busy->setColor(Theme::colors(Theme::isDark()).primary);
     m_busy->hide();
     m_frame->addAction(m_busy);
-    m_startBlocked = new QLabel(tr("Not enough free space"));
+    m_startBlocked = new QLabel;
     m_startBlocked->setObjectName(QStringLiteral("startBlocked"));
     m_startBlocked->setProperty("role", QStringLiteral("error"));
     m_startBlocked->hide();
@@ -138,6 +145,14 @@ QString OutputConfigScreen::summaryFileText(const WizardState &state)
     return tr("%1 (+%2 more)").arg(*name).arg(state.additionalFilePaths.size());
 }
 
+QString OutputConfigScreen::startBlockedText(const WizardState &state)
+{
+    if (state.diskSpaceWarning) return tr("Not enough free space");
+    if (state.fileNamesProblem()) return tr("The file names need fixing");
+    if (state.labelProblem()) return tr("The part label needs fixing");
+    return {};
+}
+
 void OutputConfigScreen::render(const WizardState &state)
 {
     m_folder->setFullText(state.outputFolder.value_or(tr("No folder selected")));
@@ -149,15 +164,18 @@ void OutputConfigScreen::render(const WizardState &state)
     m_warning->setText(state.diskSpaceWarning.value_or(QString()));
     m_warningBox->setVisible(state.diskSpaceWarning.has_value());
 
+    m_names->render(state);
     const std::optional<QString> name = state.selectedFileName();
     m_summary->setValues(state, name ? std::optional<QString>(summaryFileText(state)) : std::nullopt);
 
     const QString label = state.isBatchMode() ? tr("PROCESS ALL") : tr("START SPLITTING");
-    // Refused for want of space, the start stays off until the space is there (or another folder).
-    const bool noSpace = state.diskSpaceWarning.has_value();
-    m_startBlocked->setVisible(noSpace && !m_starting);
+    // Refused for want of space, the start stays off until the space is there (or another folder);
+    // names or a label that cannot be made keep it off until they are mended.
+    const QString blocked = startBlockedText(state);
+    m_startBlocked->setText(blocked);
+    m_startBlocked->setVisible(!blocked.isEmpty() && !m_starting);
     m_checkAgain->setEnabled(!m_starting);
-    const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value() && !noSpace;
+    const bool ready = state.mediaFile.has_value() && state.outputFolder.has_value() && blocked.isEmpty();
     if (ready && !m_starting)
         m_frame->setPrimaryAction(label, [this] { start(); });
     else

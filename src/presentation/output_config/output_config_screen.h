@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BusySpinner;
+class ClipNamesSection;
 class ConfigSummary;
 class ElidedLabel;
 class QLabel;
@@ -23,6 +24,8 @@ public:
     // The example of the job folder ("…\name_<date>\"); empty when no folder or no file is chosen.
     static QString exampleLine(const WizardState &state);
     static QString summaryFileText(const WizardState &state);
+    // Why the start is refused, beside its button; empty when it is not.
+    static QString startBlockedText(const WizardState &state);
 
 signals:
     // Where the user wants to go from here.
@@ -54,6 +57,7 @@ private:
     // Beside the start button: why it cannot start.
     QLabel *m_startBlocked = nullptr;
     QPushButton *m_resetDefaults = nullptr;
+    ClipNamesSection *m_names = nullptr;
     ConfigSummary *m_summary = nullptr;
     BusySpinner *m_busy = nullptr;
     bool m_starting = false;

@@ -168,7 +168,7 @@ void FrameCanvasEditor::setInputs(const Inputs &inputs)
     // On the original frame a placement left from another frame size is neither shown nor changed.
     const bool locked = m_canvas->isPlacementLocked();
     const FrameConfig shown = inputs.frame.effective();
-    const QString hint = hintFor(shown.scale, inputs.label.enabled, locked);
+    const QString hint = hintFor(shown.scale, inputs.label.enabled ? m_canvas->labelText() : QString(), locked);
     m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
     m_placementNote->setVisible(locked);
@@ -206,11 +206,11 @@ QString FrameCanvasEditor::rotationText() const
     return m_rotationValue->text();
 }
 
-QString FrameCanvasEditor::hintFor(double scale, bool labelEnabled, bool placementLocked)
+QString FrameCanvasEditor::hintFor(double scale, const QString &label, bool placementLocked)
 {
-    if (placementLocked) return labelEnabled ? tr("Drag near \"Part1\" to move the label") : QString();
+    if (placementLocked) return label.isEmpty() ? QString() : tr("Drag near \"%1\" to move the label").arg(label);
     QString hint = tr("Drag to move  \u2022  Scroll to zoom (%1%)").arg(nearest(scale * 100.0));
-    if (labelEnabled) hint += tr("  \u2022  drag near \"Part1\" to move the label");
+    if (!label.isEmpty()) hint += tr("  \u2022  drag near \"%1\" to move the label").arg(label);
     return hint;
 }
 

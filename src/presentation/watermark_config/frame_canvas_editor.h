@@ -44,7 +44,8 @@ public:
     QLabel *placementNote() const { return m_placementNote; }
 
     // On the original frame (placementLocked) only the label can be dragged; the hint says no more.
-    static QString hintFor(double scale, bool labelEnabled, bool placementLocked = false);
+    // label: the part label as drawn; empty when there is none.
+    static QString hintFor(double scale, const QString &label, bool placementLocked = false);
     static QString rotationFor(double degrees);
     // The angle a dragged slider stores: whole degrees, snapped to 0, ±90 and 180 when close.
     static int snappedDegrees(int degrees);

@@ -2,6 +2,7 @@
 
 #include "core/frame_placement_math.h"
 #include "core/platform/font_locator.h"
+#include "data/plan/clip_names.h"
 #include "data/plan/frame_filter_builder.h"
 #include "domain/models/burned_text.h"
 #include "presentation/shared/theme.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString kLabelText = QStringLiteral("Part1");
 constexpr double kZoomPerPixel = 0.001;
 // Floating-point noise must not move a drag that starts exactly on the grab radius.
 constexpr double kRadiusTolerance = 1e-9;
@@ -211,10 +211,15 @@ double FrameCanvasView::labelFontPixelSize() const
     return double(m_inputs.label.pixelSize(frameTextWidth())) * previewFactor();
 }
 
+QString FrameCanvasView::labelText() const
+{
+    return ClipNames::labelText(m_inputs.label.text, 1, m_inputs.clipCount);
+}
+
 QRectF FrameCanvasView::labelFrameRect() const
 {
     if (!hasFrame()) return {};
-    const TextShape shape = textShape(encoderFont(m_inputs.label.pixelSize(frameTextWidth())), kLabelText);
+    const TextShape shape = textShape(encoderFont(m_inputs.label.pixelSize(frameTextWidth())), labelText());
     // The encoder centres the text on the anchor rounded to whole frame pixels.
     const double x = std::round(double(m_inputs.frameWidth) * m_inputs.label.xPercent);
     const double y = std::round(double(m_inputs.frameHeight) * m_inputs.label.yPercent);
@@ -378,7 +383,7 @@ void FrameCanvasView::paintLabel(QPainter &painter) const
 {
     if (!m_inputs.label.enabled) return;
     const PartLabelConfig &label = m_inputs.label;
-    paintText(painter, labelFrameRect(), encoderFont(label.pixelSize(frameTextWidth())), kLabelText, label.opacity,
+    paintText(painter, labelFrameRect(), encoderFont(label.pixelSize(frameTextWidth())), labelText(), label.opacity,
               label.outline);
 }
 

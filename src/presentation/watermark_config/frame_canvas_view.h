@@ -28,6 +28,8 @@ public:
         qint64 frameWidth = 0;
         qint64 frameHeight = 0;
         PartLabelConfig label;
+        // The label is shown as the first clip draws it: "Part 1/12" needs the count.
+        qint64 clipCount = 1;
 
         bool operator==(const Inputs &) const = default;
     };
@@ -74,6 +76,8 @@ public:
     // Where the label's letters land on the canvas (as the encoder measures text: advance width
     // by the height of the letters' ink).
     QRectF labelRect() const;
+    // The first clip's label, as the encoder draws it: "Part1", "1/12".
+    QString labelText() const;
     // Where the watermark lands on the canvas; empty when none is drawn.
     QRectF watermarkRect() const;
     // The family of the font file the encoder draws with, or the default family without one.

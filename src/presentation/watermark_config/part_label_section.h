@@ -7,8 +7,10 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 
-// Whether each clip shows its part number, and with an outline. It keeps no settings: it shows
+// Whether each clip shows its part number, the label's words around it, and an outline. It keeps no settings: it shows
 // the label it is given and sends every edit out as a change.
 class PartLabelSection : public QWidget {
     Q_OBJECT
@@ -24,4 +26,7 @@ private:
     ChangeCallback m_onChange;
     QCheckBox *m_partNumberSwitch = nullptr;
     QCheckBox *m_outlineSwitch = nullptr;
+    QWidget *m_textBox = nullptr;
+    QLineEdit *m_textField = nullptr;
+    QLabel *m_textProblem = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/await_future.h"
 #include "data/plan/frame_filter_builder.h"
+#include "data/plan/split_service.h"
 #include "data/probe/frame_preview_provider.h"
 #include "presentation/shared/native_dialogs.h"
 #include "presentation/shared/render_when_shown.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -251,7 +253,7 @@ void WatermarkConfigScreen::render(const WizardState &state)
     if (layoutChanges) arrange();
     else fitCanvas();
 
-    if (complete && m_frameSection->sizesValid()) {
+    if (complete && m_frameSection->sizesValid() && !state.labelProblem()) {
         m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::outputConfig); });
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
@@ -266,9 +268,19 @@ void WatermarkConfigScreen::renderCanvas(const WizardState &state)
                          .sourceHeight = state.mediaFile->height,
                          .frameWidth = frameSize.width(),
                          .frameHeight = frameSize.height(),
-                         .label = state.partLabelConfig});
+                         .label = state.partLabelConfig,
+                         .clipCount = clipCount(state)});
     m_editor->setWatermark(state.watermarkConfig, watermarkImage(state.watermarkConfig));
     requestStill(*state.mediaFile);
+}
+
+qint64 WatermarkConfigScreen::clipCount(const WizardState &state)
+{
+    try {
+        return std::max<qint64>(1, SplitService().planClips(state.splitConfig, *state.mediaFile).size());
+    } catch (const std::exception &) {
+        return 1;
+    }
 }
 
 void WatermarkConfigScreen::browseImage()

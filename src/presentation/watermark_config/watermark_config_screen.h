@@ -56,6 +56,8 @@ private:
     void render(const WizardState &state);
     void rerender();
     void renderCanvas(const WizardState &state);
+    // How many clips the split gives the selected file; at least one.
+    static qint64 clipCount(const WizardState &state);
     void arrange();
     void fitCanvas();
     void browseImage();

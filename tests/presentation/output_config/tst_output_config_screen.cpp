@@ -5,7 +5,9 @@
 #include "presentation/screen_harness.h"
 #include "presentation/shared/widgets/page_frame.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace std::chrono;
@@ -264,6 +266,52 @@ private slots:
         QCOMPARE(h.storage.spaceQueries,
                  QStringList({QStringLiteral("/small"), QStringLiteral("/small"), QStringLiteral("/small"),
                               QStringLiteral("/small"), QStringLiteral("/large")}));
+    }
+
+    // The file-name template is checked as typed, against the selected file's clips too, with the
+    // reason under the field; names that cannot be made keep the start off, with the reason beside it.
+    void fileNamesAreCheckedAsTyped()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        h.cubit.setSplitParts(12);
+        h.cubit.setOutputFolder(QStringLiteral("/out"));
+        Page page(h);
+        auto *field = page.screen->findChild<QLineEdit *>(QStringLiteral("nameTemplate"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("Part-{n}"));
+        QCOMPARE(page.text("nameExample"), QStringLiteral("The clips will be named Part-1.mp4, Part-2.mp4 … Part-12.mp4"));
+        QVERIFY(!page.shown("nameProblem"));
+        QVERIFY(page.start()->isEnabled());
+
+        const auto retype = [field](const QString &text) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        };
+        retype(QStringLiteral("{name} {title}"));
+        QVERIFY(page.shown("nameProblem"));
+        QCOMPARE(page.text("nameProblem"),
+                 QStringLiteral("“{title}” is not a placeholder; use {name}, {n}, {total}, {start}, {end}."));
+        QVERIFY(!page.shown("nameExample"));
+        QVERIFY(!page.start()->isEnabled());
+        QCOMPARE(page.text("startBlocked"), QStringLiteral("The file names need fixing"));
+
+        retype(QStringLiteral("{name}"));
+        QCOMPARE(page.text("nameProblem"),
+                 QStringLiteral("Clips 1 and 2 would both be named “talk.mp4”: add {n} to the name."));
+        QVERIFY(!page.start()->isEnabled());
+
+        QTest::keyClicks(field, QStringLiteral(" {n}"));
+        QVERIFY(!page.shown("nameProblem"));
+        QCOMPARE(page.text("nameExample"), QStringLiteral("The clips will be named talk 1.mp4, talk 2.mp4 … talk 12.mp4"));
+        QTest::mouseClick(page.screen->findChild<QAbstractButton *>(QStringLiteral("padNumbersSwitch")), Qt::LeftButton);
+        QCOMPARE(page.text("nameExample"), QStringLiteral("The clips will be named talk 01.mp4, talk 02.mp4 … talk 12.mp4"));
+        QCOMPARE(h.cubit.state().splitConfig.nameTemplate, QStringLiteral("{name} {n}"));
+        QVERIFY(h.cubit.state().splitConfig.padNumbers);
+        QCOMPARE(field->text(), QStringLiteral("{name} {n}"));
+        QVERIFY(page.start()->isEnabled());
+        QVERIFY(!page.shown("startBlocked"));
     }
 
     // "Reset to defaults" brings every choice back to a first start's, the folder unset; the file stays.

@@ -440,7 +440,7 @@ private slots:
         QFETCH(double, scale);
         QFETCH(bool, labelOn);
         QFETCH(QString, hint);
-        QCOMPARE(FrameCanvasEditor::hintFor(scale, labelOn), hint);
+        QCOMPARE(FrameCanvasEditor::hintFor(scale, labelOn ? QStringLiteral("Part1") : QString()), hint);
     }
 
     void rotationSlider()

@@ -487,6 +487,39 @@ private slots:
         QCOMPARE(f.state().partLabelConfig, before);
     }
 
+    // The label's words are checked as typed, with the reason under the field; the canvas and its
+    // hint show the first clip's label as it will be drawn.
+    void labelTemplateIsCheckedAsTyped()
+    {
+        Fixture f(videoMedia());
+        QVERIFY(!f.find<QWidget>(QStringLiteral("partLabelText"))->isVisibleTo(f.screen));
+        f.click(QStringLiteral("showPartNumberSwitch"));
+        QLineEdit *field = f.field(QStringLiteral("partLabelText"));
+        QVERIFY(field->isVisibleTo(f.screen));
+        QCOMPARE(field->text(), QStringLiteral("Part{n}"));
+        QLabel *problem = f.find<QLabel>(QStringLiteral("partLabelProblem"));
+        QVERIFY(!problem->isVisibleTo(f.screen));
+
+        f.clearField(QStringLiteral("partLabelText"));
+        QVERIFY(problem->isVisibleTo(f.screen));
+        QCOMPARE(problem->text(), QStringLiteral("The label is empty."));
+        QVERIFY(!f.canContinue());
+        f.typeInto(QStringLiteral("partLabelText"), QStringLiteral("{n} of {all}"));
+        QCOMPARE(problem->text(), QStringLiteral("“{all}” is not a placeholder; use {n}, {total}."));
+        QVERIFY(!f.canContinue());
+
+        f.clearField(QStringLiteral("partLabelText"));
+        f.typeInto(QStringLiteral("partLabelText"), QStringLiteral("{n}/{total}"));
+        QVERIFY(!problem->isVisibleTo(f.screen));
+        QVERIFY(f.canContinue());
+        QCOMPARE(f.state().partLabelConfig.text, QStringLiteral("{n}/{total}"));
+        // The default split cuts the 10 s source into one clip of 20 s at most.
+        QCOMPARE(f.screen->canvasEditor()->canvas()->labelText(), QStringLiteral("1/1"));
+        f.cubit->setSplitParts(12);
+        QCOMPARE(f.screen->canvasEditor()->canvas()->labelText(), QStringLiteral("1/12"));
+        QVERIFY(f.screen->canvasEditor()->hintText().contains(QStringLiteral("\"1/12\"")));
+    }
+
     void canvasReportsToTheController()
     {
         Fixture f(videoMedia());
