@@ -1,5 +1,7 @@
 #include "core/format_utils.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdint>
 
@@ -68,4 +70,39 @@ QString FormatUtils::stripExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
+}
+
+QString FormatUtils::decimalBytes(qint64 n)
+{
+    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = double(n);
+    int u = 0;
+    while (std::fabs(value) >= 1000 && u < 4) {
+        value /= 1000;
+        ++u;
+    }
+    QString number = QString::number(value, 'f', u == 0 ? 0 : 1);
+    if (number.endsWith(QLatin1String(".0"))) number.chop(2);
+    return number + QLatin1Char(' ') + QLatin1String(units[u]);
+}
+
+std::optional<qint64> FormatUtils::parseSize(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*([kmgt]i?b?|b)?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double number = m.captured(1).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    const QString unit = m.captured(2).toLower();
+    double factor = 1;
+    if (!unit.isEmpty() && unit != QLatin1String("b")) {
+        const int power = int(QStringLiteral("kmgt").indexOf(unit.at(0))) + 1;
+        const double base = unit.size() > 1 && unit.at(1) == u'i' ? 1024.0 : 1000.0;
+        factor = std::pow(base, power);
+    }
+    const double bytes = std::round(number * factor);
+    if (bytes < 1 || bytes > 1e15) return std::nullopt;
+    return qint64(bytes);
 }

@@ -53,6 +53,49 @@ private slots:
         QCOMPARE(FormatUtils::bytes(n), expected);
     }
 
+    // Limits as people write them: decimal units as upload services count, binary when asked.
+    void parseSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("MB") << QStringLiteral("16MB") << 16'000'000LL;
+        QTest::newRow("KB with a space") << QStringLiteral("500 KB") << 500'000LL;
+        QTest::newRow("decimal GB") << QStringLiteral("1.5GB") << 1'500'000'000LL;
+        QTest::newRow("small letters") << QStringLiteral("10mb") << 10'000'000LL;
+        QTest::newRow("MiB") << QStringLiteral("10MiB") << 10'485'760LL;
+        QTest::newRow("KiB") << QStringLiteral("512KiB") << 524'288LL;
+        QTest::newRow("bytes") << QStringLiteral("1234") << 1234LL;
+        QTest::newRow("at the limit") << QStringLiteral("1000TB") << 1'000'000'000'000'000LL;
+        QTest::newRow("one past") << QStringLiteral("1000000000000001") << 0LL;
+        QTest::newRow("zero") << QStringLiteral("0MB") << 0LL;
+        QTest::newRow("negative") << QStringLiteral("-5MB") << 0LL;
+        QTest::newRow("word") << QStringLiteral("big") << 0LL;
+        QTest::newRow("unknown unit") << QStringLiteral("5 MBs") << 0LL;
+    }
+    void parseSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, bytes);
+        QCOMPARE(FormatUtils::parseSize(text).value_or(0), bytes);
+    }
+
+    void decimalBytes_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bytes") << 999LL << QStringLiteral("999 B");
+        QTest::newRow("16 MB") << 16'000'000LL << QStringLiteral("16 MB");
+        QTest::newRow("one decimal") << 15'960'000LL << QStringLiteral("16 MB");
+        QTest::newRow("1.5 GB") << 1'500'000'000LL << QStringLiteral("1.5 GB");
+        QTest::newRow("just under") << 9'949'000LL << QStringLiteral("9.9 MB");
+    }
+    void decimalBytes()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatUtils::decimalBytes(n), expected);
+    }
+
     void isoDate()
     {
         QCOMPARE(FormatUtils::isoDate(QDateTime(QDate(2024, 3, 5), QTime(23, 59))), QStringLiteral("2024-03-05"));
