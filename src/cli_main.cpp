@@ -12,6 +12,7 @@
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
+#include "data/presets/preset_catalog.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/probe/keyframe_cache.h"
 #include "data/run/batch_runner.h"
@@ -44,6 +45,31 @@ int main(int argc, char *argv[])
         printer.error(QCoreApplication::translate("CliOptions", "%1 (see --help)").arg(*options.error));
         return CliRunner::badInput;
     }
+    // The user's own presets when they can be read, with a word on why not otherwise.
+    const PresetCatalog::Loaded presets = PresetCatalog::load(PresetCatalog::userFilePath());
+    if (presets.problem) printer.error(*presets.problem);
+    if (options.listPresets) {
+        for (const Preset &preset : presets.presets)
+            std::fputs(QStringLiteral("%1  %2: %3\n")
+                           .arg(preset.id, -8)
+                           .arg(preset.name, PresetCatalog::limitsText(preset))
+                           .toUtf8()
+                           .constData(),
+                       stdout);
+        return CliRunner::success;
+    }
+    CliOptions effective = options;
+    if (options.presetId) {
+        const std::optional<Preset> preset = PresetCatalog::find(presets.presets, *options.presetId);
+        const std::optional<QString> refused =
+            preset ? effective.applyPreset(*preset)
+                   : QCoreApplication::translate("CliOptions", "there is no preset \"%1\" (see --list-presets)")
+                         .arg(*options.presetId);
+        if (refused) {
+            printer.error(*refused);
+            return CliRunner::badInput;
+        }
+    }
 
     // The same object graph as the application's, without the screens.
     FFmpegBinaryLocator locator;
@@ -65,7 +91,7 @@ int main(int argc, char *argv[])
     FFprobeService probe(probeRunner);
     ZipService zip;
 
-    CliRunner runner(options,
+    CliRunner runner(effective,
                      {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath,
                       &keyframeProbe, &breakFinder},
                      printer);

@@ -197,6 +197,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>there is no preset &quot;%1&quot; (see --list-presets)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--preset needs a preset&apos;s id (see --list-presets)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--preset %1 keeps clips under %2, and clips cannot be held to a size yet; choose a length with --every instead</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Usage: vorlane-cli [options] FILE...
 Cuts audio and video files into clips, as the Vorlane wizard does, without a window.
 The first FILE is the selected file, the others make a batch; every file gets its own job folder.
@@ -210,6 +222,13 @@ Output:
                             {name} the file&apos;s name, {n} the clip&apos;s number, {total} the clip
                             count, {start} and {end} its times (00-01-30; a copy&apos;s real cuts)
   --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)
+
+Presets:
+  --preset ID               the frame and the longest clip a place takes (reel, short, story, ...);
+                            options given here win, and a length from --every or --parts is
+                            held to the preset&apos;s longest clip too
+  --list-presets            list the presets, one a line, its id first; your own are read from
+                            %2
 
 Splitting (default: every 20 seconds):
   --every SECONDS           clips of this length (decimals allowed)
@@ -1487,6 +1506,73 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>At most 10,000 parts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetCatalog</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line 1: there is no list of presets (&quot;presets&quot;: [ … ])</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a preset needs an id of small letters, digits, &quot;-&quot; or &quot;_&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the id &quot;%1&quot; is used twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the preset &quot;%1&quot; needs a name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the frame of &quot;%1&quot; must read WIDTHxHEIGHT, as &quot;1080x1920&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxSeconds of &quot;%1&quot; must be a number of seconds from 1 to 86400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxSize of &quot;%1&quot; must be a size of at least 100KB, as &quot;16MB&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the preset &quot;%1&quot; sets no frame, maxSeconds or maxSize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be read (%2); the presets that come with Vorlane are used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not used, %2; the presets that come with Vorlane are used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 × %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>up to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

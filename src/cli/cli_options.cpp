@@ -1,8 +1,12 @@
 #include "cli/cli_options.h"
 
+#include "core/format_utils.h"
 #include "core/supported_media.h"
+#include "data/plan/frame_filter_builder.h"
+#include "data/presets/preset_catalog.h"
 #include "data/plan/clip_names.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -58,7 +62,7 @@ const QStringList &valueOptions()
         QStringLiteral("--label-y"),    QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
         QStringLiteral("--position"),   QStringLiteral("--opacity"),        QStringLiteral("--size"),
         QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window"),
-        QStringLiteral("--name"),       QStringLiteral("--label")};
+        QStringLiteral("--name"),       QStringLiteral("--label"),          QStringLiteral("--preset")};
     return list;
 }
 
@@ -68,7 +72,7 @@ const QStringList &flagOptions()
         QStringLiteral("--part-number"), QStringLiteral("--zip"),     QStringLiteral("--dry-run"),
         QStringLiteral("--json"),        QStringLiteral("--help"),    QStringLiteral("-h"),
         QStringLiteral("--version"),     QStringLiteral("--outline"), QStringLiteral("--exact"),
-        QStringLiteral("--pad-numbers")};
+        QStringLiteral("--pad-numbers"), QStringLiteral("--list-presets")};
     return list;
 }
 
@@ -115,7 +119,12 @@ void applyFlag(const QString &name, CliOptions &o, Seen &seen)
 bool applyOutputOrSplit(const QString &name, const QString &value, CliOptions &o, Seen &seen)
 {
     std::optional<QString> &error = o.error;
-    if (name == QStringLiteral("--out")) {
+    if (name == QStringLiteral("--preset")) {
+        if (value.trimmed().isEmpty())
+            error = CliOptions::tr("--preset needs a preset's id (see --list-presets)");
+        else
+            o.presetId = value.trimmed();
+    } else if (name == QStringLiteral("--out")) {
         if (value.trimmed().isEmpty())
             error = CliOptions::tr("--out needs a folder");
         else
@@ -187,6 +196,7 @@ bool applyFrame(const QString &name, const QString &value, CliOptions &o)
 {
     std::optional<QString> &error = o.error;
     if (name == QStringLiteral("--frame")) {
+        o.frameGiven = true;
         applyFrameSize(value, o);
     } else if (name == QStringLiteral("--offset-x")) {
         if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
@@ -329,8 +339,10 @@ CliOptions CliOptions::parse(const QStringList &arguments)
             o.help = true;
         else if (arg == QStringLiteral("--version"))
             o.version = true;
+        else if (arg == QStringLiteral("--list-presets"))
+            o.listPresets = true;
     }
-    if (o.help || o.version) return o;
+    if (o.help || o.version || o.listPresets) return o;
 
     Seen seen;
     bool onlyFiles = false;
@@ -349,6 +361,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         o.watermarkConfig = o.watermarkConfig.copyWith({.outline = true});
         o.partLabelConfig = o.partLabelConfig.copyWith({.outline = true});
     }
+    o.splitGiven = seen.every || seen.parts;
     o.error = brokenCombination(o, seen);
     if (o.error) return o;
 
@@ -359,6 +372,27 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         o.watermarkConfig = o.watermarkConfig.copyWith(
             {.enabled = true, .type = WatermarkType::image, .imagePath = seen.watermarkImage});
     return o;
+}
+
+std::optional<QString> CliOptions::applyPreset(const Preset &preset)
+{
+    if (preset.maxClipBytes)
+        return tr("--preset %1 keeps clips under %2, and clips cannot be held to a size yet; choose a length with "
+                  "--every instead")
+            .arg(preset.id, FormatUtils::decimalBytes(*preset.maxClipBytes));
+    if (preset.frame && !frameGiven) {
+        const std::optional<QSize> reel =
+            FrameFilterBuilder::targetFrameSize(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}));
+        frameConfig = preset.frame == reel ? frameConfig.copyWith({.mode = FrameSizeMode::instagramReel})
+                                            : frameConfig.copyWith({.mode = FrameSizeMode::manual,
+                                                                    .manualWidth = preset.frame->width(),
+                                                                    .manualHeight = preset.frame->height()});
+    }
+    if (preset.maxClipLength) {
+        if (!splitGiven) splitConfig = SplitConfig::byDuration(*preset.maxClipLength);
+        splitConfig.maxClipLength = preset.maxClipLength;
+    }
+    return std::nullopt;
 }
 
 QString CliOptions::helpText()
@@ -376,6 +410,13 @@ QString CliOptions::helpText()
               "                            {name} the file's name, {n} the clip's number, {total} the clip\n"
               "                            count, {start} and {end} its times (00-01-30; a copy's real cuts)\n"
               "  --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)\n"
+              "\n"
+              "Presets:\n"
+              "  --preset ID               the frame and the longest clip a place takes (reel, short, story, ...);\n"
+              "                            options given here win, and a length from --every or --parts is\n"
+              "                            held to the preset's longest clip too\n"
+              "  --list-presets            list the presets, one a line, its id first; your own are read from\n"
+              "                            %2\n"
               "\n"
               "Splitting (default: every 20 seconds):\n"
               "  --every SECONDS           clips of this length (decimals allowed)\n"
@@ -421,7 +462,7 @@ QString CliOptions::helpText()
               "\n"
               "Exit codes: 0 all clips written; 1 a clip or job failed, or a FILE was skipped; 2 bad usage or an\n"
               "input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).\n")
-        .arg(SupportedMedia::extensionList());
+        .arg(SupportedMedia::extensionList(), QDir::toNativeSeparators(PresetCatalog::userFilePath()));
 }
 
 QString CliOptions::versionText()

@@ -3,6 +3,7 @@
 #include "domain/models/frame_config.h"
 #include "domain/models/natural_breaks.h"
 #include "domain/models/part_label_config.h"
+#include "domain/models/preset.h"
 #include "domain/models/split_config.h"
 #include "domain/models/watermark_config.h"
 
@@ -29,6 +30,12 @@ struct CliOptions {
     // The natural breaks cuts move to, and how far they may move (none: the default window).
     BreakKinds snapTo;
     std::optional<std::chrono::microseconds> snapWindow;
+    // A preset's id: its limits apply where the command line says nothing else.
+    std::optional<QString> presetId;
+    bool listPresets = false;
+    // Whether the command line chose the split (--every, --parts) or the frame (--frame) itself.
+    bool splitGiven = false;
+    bool frameGiven = false;
     bool dryRun = false;
     bool json = false;
     bool help = false;
@@ -38,6 +45,9 @@ struct CliOptions {
 
     // arguments: without the program name.
     static CliOptions parse(const QStringList &arguments);
+    // The preset's limits, where the command line chose nothing else; a limit the command line
+    // also sets is held to as well, so the stricter wins. Returns why it cannot apply, if so.
+    std::optional<QString> applyPreset(const Preset &preset);
     static QString helpText();
     static QString versionText();
 

@@ -216,6 +216,7 @@ void CliRunner::configureController()
         m_cubit->setSplitParts(split.partCount.value_or(10));
     else
         m_cubit->setSplitDuration(split.segmentDuration.value_or(std::chrono::seconds(20)));
+    m_cubit->setMaxClipLength(split.maxClipLength);
     m_cubit->setExactCuts(m_options.exactCuts);
     m_cubit->setClipNames(m_options.nameTemplate, m_options.padNumbers);
     m_cubit->setNaturalBreaks(m_options.snapTo, m_options.snapWindow);

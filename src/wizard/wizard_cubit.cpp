@@ -237,6 +237,7 @@ SplitConfig WizardCubit::withCutChoices(SplitConfig next, const SplitConfig &cur
     next.exactCuts = current.exactCuts;
     next.snapTo = current.snapTo;
     next.snapWindow = current.snapWindow;
+    next.maxClipLength = current.maxClipLength;
     next.nameTemplate = current.nameTemplate;
     next.padNumbers = current.padNumbers;
     return next;
@@ -310,6 +311,13 @@ void WizardCubit::setExactCuts(bool exact)
 {
     SplitConfig next = m_state.splitConfig;
     next.exactCuts = exact;
+    publish(m_state.copyWith({.splitConfig = next}));
+}
+
+void WizardCubit::setMaxClipLength(std::optional<std::chrono::microseconds> longest)
+{
+    SplitConfig next = m_state.splitConfig;
+    next.maxClipLength = longest;
     publish(m_state.copyWith({.splitConfig = next}));
 }
 

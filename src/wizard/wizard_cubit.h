@@ -47,6 +47,8 @@ public:
     void setSplitDuration(std::chrono::microseconds length);
     // Re-encode so clips are cut exactly where planned, or (false) copy them cut on key frames.
     void setExactCuts(bool exact);
+    // The longest clip allowed whatever the split asks for (a preset's); none: no limit.
+    void setMaxClipLength(std::optional<std::chrono::microseconds> longest);
     // The clips' file-name template, and whether {n} gets leading zeros.
     void setClipNames(const QString &nameTemplate, bool padNumbers);
     // The natural breaks each cut moves to, and how far it may move (none: the default window).

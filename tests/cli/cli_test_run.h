@@ -21,9 +21,12 @@ inline QString program()
     return QStringLiteral(VORLANE_CLI_PATH);
 }
 
-inline Result run(const QStringList &arguments, int timeoutMs = 120000)
+// environment: as this process's when empty.
+inline Result run(const QStringList &arguments, int timeoutMs = 120000,
+                  const QProcessEnvironment &environment = QProcessEnvironment())
 {
     QProcess process;
+    if (!environment.isEmpty()) process.setProcessEnvironment(environment);
     process.start(program(), arguments);
     Result r;
     if (!process.waitForStarted(30000) || !process.waitForFinished(timeoutMs)) {

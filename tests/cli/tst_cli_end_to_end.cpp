@@ -91,6 +91,60 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("it's [50%] ü tést 15⁄15 00-00-03.mp4")), qPrintable(r.out));
     }
 
+    // A user's own preset, read from the configuration folder: its frame, and its longest clip
+    // held to even when parts are asked for. A broken file is said and the app's own are listed.
+    void usersOwnPreset()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config/Vorlane"))));
+        QFile presets(dir.filePath(QStringLiteral("config/Vorlane/presets.json")));
+        QVERIFY(presets.open(QIODevice::WriteOnly));
+        presets.write("{ \"presets\": [ { \"id\": \"tiny\", \"name\": \"Tiny\", \"frame\": \"90x160\", "
+                      "\"maxSeconds\": 1 } ] }");
+        presets.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+
+        const CliTestRun::Result listed = CliTestRun::run({QStringLiteral("--list-presets")}, 30000, environment);
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(CliTestRun::lines(listed.out), QStringList{QStringLiteral("tiny      Tiny: 90 × 160, up to 1 s")});
+
+        const QString source = dir.filePath(QStringLiteral("talk.mp4"));
+        QVERIFY(TestMedia::generate(source, {.seconds = 2.5, .color = QStringLiteral("testsrc")}));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const CliTestRun::Result r = CliTestRun::run(
+            {QStringLiteral("--out"), out, QStringLiteral("--preset"), QStringLiteral("tiny"), QStringLiteral("--parts"),
+             QStringLiteral("2"), source},
+            120000, environment);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        const QString job = QDir(out).filePath(QStringLiteral("talk_") + today());
+        QCOMPARE(filesIn(job), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4"),
+                                            QStringLiteral("Part-3.mp4")}));
+        for (const QString &clip : filesIn(job)) {
+            const QString path = QDir(job).filePath(clip);
+            QCOMPARE(TestMedia::videoSize(path), QSize(90, 160));
+            QVERIFY2(TestMedia::durationSeconds(path) < 1.0, qPrintable(QString::number(TestMedia::durationSeconds(path))));
+        }
+
+        const CliTestRun::Result unknown = CliTestRun::run(
+            {QStringLiteral("--out"), out, QStringLiteral("--preset"), QStringLiteral("reel"), source}, 30000, environment);
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY2(unknown.err.contains(QStringLiteral("there is no preset \"reel\" (see --list-presets)")),
+                 qPrintable(unknown.err));
+
+        QVERIFY(presets.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        presets.write("{ \"presets\": [\n  { \"id\": \"tiny\" }\n] }");
+        presets.close();
+        const CliTestRun::Result fallback = CliTestRun::run({QStringLiteral("--list-presets")}, 30000, environment);
+        QCOMPARE(fallback.exitCode, 0);
+        QVERIFY2(fallback.err.contains(QStringLiteral("line 2: the preset \"tiny\" needs a name")), qPrintable(fallback.err));
+        QStringList ids;
+        for (const QString &line : CliTestRun::lines(fallback.out))
+            ids << line.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(ids, (QStringList{QStringLiteral("reel"), QStringLiteral("short"), QStringLiteral("story"),
+                                   QStringLiteral("status"), QStringLiteral("chat"), QStringLiteral("email")}));
+    }
+
     // Frame, text watermark and part number on a source with awkward characters in its name.
     void reencodeWithEverything()
     {

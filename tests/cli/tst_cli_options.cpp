@@ -1,12 +1,16 @@
 #include "cli/cli_options.h"
 
 #include "cli_test_run.h"
+#include "data/plan/split_service.h"
+#include "data/presets/preset_catalog.h"
+#include "support/media_file_builder.h"
 #include "support/test_media.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -145,6 +149,66 @@ private slots:
         QCOMPARE(plain.nameTemplate, QStringLiteral("Part-{n}"));
         QVERIFY(!plain.padNumbers);
         QCOMPARE(plain.partLabelConfig.text, QStringLiteral("Part{n}"));
+    }
+
+    // A preset fills in what the command line leaves open; a length given here is held to the
+    // preset's longest clip as well, and parts become a least count.
+    void presetsFillWhatIsLeftOpen_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("frameMode");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<double>("every");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("preset alone") << QStringList{} << int(FrameSizeMode::instagramReel)
+                                      << int(SplitMethod::byDuration) << 90.0 << 0;
+        QTest::newRow("own frame") << QStringList{QStringLiteral("--frame"), QStringLiteral("original")}
+                                   << int(FrameSizeMode::original) << int(SplitMethod::byDuration) << 90.0 << 0;
+        QTest::newRow("own length") << QStringList{QStringLiteral("--every"), QStringLiteral("30")}
+                                    << int(FrameSizeMode::instagramReel) << int(SplitMethod::byDuration) << 30.0 << 0;
+        QTest::newRow("own parts") << QStringList{QStringLiteral("--parts"), QStringLiteral("3")}
+                                   << int(FrameSizeMode::instagramReel) << int(SplitMethod::byParts) << 0.0 << 3;
+    }
+    void presetsFillWhatIsLeftOpen()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(int, frameMode);
+        QFETCH(int, method);
+        QFETCH(double, every);
+        QFETCH(int, parts);
+        CliOptions o = CliOptions::parse(QStringList{QStringLiteral("--preset"), QStringLiteral("reel"),
+                                                     QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")} +
+                                         extra);
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.presetId, std::optional<QString>(QStringLiteral("reel")));
+        const std::optional<Preset> reel = PresetCatalog::find(PresetCatalog::builtIn(), QStringLiteral("reel"));
+        QVERIFY(reel);
+        QVERIFY(!o.applyPreset(*reel));
+        QCOMPARE(int(o.frameConfig.mode), frameMode);
+        QCOMPARE(int(o.splitConfig.method), method);
+        QCOMPARE(o.splitConfig.segmentDuration.value_or(std::chrono::microseconds(0)).count() / 1e6, every);
+        QCOMPARE(o.splitConfig.partCount.value_or(0), qint64(parts));
+        QCOMPARE(o.splitConfig.maxClipLength, std::optional<std::chrono::microseconds>(std::chrono::seconds(90)));
+
+        // Ten minutes in three parts of at most 90 s: seven parts.
+        const MediaFile media = MediaFileBuilder(QStringLiteral("a.mp4")).video().lasting(std::chrono::seconds(600));
+        const qsizetype clips = SplitService().planClips(o.splitConfig, media).size();
+        QCOMPARE(clips, method == int(SplitMethod::byParts) ? 7 : qsizetype(std::ceil(600 / every)));
+    }
+
+    // Holding clips to a size comes later: a preset with a size says so rather than ignore it.
+    void presetWithASizeIsRefused()
+    {
+        CliOptions o = CliOptions::parse(
+            {QStringLiteral("--preset"), QStringLiteral("chat"), QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        const std::optional<QString> refused =
+            o.applyPreset(*PresetCatalog::find(PresetCatalog::builtIn(), QStringLiteral("chat")));
+        QVERIFY(refused);
+        QVERIFY2(refused->contains(QStringLiteral("10 MB")), qPrintable(*refused));
+        QCOMPARE(CliTestRun::run({QStringLiteral("--preset"), QStringLiteral("chat"), QStringLiteral("--out"),
+                                  QStringLiteral("o"), QStringLiteral("a.mp4")})
+                     .exitCode,
+                 2);
     }
 
     void helpAndVersionWinOverErrors()

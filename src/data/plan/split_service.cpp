@@ -18,8 +18,10 @@ QList<ClipSpec> SplitService::planClips(const SplitConfig &config, const MediaFi
 QList<ClipSpec> SplitService::planByDuration(const MediaFile &file, const SplitConfig &config)
 {
     if (!config.segmentDuration) throw std::logic_error("byDuration split without a segment duration");
-    const qint64 length = config.segmentDuration->count();
+    qint64 length = config.segmentDuration->count();
     if (length < 1) return {};
+    if (config.maxClipLength && config.maxClipLength->count() > 0)
+        length = std::min<qint64>(length, config.maxClipLength->count());
     const qint64 total = file.duration.count();
     const QString extension = extensionOf(file.fileName);
     auto count = static_cast<qint64>(std::ceil(static_cast<double>(total) / static_cast<double>(length)));
@@ -42,6 +44,11 @@ QList<ClipSpec> SplitService::planByParts(const MediaFile &file, const SplitConf
     qint64 parts = *config.partCount;
     if (parts < 1) return {};
     const qint64 total = file.duration.count();
+    // Parts longer than the longest clip allowed: as many more as it takes.
+    if (config.maxClipLength && config.maxClipLength->count() > 0) {
+        const qint64 longest = qint64(config.maxClipLength->count());
+        parts = std::max(parts, (total + longest - 1) / longest);
+    }
     // Parts too short to hold a frame or a few sound packets would be broken files: make fewer.
     const qint64 shortest = shortestClip(file).count();
     if (total / parts < shortest) parts = std::max<qint64>(1, total / shortest);

@@ -120,8 +120,9 @@ QList<Preset> PresetCatalog::builtIn()
 
 QString PresetCatalog::userFilePath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("presets.json"));
+    // The same folder for the app and the command line, whatever each program is called.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Vorlane/presets.json"));
 }
 
 PresetCatalog::Loaded PresetCatalog::load(const QString &userFile)

@@ -27,7 +27,7 @@ public:
     static Loaded load(const QString &userFile);
     // The presets that come with the app.
     static QList<Preset> builtIn();
-    // Where a user's own presets are looked for: "presets.json" in the app's configuration folder.
+    // Where a user's own presets are looked for: "Vorlane/presets.json" in the configuration folder.
     static QString userFilePath();
     static Parsed parse(const QByteArray &json);
     // The preset with this id, if there is one.

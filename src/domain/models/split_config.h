@@ -24,6 +24,9 @@ struct SplitConfig {
     BreakKinds snapTo;
     // How far from its planned time a cut may move; none: a fifth of the clip length, at most 5 s.
     std::optional<std::chrono::microseconds> snapWindow;
+    // No clip is longer than this, whatever the split asks for: clips of a length get shorter, a
+    // count of parts becomes a least count. A preset's limit; none: no limit.
+    std::optional<std::chrono::microseconds> maxClipLength;
     // The clips' file names without extension: {name}, {n}, {total}, {start} and {end} are filled in.
     QString nameTemplate = QStringLiteral("Part-{n}");
     // {n} gets leading zeros up to the width of the clip count, so the names sort in order.
@@ -50,5 +53,5 @@ struct SplitConfig {
 inline size_t qHash(const SplitConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts, c.snapTo,
-                            c.snapWindow, c.nameTemplate, c.padNumbers);
+                            c.snapWindow, c.maxClipLength, c.nameTemplate, c.padNumbers);
 }
