@@ -49,26 +49,13 @@ int main(int argc, char *argv[])
     const PresetCatalog::Loaded presets = PresetCatalog::load(PresetCatalog::userFilePath());
     if (presets.problem) printer.error(*presets.problem);
     if (options.listPresets) {
-        for (const Preset &preset : presets.presets)
-            std::fputs(QStringLiteral("%1  %2: %3\n")
-                           .arg(preset.id, -8)
-                           .arg(preset.name, PresetCatalog::limitsText(preset))
-                           .toUtf8()
-                           .constData(),
-                       stdout);
+        std::fputs(CliOptions::presetListText(presets.presets).toUtf8().constData(), stdout);
         return CliRunner::success;
     }
     CliOptions effective = options;
-    if (options.presetId) {
-        const std::optional<Preset> preset = PresetCatalog::find(presets.presets, *options.presetId);
-        const std::optional<QString> refused =
-            preset ? effective.applyPreset(*preset)
-                   : QCoreApplication::translate("CliOptions", "there is no preset \"%1\" (see --list-presets)")
-                         .arg(*options.presetId);
-        if (refused) {
-            printer.error(*refused);
-            return CliRunner::badInput;
-        }
+    if (const std::optional<QString> refused = effective.applyPresetFrom(presets.presets)) {
+        printer.error(*refused);
+        return CliRunner::badInput;
     }
 
     // The same object graph as the application's, without the screens.

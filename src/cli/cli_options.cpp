@@ -395,6 +395,22 @@ std::optional<QString> CliOptions::applyPreset(const Preset &preset)
     return std::nullopt;
 }
 
+std::optional<QString> CliOptions::applyPresetFrom(const QList<Preset> &presets)
+{
+    if (!presetId) return std::nullopt;
+    const std::optional<Preset> preset = PresetCatalog::find(presets, *presetId);
+    if (!preset) return tr("there is no preset \"%1\" (see --list-presets)").arg(*presetId);
+    return applyPreset(*preset);
+}
+
+QString CliOptions::presetListText(const QList<Preset> &presets)
+{
+    QString text;
+    for (const Preset &preset : presets)
+        text += QStringLiteral("%1  %2: %3\n").arg(preset.id, -8).arg(preset.name, PresetCatalog::limitsText(preset));
+    return text;
+}
+
 QString CliOptions::helpText()
 {
     return tr("Usage: vorlane-cli [options] FILE...\n"

@@ -48,6 +48,10 @@ struct CliOptions {
     // The preset's limits, where the command line chose nothing else; a limit the command line
     // also sets is held to as well, so the stricter wins. Returns why it cannot apply, if so.
     std::optional<QString> applyPreset(const Preset &preset);
+    // The chosen preset, if any, from these; why not when there is none by its id or it cannot apply.
+    std::optional<QString> applyPresetFrom(const QList<Preset> &presets);
+    // One preset a line, its id first: "reel      Reel: 1080 × 1920, up to 90 s".
+    static QString presetListText(const QList<Preset> &presets);
     static QString helpText();
     static QString versionText();
 

@@ -2,11 +2,11 @@
 
 #include "data/plan/split_service.h"
 #include "presentation/shared/widgets/page_parts.h"
+#include "presentation/shared/widgets/template_field.h"
 #include "presentation/shared/widgets/toggle_switch.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -21,50 +21,33 @@ ClipNamesSection::ClipNamesSection(ChangeCallback onChange, QWidget *parent)
     column->addWidget(PageParts::heading(tr("File Names")));
     column->addSpacing(8);
 
-    m_field = new QLineEdit;
-    m_field->setObjectName(QStringLiteral("nameTemplate"));
-    m_field->setAccessibleName(tr("File name template"));
     // The template is no text to translate: the placeholders are what the app reads.
-    m_field->setPlaceholderText(SplitConfig().nameTemplate);
+    m_field = new TemplateField({.field = QStringLiteral("nameTemplate"),
+                                 .problem = QStringLiteral("nameProblem"),
+                                 .accessibleName = tr("File name template")},
+                                SplitConfig().nameTemplate,
+                                tr("{name} the file's name, {n} the clip's number, {total} the number of clips, "
+                                   "{start} and {end} where the clip begins and ends (00-01-30)"));
     column->addWidget(m_field);
-
-    m_problem = new QLabel;
-    m_problem->setObjectName(QStringLiteral("nameProblem"));
-    m_problem->setProperty("role", QStringLiteral("error"));
-    m_problem->setWordWrap(true);
-    column->addWidget(PageParts::spaced(m_problem, 6));
-
     m_example = PageParts::muted();
     m_example->setObjectName(QStringLiteral("nameExample"));
     column->addWidget(PageParts::spaced(m_example, 6));
-    column->addWidget(PageParts::spaced(
-        PageParts::muted(tr("{name} the file's name, {n} the clip's number, {total} the number of clips, {start} "
-                            "and {end} where the clip begins and ends (00-01-30)")),
-        4));
 
     m_padSwitch = new ToggleSwitch(tr("Numbers with leading zeros"));
     m_padSwitch->setObjectName(QStringLiteral("padNumbersSwitch"));
     column->addWidget(PageParts::spaced(
         PageParts::switchRow(m_padSwitch, tr("01, 02, … 12: the clips sort in order in every file manager.")), 12));
 
-    connect(m_field, &QLineEdit::textEdited, this,
+    connect(m_field, &TemplateField::edited, this,
             [this](const QString &text) { m_onChange(text, m_padSwitch->isChecked()); });
-    connect(m_padSwitch, &QCheckBox::clicked, this, [this](bool on) { m_onChange(m_field->text(), on); });
+    connect(m_padSwitch, &QCheckBox::clicked, this, [this](bool on) { m_onChange(m_field->line()->text(), on); });
 }
 
-void ClipNamesSection::render(const WizardState &state)
+void ClipNamesSection::render(const WizardState &state, const std::optional<QString> &problem)
 {
-    // Typing is not disturbed: the field takes the value only when it says something else.
-    if (m_field->text() != state.splitConfig.nameTemplate) m_field->setText(state.splitConfig.nameTemplate);
+    m_field->setText(state.splitConfig.nameTemplate);
+    m_field->setProblem(problem);
     m_padSwitch->setChecked(state.splitConfig.padNumbers);
-
-    const std::optional<QString> problem = state.fileNamesProblem();
-    m_problem->setText(problem.value_or(QString()));
-    m_problem->parentWidget()->setVisible(problem.has_value());
-    m_field->setProperty("invalid", problem.has_value());
-    m_field->style()->unpolish(m_field);
-    m_field->style()->polish(m_field);
-
     const QString example = problem ? QString() : exampleText(state);
     m_example->setText(example.isEmpty() ? QString() : tr("The clips will be named %1").arg(example));
     m_example->parentWidget()->setVisible(!example.isEmpty());

@@ -5,10 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
+class TemplateField;
 
 // The clips' file names: the template as typed, what is wrong with it right under it, the names
 // it gives the selected file's clips, and leading zeros for {n}. It keeps no settings: every edit
@@ -20,15 +21,15 @@ public:
 
     explicit ClipNamesSection(ChangeCallback onChange, QWidget *parent = nullptr);
 
-    void render(const WizardState &state);
+    // problem: the state's file-name problem, worked out once by the screen.
+    void render(const WizardState &state, const std::optional<QString> &problem);
 
     // The first, second and last names the clips would get ("Part-1.mp4, Part-2.mp4 … Part-12.mp4").
     static QString exampleText(const WizardState &state);
 
 private:
     ChangeCallback m_onChange;
-    QLineEdit *m_field = nullptr;
-    QLabel *m_problem = nullptr;
+    TemplateField *m_field = nullptr;
     QLabel *m_example = nullptr;
     QCheckBox *m_padSwitch = nullptr;
 };

@@ -145,10 +145,10 @@ QString OutputConfigScreen::summaryFileText(const WizardState &state)
     return tr("%1 (+%2 more)").arg(*name).arg(state.additionalFilePaths.size());
 }
 
-QString OutputConfigScreen::startBlockedText(const WizardState &state)
+QString OutputConfigScreen::startBlockedText(const WizardState &state, bool namesProblem)
 {
     if (state.diskSpaceWarning) return tr("Not enough free space");
-    if (state.fileNamesProblem()) return tr("The file names need fixing");
+    if (namesProblem) return tr("The file names need fixing");
     if (state.labelProblem()) return tr("The part label needs fixing");
     return {};
 }
@@ -164,14 +164,16 @@ void OutputConfigScreen::render(const WizardState &state)
     m_warning->setText(state.diskSpaceWarning.value_or(QString()));
     m_warningBox->setVisible(state.diskSpaceWarning.has_value());
 
-    m_names->render(state);
+    // Worked out once: it plans the selected file's clips.
+    const std::optional<QString> namesProblem = state.fileNamesProblem();
+    m_names->render(state, namesProblem);
     const std::optional<QString> name = state.selectedFileName();
     m_summary->setValues(state, name ? std::optional<QString>(summaryFileText(state)) : std::nullopt);
 
     const QString label = state.isBatchMode() ? tr("PROCESS ALL") : tr("START SPLITTING");
     // Refused for want of space, the start stays off until the space is there (or another folder);
     // names or a label that cannot be made keep it off until they are mended.
-    const QString blocked = startBlockedText(state);
+    const QString blocked = startBlockedText(state, namesProblem.has_value());
     m_startBlocked->setText(blocked);
     m_startBlocked->setVisible(!blocked.isEmpty() && !m_starting);
     m_checkAgain->setEnabled(!m_starting);

@@ -25,7 +25,8 @@ public:
     static QString exampleLine(const WizardState &state);
     static QString summaryFileText(const WizardState &state);
     // Why the start is refused, beside its button; empty when it is not.
-    static QString startBlockedText(const WizardState &state);
+    // namesProblem: the file names cannot be made as set.
+    static QString startBlockedText(const WizardState &state, bool namesProblem);
 
 signals:
     // Where the user wants to go from here.

@@ -7,8 +7,7 @@
 #include <functional>
 
 class QCheckBox;
-class QLabel;
-class QLineEdit;
+class TemplateField;
 
 // Whether each clip shows its part number, the label's words around it, and an outline. It keeps no settings: it shows
 // the label it is given and sends every edit out as a change.
@@ -26,7 +25,5 @@ private:
     ChangeCallback m_onChange;
     QCheckBox *m_partNumberSwitch = nullptr;
     QCheckBox *m_outlineSwitch = nullptr;
-    QWidget *m_textBox = nullptr;
-    QLineEdit *m_textField = nullptr;
-    QLabel *m_textProblem = nullptr;
+    TemplateField *m_text = nullptr;
 };
