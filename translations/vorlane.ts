@@ -730,6 +730,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Enabled (&quot;%1&quot;, &quot;%2&quot;, ...)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, no clip over %2s</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CutPlanner</name>
@@ -1573,6 +1577,29 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetScreen</name>
+    <message>
+        <source>Where are the clips going?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A preset sets the frame and the longest clip; every setting can still be changed on the next screens.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose every setting yourself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preset</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,7 +2,6 @@
 
 #include "core/format_utils.h"
 #include "core/supported_media.h"
-#include "data/plan/frame_filter_builder.h"
 #include "data/presets/preset_catalog.h"
 #include "data/plan/clip_names.h"
 
@@ -380,14 +379,7 @@ std::optional<QString> CliOptions::applyPreset(const Preset &preset)
         return tr("--preset %1 keeps clips under %2, and clips cannot be held to a size yet; choose a length with "
                   "--every instead")
             .arg(preset.id, FormatUtils::decimalBytes(*preset.maxClipBytes));
-    if (preset.frame && !frameGiven) {
-        const std::optional<QSize> reel =
-            FrameFilterBuilder::targetFrameSize(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}));
-        frameConfig = preset.frame == reel ? frameConfig.copyWith({.mode = FrameSizeMode::instagramReel})
-                                            : frameConfig.copyWith({.mode = FrameSizeMode::manual,
-                                                                    .manualWidth = preset.frame->width(),
-                                                                    .manualHeight = preset.frame->height()});
-    }
+    if (!frameGiven) frameConfig = PresetCatalog::framed(preset, frameConfig);
     if (preset.maxClipLength) {
         if (!splitGiven) splitConfig = SplitConfig::byDuration(*preset.maxClipLength);
         splitConfig.maxClipLength = preset.maxClipLength;

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/format_utils.h"
 #include "core/paths.h"
+#include "data/presets/preset_catalog.h"
 
 #include <QPromise>
 #include <QtDebug>
@@ -319,6 +320,19 @@ void WizardCubit::setMaxClipLength(std::optional<std::chrono::microseconds> long
     SplitConfig next = m_state.splitConfig;
     next.maxClipLength = longest;
     publish(m_state.copyWith({.splitConfig = next}));
+}
+
+void WizardCubit::applyPreset(const std::optional<Preset> &preset)
+{
+    if (!preset) {
+        setMaxClipLength(std::nullopt);
+        return;
+    }
+    SplitConfig split = m_state.splitConfig;
+    if (preset->maxClipLength) split = withCutChoices(SplitConfig::byDuration(*preset->maxClipLength), split);
+    split.maxClipLength = preset->maxClipLength;
+    publish(m_state.copyWith(
+        {.splitConfig = split, .frameConfig = PresetCatalog::framed(*preset, m_state.frameConfig)}));
 }
 
 void WizardCubit::setClipNames(const QString &nameTemplate, bool padNumbers)

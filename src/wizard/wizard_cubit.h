@@ -8,6 +8,7 @@
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"
+#include "domain/models/preset.h"
 #include "wizard/wizard_state.h"
 
 #include <QDateTime>
@@ -49,6 +50,8 @@ public:
     void setExactCuts(bool exact);
     // The longest clip allowed whatever the split asks for (a preset's); none: no limit.
     void setMaxClipLength(std::optional<std::chrono::microseconds> longest);
+    // A preset's frame and longest clip, clips of that length; none: no longest clip ("Custom").
+    void applyPreset(const std::optional<Preset> &preset);
     // The clips' file-name template, and whether {n} gets leading zeros.
     void setClipNames(const QString &nameTemplate, bool padNumbers);
     // The natural breaks each cut moves to, and how far it may move (none: the default window).

@@ -7,6 +7,7 @@
 #include "presentation/home/home_screen.h"
 #include "presentation/media_details/media_details_screen.h"
 #include "presentation/output_config/output_config_screen.h"
+#include "presentation/presets/preset_screen.h"
 #include "presentation/processing/batch_processing_view.h"
 #include "presentation/processing/job_status_label.h"
 #include "presentation/processing/processing_screen.h"
@@ -141,6 +142,9 @@ public:
         QVERIFY(details->rowValue(QStringLiteral("Duration")) == QStringLiteral("00:06"));
         QVERIFY(details->frame()->primaryButton()->isEnabled());
         QTest::mouseClick(details->frame()->primaryButton(), Qt::LeftButton);
+        auto *presets = await<PresetScreen>();
+        QVERIFY(presets);
+        QTest::mouseClick(presets->findChild<QAbstractButton *>(QStringLiteral("preset-custom")), Qt::LeftButton);
         QVERIFY(await<SplitConfigScreen>());
     }
 

@@ -2,6 +2,7 @@
 // so that anyone can look at them. Add a screen by adding a stop to the table below.
 
 #include "core/errors.h"
+#include "data/presets/preset_catalog.h"
 #include "presentation/app/navigator.h"
 #include "presentation/home/home_screen.h"
 #include "presentation/screen_harness.h"
@@ -234,6 +235,13 @@ const QList<TourStop> &stops()
              h.probe.failUnreadable(kSource, QStringLiteral("Invalid data"));
              (void)QTest::qWaitFor([&h] { return h.cubit.state().mediaAnalysisError.has_value(); }, 5000);
              return screen(h, ScreenId::mediaDetails);
+         }},
+        {"presets",
+         [](ScreenHarness &h) -> QWidget * {
+             selectAndProbe(h);
+             ScreenContext context = h.context();
+             context.presets = PresetCatalog::builtIn();
+             return Navigator(context).create(ScreenId::presets);
          }},
         {"split-duration",
          [](ScreenHarness &h) -> QWidget * {

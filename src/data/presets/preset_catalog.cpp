@@ -1,6 +1,7 @@
 #include "data/presets/preset_catalog.h"
 
 #include "core/format_utils.h"
+#include "data/plan/frame_filter_builder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,6 +145,16 @@ std::optional<Preset> PresetCatalog::find(const QList<Preset> &presets, const QS
     for (const Preset &preset : presets)
         if (preset.id == id) return preset;
     return std::nullopt;
+}
+
+FrameConfig PresetCatalog::framed(const Preset &preset, const FrameConfig &current)
+{
+    if (!preset.frame) return current;
+    const std::optional<QSize> reel =
+        FrameFilterBuilder::targetFrameSize(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}));
+    if (preset.frame == reel) return current.copyWith({.mode = FrameSizeMode::instagramReel});
+    return current.copyWith(
+        {.mode = FrameSizeMode::manual, .manualWidth = preset.frame->width(), .manualHeight = preset.frame->height()});
 }
 
 QString PresetCatalog::limitsText(const Preset &preset)

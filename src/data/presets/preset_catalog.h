@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/frame_config.h"
 #include "domain/models/preset.h"
 
 #include <QByteArray>
@@ -32,6 +33,9 @@ public:
     static Parsed parse(const QByteArray &json);
     // The preset with this id, if there is one.
     static std::optional<Preset> find(const QList<Preset> &presets, const QString &id);
+    // The frame the preset asks for on top of the current one (the placement stays); the current
+    // one when it asks for none.
+    static FrameConfig framed(const Preset &preset, const FrameConfig &current);
     // The limits in words: "1080 × 1920, up to 90 s", "up to 60 s and 16 MB".
     static QString limitsText(const Preset &preset);
 

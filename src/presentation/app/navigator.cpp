@@ -3,6 +3,7 @@
 #include "presentation/home/home_screen.h"
 #include "presentation/media_details/media_details_screen.h"
 #include "presentation/output_config/output_config_screen.h"
+#include "presentation/presets/preset_screen.h"
 #include "presentation/processing/processing_screen.h"
 #include "presentation/results/results_screen.h"
 #include "presentation/shared/page_stack.h"
@@ -19,6 +20,7 @@ QWidget *Navigator::create(ScreenId screen)
     switch (screen) {
     case ScreenId::home: return adopt(new HomeScreen(context));
     case ScreenId::mediaDetails: return adopt(new MediaDetailsScreen(context));
+    case ScreenId::presets: return adopt(new PresetScreen(context));
     case ScreenId::splitConfig: return adopt(new SplitConfigScreen(context));
     case ScreenId::watermarkConfig: return adopt(new WatermarkConfigScreen(context));
     case ScreenId::outputConfig: return adopt(new OutputConfigScreen(context));

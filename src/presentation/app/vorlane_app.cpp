@@ -10,6 +10,7 @@
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/platform/qsettings_store.h"
+#include "data/presets/preset_catalog.h"
 #include "data/run/batch_runner.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/run/hardware_accel_detector.h"
@@ -79,6 +80,11 @@ VorlaneApp::VorlaneApp(const ScreenContext &injected, QWidget *parent) : QMainWi
     if (!m_context.locator) {
         m_ownLocator = std::make_unique<FFmpegBinaryLocator>();
         m_context.locator = m_ownLocator.get();
+    }
+    if (m_context.presets.isEmpty()) {
+        const PresetCatalog::Loaded presets = PresetCatalog::load(PresetCatalog::userFilePath());
+        m_context.presets = presets.presets;
+        m_context.presetsProblem = presets.problem;
     }
     setUp();
 }

@@ -133,7 +133,7 @@ void MediaDetailsScreen::render(const WizardState &state)
     m_error->setVisible(state.mediaAnalysisError.has_value());
 
     if (state.selectedFilePath) {
-        m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::splitConfig); });
+        m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::presets); });
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
     }

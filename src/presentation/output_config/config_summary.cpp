@@ -60,14 +60,22 @@ QString ConfigSummary::value(const QString &label) const
 
 QString ConfigSummary::splitText(const SplitConfig &split)
 {
+    QString text;
     if (split.method == SplitMethod::byDuration) {
         // Always whole seconds, however long: five minutes read "Every 300s".
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
             split.segmentDuration.value_or(std::chrono::microseconds(0)));
-        return tr("Every %1s").arg(seconds.count());
+        text = tr("Every %1s").arg(seconds.count());
+    } else {
+        const int parts = int(split.partCount.value_or(0));
+        text = parts == 1 ? tr("%n part", nullptr, parts) : tr("%n parts", nullptr, parts);
     }
-    const int parts = int(split.partCount.value_or(0));
-    return parts == 1 ? tr("%n part", nullptr, parts) : tr("%n parts", nullptr, parts);
+    // A preset's longest clip holds whatever the split asks for.
+    if (split.maxClipLength)
+        text = tr("%1, no clip over %2s")
+                   .arg(text)
+                   .arg(std::chrono::duration_cast<std::chrono::seconds>(*split.maxClipLength).count());
+    return text;
 }
 
 QString ConfigSummary::frameText(const FrameConfig &frame)

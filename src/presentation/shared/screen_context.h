@@ -1,6 +1,12 @@
 #pragma once
 
+#include "domain/models/preset.h"
+
+#include <QList>
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class WizardCubit;
 class PageStack;
@@ -17,6 +23,9 @@ struct ScreenContext {
     ZipService *zip = nullptr;
     FolderOpener *folderOpener = nullptr;
     const FFmpegBinaryLocator *locator = nullptr; // for the canvas preview still
+    // The presets on offer, and why the user's own file was not used, if it was not.
+    QList<Preset> presets;
+    std::optional<QString> presetsProblem;
 
     // Builds the controller and its services the first time it is asked for; the home screen
     // starts without a controller and fills `cubit` through this when files arrive.

@@ -96,6 +96,7 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("home, after Start New Job") << ScreenId::home << "Browse Files";
         QTest::newRow("media details") << ScreenId::mediaDetails << "Continue";
+        QTest::newRow("presets") << ScreenId::presets << "Custom";
         QTest::newRow("split") << ScreenId::splitConfig << "By Duration";
         QTest::newRow("watermark and frame") << ScreenId::watermarkConfig << "Original";
         QTest::newRow("output") << ScreenId::outputConfig << "Browse";

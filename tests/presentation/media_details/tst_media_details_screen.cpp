@@ -4,7 +4,7 @@
 #include "presentation/screen_harness.h"
 #include "presentation/shared/theme.h"
 #include "presentation/shared/widgets/page_frame.h"
-#include "presentation/split_config/split_config_screen.h"
+#include "presentation/presets/preset_screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -184,13 +184,13 @@ private slots:
         QCOMPARE(h->cubit.state().skippedFiles.size(), 1);
     }
 
-    void continuePushesSplitConfiguration()
+    void continueOffersThePresets()
     {
         h->cubit.selectFile(m_path, 1500);
         open();
         QTest::mouseClick(m_screen->frame()->primaryButton(), Qt::LeftButton);
         QCOMPARE(h->stack->depth(), 3);
-        QVERIFY(qobject_cast<SplitConfigScreen *>(h->stack->top()));
+        QVERIFY(qobject_cast<PresetScreen *>(h->stack->top()));
     }
 
     void backReturnsToTheScreenUnderneath()
