@@ -765,6 +765,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>no break found, cut as planned</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Key frames in this file lie up to %1 s apart, more than the longest clip of %2 s, so a copy cannot keep to it: turn on exact cuts.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DropZone</name>

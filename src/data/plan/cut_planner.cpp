@@ -166,7 +166,7 @@ QList<ClipSpec> CutPlanner::clipsAt(const QList<ClipSpec> &requested, const QLis
 }
 
 CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QList<microseconds> &keyframes,
-                                     microseconds sourceDuration)
+                                     microseconds sourceDuration, std::optional<microseconds> longest)
 {
     CutPlan result;
     result.requestedCount = requested.size();
@@ -190,6 +190,7 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
         result.largestMove = std::max(result.largestMove, std::chrono::abs(cut - requested.at(i).start));
         if (cut > starts.last() && cut < sourceDuration) starts.append(cut);
     }
+    if (longest && longest->count() > 0) starts = withinLongest(starts, candidates, *longest, result);
 
     const QString extension = SplitService::extensionOf(requested.first().fileName);
     result.clips.reserve(starts.size());
@@ -199,6 +200,59 @@ CutPlanner::CutPlan CutPlanner::plan(const QList<ClipSpec> &requested, const QLi
         result.clips.append({index, starts.at(i), end - starts.at(i), SplitService::fileName(index, extension)});
     }
     return result;
+}
+
+QList<microseconds> CutPlanner::withinLongest(const QList<microseconds> &starts, const QList<microseconds> &candidates,
+                                              microseconds longest, CutPlan &result)
+{
+    // candidates ends with the source's end, so every clip ends on one of them.
+    QList<microseconds> kept;
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        microseconds start = starts.at(i);
+        const microseconds end = i + 1 < starts.size() ? starts.at(i + 1) : candidates.last();
+        kept.append(start);
+        while (end - start > longest) {
+            // The last key frame that keeps this clip within the limit starts the next one.
+            const auto after = std::upper_bound(candidates.cbegin(), candidates.cend(), start + longest);
+            const microseconds cut = *std::prev(after);
+            if (cut <= start) {
+                const microseconds next = after == candidates.cend() ? end : *after;
+                result.keyframeGapOverLimit = std::max(result.keyframeGapOverLimit.value_or(microseconds(0)), next - start);
+                break;
+            }
+            kept.append(cut);
+            start = cut;
+        }
+    }
+    return kept;
+}
+
+QList<ClipSpec> CutPlanner::withinLongest(const QList<ClipSpec> &clips, std::optional<microseconds> longest)
+{
+    if (!longest || longest->count() <= 0 || clips.isEmpty()) return clips;
+    QList<ClipSpec> out;
+    const QString extension = SplitService::extensionOf(clips.first().fileName);
+    for (const ClipSpec &clip : clips) {
+        // Equal pieces, so no sliver too short to hold a frame is left at the end.
+        const qint64 pieces = (clip.duration.count() + longest->count() - 1) / longest->count();
+        for (qint64 i = 0; i < std::max<qint64>(pieces, 1); ++i) {
+            const microseconds from = clip.start + clip.duration * i / std::max<qint64>(pieces, 1);
+            const microseconds to = clip.start + clip.duration * (i + 1) / std::max<qint64>(pieces, 1);
+            const qint64 index = out.size() + 1;
+            out.append({index, from, to - from, SplitService::fileName(index, extension)});
+        }
+    }
+    return out;
+}
+
+QString CutPlanner::gapNote(const CutPlan &plan, microseconds longest)
+{
+    if (!plan.keyframeGapOverLimit) return {};
+    const auto seconds = [](microseconds at) { return QString::number(double(at.count()) / 1e6, 'f', 1); };
+    return QCoreApplication::translate("CutPlanner",
+                                       "Key frames in this file lie up to %1 s apart, more than the longest clip of "
+                                       "%2 s, so a copy cannot keep to it: turn on exact cuts.")
+        .arg(seconds(*plan.keyframeGapOverLimit), seconds(longest));
 }
 
 QString CutPlanner::reasonText(const SnappedCut &cut)

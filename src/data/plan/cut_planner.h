@@ -21,12 +21,22 @@ public:
         qsizetype requestedCount = 0;
         // The farthest any asked-for boundary moved to reach its key frame, folded ones included.
         std::chrono::microseconds largestMove{0};
+        // Set when two key frames lie further apart than the longest clip allowed: the span, which
+        // no copy can keep under the limit.
+        std::optional<std::chrono::microseconds> keyframeGapOverLimit;
     };
 
     // keyframes: ascending times from the start of the source; empty for a source without
-    // video, whose clips are cut where they were requested.
+    // video, whose clips are cut where they were requested. longest: no clip is longer; a clip
+    // that would be is cut again at the last key frame that keeps it within.
     static CutPlan plan(const QList<ClipSpec> &requested, const QList<std::chrono::microseconds> &keyframes,
-                        std::chrono::microseconds sourceDuration);
+                        std::chrono::microseconds sourceDuration,
+                        std::optional<std::chrono::microseconds> longest = std::nullopt);
+    // Exact cuts: a clip longer than the longest allowed (a cut moved to a natural break) is cut
+    // again where it reaches the limit.
+    static QList<ClipSpec> withinLongest(const QList<ClipSpec> &clips, std::optional<std::chrono::microseconds> longest);
+    // What to tell the user when a copy cannot keep to the longest clip; empty otherwise.
+    static QString gapNote(const CutPlan &plan, std::chrono::microseconds longest);
     // What to tell the user when the key frames allowed fewer clips than were asked for; empty otherwise.
     static QString foldedNote(const CutPlan &plan);
 
@@ -64,4 +74,10 @@ public:
     // Whether some cut moves by more than a tenth of the asked-for clip length: below that, clips
     // of uneven length go unnoticed, so nobody needs to be told.
     static bool cutsMoveFar(const CutPlan &plan, std::chrono::microseconds clipLength);
+
+private:
+    // The clip starts with more cuts where a clip would be longer than the longest allowed.
+    static QList<std::chrono::microseconds> withinLongest(const QList<std::chrono::microseconds> &starts,
+                                                          const QList<std::chrono::microseconds> &candidates,
+                                                          std::chrono::microseconds longest, CutPlan &result);
 };

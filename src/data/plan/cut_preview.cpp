@@ -45,11 +45,11 @@ CutPreview::Result CutPreview::of(const SplitConfig &split, const MediaFile &med
         asked = CutPlanner::clipsAt(r.requested, snapped, media.duration);
     }
     if (r.onKeyframes) {
-        const CutPlanner::CutPlan plan = CutPlanner::plan(asked, usable, media.duration);
+        const CutPlanner::CutPlan plan = CutPlanner::plan(asked, usable, media.duration, split.maxClipLength);
         r.clips = plan.clips;
         r.largestMove = plan.largestMove;
     } else {
-        r.clips = asked;
+        r.clips = CutPlanner::withinLongest(asked, split.maxClipLength);
     }
     r.clips = ClipNames::named(r.clips, split, media);
 

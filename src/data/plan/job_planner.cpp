@@ -229,14 +229,17 @@ QList<ClipSpec> JobPlanner::snapToBreaks(const ProcessingJob &job, const QList<C
     const QList<CutPlanner::SnappedCut> snapped =
         CutPlanner::snapToBreaks(requested, breaks, snapWindow(job, requested), keyframes);
     if (cuts) *cuts = snapped;
-    return ClipNames::named(CutPlanner::clipsAt(requested, snapped, job.mediaFile.duration), job.splitConfig,
-                            job.mediaFile);
+    QList<ClipSpec> clips = CutPlanner::clipsAt(requested, snapped, job.mediaFile.duration);
+    // A copy keeps to the longest clip on its key frames; exact cuts do here.
+    if (keyframes.isEmpty()) clips = CutPlanner::withinLongest(clips, job.splitConfig.maxClipLength);
+    return ClipNames::named(clips, job.splitConfig, job.mediaFile);
 }
 
 CutPlanner::CutPlan JobPlanner::copyClips(const ProcessingJob &job, const QList<ClipSpec> &requested,
                                           const QList<std::chrono::microseconds> &keyframes)
 {
-    CutPlanner::CutPlan plan = CutPlanner::plan(requested, keyframes, job.mediaFile.duration);
+    CutPlanner::CutPlan plan =
+        CutPlanner::plan(requested, keyframes, job.mediaFile.duration, job.splitConfig.maxClipLength);
     // The names come from the clips' real cut times.
     plan.clips = ClipNames::named(plan.clips, job.splitConfig, job.mediaFile);
     return plan;

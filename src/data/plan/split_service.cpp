@@ -35,6 +35,13 @@ QList<ClipSpec> SplitService::planByDuration(const MediaFile &file, const SplitC
         const qint64 clipLength = i == count - 1 ? total - start : std::min(length, total - start);
         clips.append({i + 1, microseconds(start), microseconds(clipLength), fileName(i + 1, extension)});
     }
+    // A last clip that took a remainder past the longest allowed shares itself out in two instead.
+    if (config.maxClipLength && clips.last().duration > *config.maxClipLength) {
+        ClipSpec &last = clips.last();
+        const microseconds half = last.duration / 2;
+        clips.append({last.index + 1, last.start + half, last.duration - half, fileName(last.index + 1, extension)});
+        clips[clips.size() - 2].duration = half;
+    }
     return clips;
 }
 

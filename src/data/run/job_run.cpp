@@ -191,12 +191,18 @@ void JobRun::keyframesRead(const QList<microseconds> &keyframes)
     m_plan = cuts.clips;
     m_copiesInOneRun = true;
     m_keyframeNote = CutPlanner::foldedNote(cuts);
+    if (m_job.splitConfig.maxClipLength) m_planProblem = CutPlanner::gapNote(cuts, *m_job.splitConfig.maxClipLength);
 }
 
 void JobRun::planReady()
 {
     if (m_breaks && !m_snapped) m_plan = JobPlanner::snapToBreaks(m_job, m_plan, *m_breaks, {});
     m_snapped = true;
+    // Nothing is written when the clips cannot keep to their limits.
+    if (!m_planProblem.isEmpty()) {
+        failJob(m_planProblem);
+        return;
+    }
     // Checked on the final cuts: a copy's {start} and {end} are its key frames.
     if (const auto problem = ClipNames::planProblem(m_plan)) {
         failJob(*problem);

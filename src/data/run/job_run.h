@@ -131,6 +131,8 @@ private:
     bool m_copiesInOneRun = false;
     // Said in the job's notes when the key frames allow fewer clips than were asked for.
     QString m_keyframeNote;
+    // Why the clips cannot be cut within their limits; the job fails with it before writing.
+    QString m_planProblem;
     // The natural breaks the cuts seek, once found; and whether the plan has moved to them.
     std::optional<NaturalBreaks> m_breaks;
     bool m_waitingForBreaks = false;

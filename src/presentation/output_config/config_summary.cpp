@@ -156,7 +156,9 @@ QString ConfigSummary::clipsText(const WizardState &state)
     // A copy cuts on key frames, which may allow fewer clips than asked for: the same planner as the run.
     const bool copies = !state.splitConfig.exactCuts && reencodeNeeds(state).isEmpty();
     if (copies && !clips.isEmpty() && state.keyframeTimes && !state.keyframeTimes->isEmpty())
-        count = CutPlanner::plan(clips, *state.keyframeTimes, state.mediaFile->duration).clips.size();
+        count = CutPlanner::plan(clips, *state.keyframeTimes, state.mediaFile->duration,
+                                 state.splitConfig.maxClipLength)
+                    .clips.size();
     const int n = int(std::min<qsizetype>(count, std::numeric_limits<int>::max()));
     const QString text = n == 1 ? tr("%n clip", nullptr, n) : tr("%n clips", nullptr, n);
     if (!state.isBatchMode()) return text;

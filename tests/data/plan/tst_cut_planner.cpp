@@ -99,6 +99,65 @@ private slots:
         QCOMPARE(end, microseconds(milliseconds(duration)));
     }
 
+    // A longest clip: a copy cuts again at the last key frame that keeps a clip within it, and
+    // says so when two key frames lie further apart than that.
+    void keepsToTheLongestClip_data()
+    {
+        QTest::addColumn<Ms>("duration");
+        QTest::addColumn<Ms>("clip");
+        QTest::addColumn<Ms>("longest");
+        QTest::addColumn<QList<Ms>>("keyframes");
+        QTest::addColumn<QList<Ms>>("starts");
+        QTest::addColumn<Ms>("gap");
+        // 10 s clips asked, cut on key frames 2.5 s apart: 10 s then 12.5 s, over 11 s.
+        QTest::newRow("a clip pushed over is cut again")
+            << Ms(22500) << Ms(11000) << Ms(11000) << QList<Ms>{0, 2500, 5000, 7500, 10000, 12500, 15000, 17500, 20000}
+            << QList<Ms>{0, 10000, 20000} << Ms(0);
+        QTest::newRow("exactly the longest") << Ms(20000) << Ms(10000) << Ms(10000) << QList<Ms>{0, 10000}
+                                             << QList<Ms>{0, 10000} << Ms(0);
+        QTest::newRow("one past, no key frame in between")
+            << Ms(20001) << Ms(10000) << Ms(10000) << QList<Ms>{0, 10000}
+            << QList<Ms>{0, 10000} << Ms(10001);
+        QTest::newRow("key frames too far apart")
+            << Ms(30000) << Ms(5000) << Ms(5000) << QList<Ms>{0, 12000, 18000, 24000} << QList<Ms>{0, 12000, 18000, 24000}
+            << Ms(12000);
+    }
+
+    void keepsToTheLongestClip()
+    {
+        QFETCH(Ms, duration);
+        QFETCH(Ms, clip);
+        QFETCH(Ms, longest);
+        QFETCH(QList<Ms>, keyframes);
+        QFETCH(QList<Ms>, starts);
+        QFETCH(Ms, gap);
+        const CutPlanner::CutPlan plan = CutPlanner::plan(requested(duration, clip), times(keyframes),
+                                                          milliseconds(duration), milliseconds(longest));
+        QList<Ms> got;
+        for (const ClipSpec &c : plan.clips)
+            got << duration_cast<milliseconds>(c.start).count();
+        QCOMPARE(got, starts);
+        QCOMPARE(plan.keyframeGapOverLimit.value_or(0us), microseconds(milliseconds(gap)));
+        QCOMPARE(CutPlanner::gapNote(plan, milliseconds(longest)).isEmpty(), gap == 0);
+        if (gap == 0) {
+            for (const ClipSpec &c : plan.clips)
+                QVERIFY(c.duration <= milliseconds(longest));
+        }
+    }
+
+    // Exact cuts moved to a natural break: a clip past the longest is shared out in equal pieces.
+    void exactCutsKeepToTheLongestClip()
+    {
+        const QList<ClipSpec> clips{{1, 0s, 12s, QStringLiteral("Part-1.mp4")}, {2, 12s, 3s, QStringLiteral("Part-2.mp4")}};
+        const QList<ClipSpec> kept = CutPlanner::withinLongest(clips, 10s);
+        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept.at(0).duration, 6s);
+        QCOMPARE(kept.at(1).start, 6s);
+        QCOMPARE(kept.at(2).start, 12s);
+        QCOMPARE(kept.at(2).fileName, QStringLiteral("Part-3.mp4"));
+        QCOMPARE(CutPlanner::withinLongest(clips, std::nullopt).size(), 2);
+    }
+
     void emptyRequestStaysEmpty()
     {
         const CutPlanner::CutPlan plan = CutPlanner::plan({}, times({0, 1000}), 2s);

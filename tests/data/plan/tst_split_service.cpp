@@ -155,6 +155,40 @@ private slots:
         QCOMPARE((clips.last().start + clips.last().duration).count(), duration);
     }
 
+    // A longest clip holds whatever the split asks for: lengths get shorter, parts more, and a
+    // remainder is never merged past it.
+    void longestClipHolds_data()
+    {
+        QTest::addColumn<SplitConfig>("config");
+        QTest::addColumn<Micros>("duration");
+        QTest::addColumn<QList<Micros>>("lengths");
+        const auto longest = [](SplitConfig c) {
+            c.maxClipLength = std::chrono::seconds(60);
+            return c;
+        };
+        QTest::newRow("longer clips asked") << longest(SplitConfig::byDuration(std::chrono::seconds(90))) << Micros(150'000'000)
+                                            << QList<Micros>{60'000'000, 60'000'000, 30'000'000};
+        QTest::newRow("too few parts") << longest(SplitConfig::byParts(2)) << Micros(150'000'000)
+                                       << QList<Micros>{50'000'000, 50'000'000, 50'000'000};
+        QTest::newRow("enough parts") << longest(SplitConfig::byParts(4)) << Micros(150'000'000)
+                                      << QList<Micros>{37'500'000, 37'500'000, 37'500'000, 37'500'000};
+        QTest::newRow("a sliver at the end is shared out")
+            << longest(SplitConfig::byDuration(std::chrono::seconds(60))) << Micros(120'020'000)
+            << QList<Micros>{60'000'000, 30'010'000, 30'010'000};
+    }
+    void longestClipHolds()
+    {
+        QFETCH(SplitConfig, config);
+        QFETCH(Micros, duration);
+        QFETCH(QList<Micros>, lengths);
+        QList<Micros> got;
+        // With a picture: a remainder shorter than a frame is merged.
+        const MediaFile video = MediaFileBuilder(QStringLiteral("/media/clip.mp4")).video().lasting(microseconds(duration));
+        for (const ClipSpec &clip : SplitService().planClips(config, video))
+            got << clip.duration.count();
+        QCOMPARE(got, lengths);
+    }
+
     void missingFieldIsAProgrammingError()
     {
         SplitConfig broken;

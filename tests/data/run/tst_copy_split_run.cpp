@@ -414,6 +414,37 @@ private slots:
         QVERIFY(rig.clipFiles().isEmpty());
     }
 
+    // A longest clip a copy cannot keep to (key frames further apart) ends the job before anything
+    // is written, naming the fix; one it can keep to gets a cut more.
+    void copyKeepsToTheLongestClip()
+    {
+        Rig far;
+        far.keyframes.times = {0s, 8s};
+        ProcessingJob job = far.job(12s, 4s);
+        job.splitConfig.maxClipLength = 4s;
+        auto rec = far.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.last().status, JobStatus::failed);
+        QVERIFY2(rec->updates.last().failureReason.contains(QStringLiteral("turn on exact cuts")),
+                 qPrintable(rec->updates.last().failureReason));
+        QVERIFY(far.ffmpeg.starts.isEmpty());
+
+        Rig near;
+        near.keyframes.times = {0s, 3s, 6s, 9s};
+        job = near.job(12s, 4s);
+        job.splitConfig.maxClipLength = 4s;
+        near.ffmpeg.scripter = [](int, const QStringList &) {
+            return writes({listed(1, 0, 3), listed(2, 3, 6), listed(3, 6, 9), listed(4, 9, 12), QStringLiteral("progress=end")});
+        };
+        rec = near.start(job);
+        QTRY_VERIFY(rec->ended());
+        QCOMPARE(rec->updates.last().status, JobStatus::completed);
+        // 4 s clips on key frames 3 s apart: 0–3 and 3–6 would be 6 s long at 3–9.
+        QCOMPARE(argAfter(near.ffmpeg.starts.first(), QStringLiteral("-segment_times")),
+                 QStringLiteral("2.999000,5.999000,8.999000"));
+        QCOMPARE(rec->updates.last().completedFiles.size(), 4);
+    }
+
     void cancelRemovesOnlyTheClipBeingWritten()
     {
         Rig rig;
