@@ -205,7 +205,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--preset %1 keeps clips under %2, and clips cannot be held to a size yet; choose a length with --every instead</source>
+        <source>--max-size must be a size like 16MB, 500KB or 1.5GB, not %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -224,7 +224,7 @@ Output:
   --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)
 
 Presets:
-  --preset ID               the frame and the longest clip a place takes (reel, short, story, ...);
+  --preset ID               the frame, longest clip and size a place takes (reel, short, status, ...);
                             options given here win, and a length from --every or --parts is
                             held to the preset&apos;s longest clip too
   --list-presets            list the presets, one a line, its id first; your own are read from
@@ -233,6 +233,9 @@ Presets:
 Splitting (default: every 20 seconds):
   --every SECONDS           clips of this length (decimals allowed)
   --parts N                 N equal parts (1 to 100000)
+  --max-size SIZE           no clip larger than SIZE (16MB, 500KB, 1.5GB; 1 MB = 1000000 bytes,
+                            MiB and KiB too): clips are cut shorter where they would be larger;
+                            alone, the clips are as long as the size lets them be
   --exact                   cut exactly where planned (re-encode); without it a plain split is
                             a lossless copy cut on the source&apos;s key frames
   --snap KIND               move each cut to a natural break near it: pauses, scenes (reads the
@@ -1133,6 +1136,14 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>The part label cannot be drawn: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The clips cannot be held to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clips cannot be held to %1: the key frames of this file could not be read. Turn on exact cuts.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>JobStatus</name>
@@ -1189,6 +1200,13 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Finished — %1 of %2 clips failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KeyframeProbe</name>
+    <message>
+        <source>The sizes of this file&apos;s packets could not be read.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1804,6 +1822,17 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>%1 — %2 — %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SizePlanner</name>
+    <message>
+        <source>From %1 s to %2 s this file holds %3 without a key frame to cut at, more than the limit of %4, so a copy cannot keep to it: turn on exact cuts, or choose a lower frame size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It came out at %1, over the limit of %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -61,7 +61,8 @@ const QStringList &valueOptions()
         QStringLiteral("--label-y"),    QStringLiteral("--watermark-text"), QStringLiteral("--watermark-image"),
         QStringLiteral("--position"),   QStringLiteral("--opacity"),        QStringLiteral("--size"),
         QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window"),
-        QStringLiteral("--name"),       QStringLiteral("--label"),          QStringLiteral("--preset")};
+        QStringLiteral("--name"),       QStringLiteral("--label"),          QStringLiteral("--preset"),
+        QStringLiteral("--max-size")};
     return list;
 }
 
@@ -138,6 +139,12 @@ bool applyOutputOrSplit(const QString &name, const QString &value, CliOptions &o
                         .arg(QString::number(kMaxSegmentSeconds, 'f', 0), quoted(value));
         else
             o.splitConfig = SplitConfig::byDuration(std::chrono::microseconds(us));
+    } else if (name == QStringLiteral("--max-size")) {
+        const std::optional<qint64> bytes = FormatUtils::parseSize(value);
+        if (!bytes)
+            error = CliOptions::tr("--max-size must be a size like 16MB, 500KB or 1.5GB, not %1").arg(quoted(value));
+        else
+            o.maxClipBytes = bytes;
     } else if (name == QStringLiteral("--parts")) {
         seen.parts = true;
         const std::optional<qint64> n = toWhole(value);
@@ -361,6 +368,11 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         o.partLabelConfig = o.partLabelConfig.copyWith({.outline = true});
     }
     o.splitGiven = seen.every || seen.parts;
+    if (o.maxClipBytes) {
+        // A size alone splits by size; with a length or a count, the stricter wins.
+        if (!o.splitGiven) o.splitConfig = SplitConfig::bySize(*o.maxClipBytes);
+        o.splitConfig.maxClipBytes = o.maxClipBytes;
+    }
     o.error = brokenCombination(o, seen);
     if (o.error) return o;
 
@@ -375,15 +387,15 @@ CliOptions CliOptions::parse(const QStringList &arguments)
 
 std::optional<QString> CliOptions::applyPreset(const Preset &preset)
 {
-    if (preset.maxClipBytes)
-        return tr("--preset %1 keeps clips under %2, and clips cannot be held to a size yet; choose a length with "
-                  "--every instead")
-            .arg(preset.id, FormatUtils::decimalBytes(*preset.maxClipBytes));
     if (!frameGiven) frameConfig = PresetCatalog::framed(preset, frameConfig);
     if (preset.maxClipLength) {
         if (!splitGiven) splitConfig = SplitConfig::byDuration(*preset.maxClipLength);
         splitConfig.maxClipLength = preset.maxClipLength;
+    } else if (preset.maxClipBytes && !splitGiven && !maxClipBytes) {
+        splitConfig = SplitConfig::bySize(*preset.maxClipBytes);
     }
+    // A size given here wins over the preset's.
+    if (!maxClipBytes && preset.maxClipBytes) splitConfig.maxClipBytes = preset.maxClipBytes;
     return std::nullopt;
 }
 
@@ -420,7 +432,7 @@ QString CliOptions::helpText()
               "  --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)\n"
               "\n"
               "Presets:\n"
-              "  --preset ID               the frame and the longest clip a place takes (reel, short, story, ...);\n"
+              "  --preset ID               the frame, longest clip and size a place takes (reel, short, status, ...);\n"
               "                            options given here win, and a length from --every or --parts is\n"
               "                            held to the preset's longest clip too\n"
               "  --list-presets            list the presets, one a line, its id first; your own are read from\n"
@@ -429,6 +441,9 @@ QString CliOptions::helpText()
               "Splitting (default: every 20 seconds):\n"
               "  --every SECONDS           clips of this length (decimals allowed)\n"
               "  --parts N                 N equal parts (1 to 100000)\n"
+              "  --max-size SIZE           no clip larger than SIZE (16MB, 500KB, 1.5GB; 1 MB = 1000000 bytes,\n"
+              "                            MiB and KiB too): clips are cut shorter where they would be larger;\n"
+              "                            alone, the clips are as long as the size lets them be\n"
               "  --exact                   cut exactly where planned (re-encode); without it a plain split is\n"
               "                            a lossless copy cut on the source's key frames\n"
               "  --snap KIND               move each cut to a natural break near it: pauses, scenes (reads the\n"

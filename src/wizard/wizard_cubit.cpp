@@ -239,6 +239,7 @@ SplitConfig WizardCubit::withCutChoices(SplitConfig next, const SplitConfig &cur
     next.snapTo = current.snapTo;
     next.snapWindow = current.snapWindow;
     next.maxClipLength = current.maxClipLength;
+    next.maxClipBytes = current.maxClipBytes;
     next.nameTemplate = current.nameTemplate;
     next.padNumbers = current.padNumbers;
     return next;
@@ -322,15 +323,29 @@ void WizardCubit::setMaxClipLength(std::optional<std::chrono::microseconds> long
     publish(m_state.copyWith({.splitConfig = next}));
 }
 
+void WizardCubit::setMaxClipBytes(std::optional<qint64> bytes)
+{
+    SplitConfig next = m_state.splitConfig;
+    next.maxClipBytes = bytes;
+    // A split by size alone has no length of its own to fall back on.
+    if (!bytes && next.isBySizeAlone()) next = withCutChoices(SplitConfig(), next);
+    publish(m_state.copyWith({.splitConfig = next}));
+}
+
 void WizardCubit::applyPreset(const std::optional<Preset> &preset)
 {
     if (!preset) {
         setMaxClipLength(std::nullopt);
+        setMaxClipBytes(std::nullopt);
         return;
     }
     SplitConfig split = m_state.splitConfig;
-    if (preset->maxClipLength) split = withCutChoices(SplitConfig::byDuration(*preset->maxClipLength), split);
+    if (preset->maxClipLength)
+        split = withCutChoices(SplitConfig::byDuration(*preset->maxClipLength), split);
+    else if (preset->maxClipBytes)
+        split = withCutChoices(SplitConfig::bySize(*preset->maxClipBytes), split);
     split.maxClipLength = preset->maxClipLength;
+    split.maxClipBytes = preset->maxClipBytes;
     publish(m_state.copyWith(
         {.splitConfig = split, .frameConfig = PresetCatalog::framed(*preset, m_state.frameConfig)}));
 }

@@ -196,19 +196,47 @@ private slots:
         QCOMPARE(clips, method == int(SplitMethod::byParts) ? 7 : qsizetype(std::ceil(600 / every)));
     }
 
-    // Holding clips to a size comes later: a preset with a size says so rather than ignore it.
-    void presetWithASizeIsRefused()
+    // A size alone splits by size; with a length or a count the stricter wins. A preset's size
+    // fills in where --max-size is not given, and --max-size wins over it.
+    void sizeLimits_data()
     {
-        CliOptions o = CliOptions::parse(
-            {QStringLiteral("--preset"), QStringLiteral("chat"), QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
-        const std::optional<QString> refused =
-            o.applyPreset(*PresetCatalog::find(PresetCatalog::builtIn(), QStringLiteral("chat")));
-        QVERIFY(refused);
-        QVERIFY2(refused->contains(QStringLiteral("10 MB")), qPrintable(*refused));
-        QCOMPARE(CliTestRun::run({QStringLiteral("--preset"), QStringLiteral("chat"), QStringLiteral("--out"),
-                                  QStringLiteral("o"), QStringLiteral("a.mp4")})
-                     .exitCode,
-                 2);
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("bySizeAlone");
+        QTest::addColumn<qint64>("longestSeconds");
+        QTest::newRow("size alone, decimal") << QStringList{QStringLiteral("--max-size"), QStringLiteral("16MB")}
+                                             << QString() << qint64(16'000'000) << true << qint64(-1);
+        QTest::newRow("size with a length")
+            << QStringList{QStringLiteral("--max-size=500KB"), QStringLiteral("--every"), QStringLiteral("30")}
+            << QString() << qint64(500'000) << false << qint64(-1);
+        QTest::newRow("binary units") << QStringList{QStringLiteral("--max-size"), QStringLiteral("10MiB"),
+                                                     QStringLiteral("--parts"), QStringLiteral("3")}
+                                      << QString() << qint64(10 * 1024 * 1024) << false << qint64(-1);
+        QTest::newRow("chat preset: by size alone")
+            << QStringList{} << QStringLiteral("chat") << qint64(10'000'000) << true << qint64(-1);
+        QTest::newRow("status preset: length and size")
+            << QStringList{} << QStringLiteral("status") << qint64(16'000'000) << false << qint64(60);
+        QTest::newRow("--max-size wins over the preset's")
+            << QStringList{QStringLiteral("--max-size"), QStringLiteral("1.5GB")} << QStringLiteral("email")
+            << qint64(1'500'000'000) << true << qint64(-1);
+    }
+
+    void sizeLimits()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, preset);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, bySizeAlone);
+        QFETCH(qint64, longestSeconds);
+        CliOptions o = CliOptions::parse(extra + QStringList{QStringLiteral("--out"), QStringLiteral("o"),
+                                                             QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        if (!preset.isEmpty()) QVERIFY(!o.applyPreset(*PresetCatalog::find(PresetCatalog::builtIn(), preset)));
+        QCOMPARE(o.splitConfig.maxClipBytes, std::optional<qint64>(bytes));
+        QCOMPARE(o.splitConfig.isBySizeAlone(), bySizeAlone);
+        QCOMPARE(o.splitConfig.maxClipLength ? qint64(std::chrono::duration_cast<std::chrono::seconds>(*o.splitConfig.maxClipLength).count()) : qint64(-1),
+                 longestSeconds);
     }
 
     void helpAndVersionWinOverErrors()
@@ -277,6 +305,10 @@ private slots:
         row("parts zero", {QStringLiteral("--parts"), QStringLiteral("0")}, "--parts must be a whole number");
         row("parts decimal", {QStringLiteral("--parts"), QStringLiteral("2.5")}, "--parts must be a whole number");
         row("parts huge", {QStringLiteral("--parts"), QStringLiteral("99999999999999999999")}, "--parts must be");
+        row("size without a unit's number", {QStringLiteral("--max-size"), QStringLiteral("MB")},
+            "--max-size must be a size like 16MB, 500KB or 1.5GB, not \"MB\"");
+        row("size zero", {QStringLiteral("--max-size"), QStringLiteral("0MB")}, "--max-size must be a size");
+        row("size negative", {QStringLiteral("--max-size"), QStringLiteral("-5MB")}, "--max-size must be a size");
         row("every and parts",
             {QStringLiteral("--every"), QStringLiteral("5"), QStringLiteral("--parts"), QStringLiteral("2")},
             "--every and --parts cannot be used together");

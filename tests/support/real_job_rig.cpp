@@ -17,6 +17,11 @@ RealJobRig::RealJobRig(QString root)
     m_runner->setBreakFinder(&m_breaks);
 }
 
+void RealJobRig::useKeyframeProbe(KeyframeProbe *probe)
+{
+    m_runner->setKeyframeProbe(probe ? probe : &m_keyframes);
+}
+
 QString RealJobRig::source(const QString &name, const TestMedia::VideoSpec &shape)
 {
     const QString path = Paths::join(m_root, name);

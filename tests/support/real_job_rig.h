@@ -32,6 +32,9 @@ public:
     std::optional<MediaFile> analyze(const QString &path, QString *error);
     // A job on the media with default settings and a folder of its own under the root.
     ProcessingJob job(const MediaFile &media);
+    // The rig's own reader of key frames and packet sizes; another one stands in for it when given.
+    KeyframeProbe &keyframeReader() { return m_keyframes; }
+    void useKeyframeProbe(KeyframeProbe *probe);
     // Runs the job to its end and hands back its last value (the job itself when it never ended).
     ProcessingJob run(const ProcessingJob &job, int timeoutMs = 300000);
     // The same, cancelled at the first value for which cancelWhen says so.

@@ -2,9 +2,11 @@
 
 #include "core/await_future.h"
 #include "core/error_text.h"
+#include "core/format_utils.h"
 #include "core/platform/font_locator.h"
 #include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
+#include "data/plan/size_planner.h"
 #include "data/run/clip_by_clip_run.h"
 #include "data/run/job_runner.h"
 #include "data/run/one_pass_run.h"
@@ -42,7 +44,7 @@ void JobRun::abandon()
     if (!isStarted() || hasEnded() || !m_owner) return;
     m_ticker.stop();
     if (m_waitingForEncoder) m_owner->m_detector->cancel();
-    if (m_waitingForKeyframes && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
+    if ((m_waitingForKeyframes || m_waitingForSizes) && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
     if (m_waitingForBreaks && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
     if (m_process) {
         m_process->cancel();
@@ -151,7 +153,60 @@ void JobRun::choosePlanShape()
         // A sound is cut where planned, to the packet: no key frames to wait for.
         m_copiesInOneRun = true;
     }
+    if (holdsCopyToSize()) {
+        readPacketSizes();
+        return;
+    }
     planReady();
+}
+
+bool JobRun::holdsCopyToSize() const
+{
+    return m_job.splitConfig.maxClipBytes && m_owner && m_owner->m_keyframeProbe &&
+           !JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory())
+                .needsVideoEncoder();
+}
+
+void JobRun::readPacketSizes()
+{
+    m_waitingForSizes = true;
+    awaitFuture(m_owner->m_keyframeProbe->packetSizes(m_job.mediaFile.path), this,
+                [this](FutureOutcome<PacketSizes> outcome) {
+                    m_waitingForSizes = false;
+                    if (hasEnded()) return;
+                    if (isCancelled() || !m_owner) {
+                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+                        endRun();
+                        return;
+                    }
+                    if (!outcome.value) {
+                        // Without the sizes no clip can be promised to keep to the limit.
+                        failJob(tr("The clips cannot be held to %1: %2")
+                                    .arg(FormatUtils::decimalBytes(*m_job.splitConfig.maxClipBytes),
+                                         ErrorText::forUser(outcome.error)));
+                        return;
+                    }
+                    m_packetSizes = *outcome.value;
+                    if (m_job.mediaFile.hasVideo() && m_keyframes.isEmpty()) {
+                        failJob(tr("The clips cannot be held to %1: the key frames of this file could not be "
+                                   "read. Turn on exact cuts.")
+                                    .arg(FormatUtils::decimalBytes(*m_job.splitConfig.maxClipBytes)));
+                        return;
+                    }
+                    m_unsizedPlan = m_plan;
+                    m_planningLimit = *m_job.splitConfig.maxClipBytes;
+                    planWithinSize();
+                    planReady();
+                });
+}
+
+void JobRun::planWithinSize()
+{
+    // A copy cuts on key frames; a sound alone at any packet.
+    const QList<microseconds> &cutPoints = m_keyframes.isEmpty() ? m_packetSizes->times() : m_keyframes;
+    const SizePlanner::SizePlan sized = SizePlanner::within(m_unsizedPlan, cutPoints, *m_packetSizes, m_planningLimit);
+    m_plan = ClipNames::named(sized.clips, m_job.splitConfig, m_job.mediaFile);
+    if (m_planProblem.isEmpty()) m_planProblem = SizePlanner::overLimitNote(sized, *m_job.splitConfig.maxClipBytes);
 }
 
 void JobRun::readKeyframes()
@@ -167,6 +222,7 @@ void JobRun::readKeyframes()
                         return;
                     }
                     if (outcome.value) {
+                        m_keyframes = *outcome.value;
                         keyframesRead(*outcome.value);
                     } else {
                         // Without key frames the cuts cannot be planned on them: clip by clip, as asked.
@@ -176,6 +232,10 @@ void JobRun::readKeyframes()
                             qWarning().noquote() << "JobRunner: key frames not read:" << e.what();
                         } catch (...) {
                         }
+                    }
+                    if (holdsCopyToSize()) {
+                        readPacketSizes();
+                        return;
                     }
                     planReady();
                 });
@@ -303,14 +363,64 @@ void JobRun::encoderChosen(const QString &encoder)
 {
     if (hasEnded()) return;
     m_encoder = encoder;
+    m_clipsStarted = true;
+    startWriting();
+}
+
+void JobRun::startWriting()
+{
     // A copy already knows from its key frames; a re-encode writes short clips in one run.
-    if (m_copiesInOneRun || JobPlanner::encodesInOnePass(m_job, m_recipe, m_plan, encoder))
+    if (m_copiesInOneRun || JobPlanner::encodesInOnePass(m_job, m_recipe, m_plan, m_encoder))
         m_writing = std::make_unique<OnePassRun>(*this);
     else
         m_writing = std::make_unique<ClipByClipRun>(*this);
     m_clipPosition = 0;
-    m_clipsStarted = true;
+    ++m_sizeRounds;
     writeNext();
+}
+
+bool JobRun::cutAgainOverLimit()
+{
+    const std::optional<qint64> limit = m_job.splitConfig.maxClipBytes;
+    if (!limit || !m_owner) return false;
+    qint64 largest = 0;
+    for (const QString &path : std::as_const(m_written))
+        largest = std::max(largest, m_writtenFacts.value(path).bytes);
+    if (largest <= *limit) return false;
+
+    // Copies are cut again from a limit lowered by the overshoot, with a little to spare.
+    constexpr int kRounds = 3;
+    if (m_packetSizes && m_sizeRounds < kRounds) {
+        m_planningLimit = qint64(double(m_planningLimit) * double(*limit) / double(largest) * 0.98);
+        for (const QString &path : std::as_const(m_written))
+            removeFile(path);
+        m_written.clear();
+        m_writtenFacts.clear();
+        m_failures.clear();
+        m_mediaDone = microseconds(0);
+        m_writing->cleanUp();
+        planWithinSize();
+        if (!m_planProblem.isEmpty() || ClipNames::planProblem(m_plan)) {
+            failJob(m_planProblem.isEmpty() ? *ClipNames::planProblem(m_plan) : m_planProblem);
+            return true;
+        }
+        m_planDuration = microseconds(0);
+        for (const ClipSpec &clip : std::as_const(m_plan))
+            m_planDuration += clip.duration;
+        m_latest = m_latest.copyWith({.completedFiles = m_written, .failedFiles = m_failures});
+        qInfo().noquote() << "JobRunner: a clip came out at" << largest << "bytes, over" << *limit
+                          << "; cutting again for" << m_planningLimit;
+        startWriting();
+        return true;
+    }
+    // Never handed over: a clip still over the limit is taken back with the reason.
+    const QStringList written = m_written;
+    for (const QString &path : written) {
+        const qint64 bytes = m_writtenFacts.value(path).bytes;
+        if (bytes > *limit)
+            takeBackClip(path, {.written = false, .reason = SizePlanner::overLimitReason(bytes, *limit)});
+    }
+    return false;
 }
 
 void JobRun::stopRequested()
@@ -324,7 +434,7 @@ void JobRun::stopRequested()
         if (m_owner) m_owner->m_detector->cancel();
         finishRun();
     }
-    if (m_waitingForKeyframes && m_owner && m_owner->m_keyframeProbe) {
+    if ((m_waitingForKeyframes || m_waitingForSizes) && m_owner && m_owner->m_keyframeProbe) {
         // The probe's cancelled answer ends the run.
         m_owner->m_keyframeProbe->cancel();
     }
@@ -334,6 +444,7 @@ void JobRun::stopRequested()
 
 void JobRun::writeNext()
 {
+    if (m_clipPosition >= m_plan.size() && !isCancelled() && cutAgainOverLimit()) return;
     if (m_clipPosition >= m_plan.size() || isCancelled() || !m_owner) {
         finishRun();
         return;

@@ -4,6 +4,7 @@
 #include "data/run/clip_verifier.h"
 #include "data/run/clip_writing.h"
 #include "data/run/job_stream.h"
+#include "domain/models/packet_sizes.h"
 #include "domain/models/processing_job.h"
 #include "domain/repositories/ffmpeg_runner.h"
 
@@ -98,6 +99,16 @@ private:
     void choosePlanShape();
     void readKeyframes();
     void keyframesRead(const QList<microseconds> &keyframes);
+    // A copy held to a size limit: the packets' sizes are read (once the key frames are known)
+    // and the clips cut again where they would be over it.
+    bool holdsCopyToSize() const;
+    void readPacketSizes();
+    void planWithinSize();
+    // Once every clip is written: a clip over the size limit is not handed over. The clips are
+    // cut again from a limit lowered by the overshoot and written afresh; when the rounds are
+    // used up, an over-size clip is taken back as failed. True while a new round runs.
+    bool cutAgainOverLimit();
+    void startWriting();
     void planReady();
     // The job folder exists; false when it could not be made (the job has then failed).
     // What keeps the user's name or label template from being used; none when both can be.
@@ -138,6 +149,15 @@ private:
     bool m_waitingForBreaks = false;
     bool m_snapped = false;
     QString m_breaksNote;
+    // What a copy held to a size limit plans from: the key frames, the packets' sizes, the plan
+    // before it was cut for size, the limit it was cut for (lower than asked after an overshoot)
+    // and how many times it was written.
+    QList<microseconds> m_keyframes;
+    std::optional<PacketSizes> m_packetSizes;
+    QList<ClipSpec> m_unsizedPlan;
+    qint64 m_planningLimit = 0;
+    int m_sizeRounds = 0;
+    bool m_waitingForSizes = false;
     QTimer m_ticker;
 
     bool m_temporaryPathsKnown = false;

@@ -27,6 +27,8 @@ struct SplitConfig {
     // No clip is longer than this, whatever the split asks for: clips of a length get shorter, a
     // count of parts becomes a least count. A preset's limit; none: no limit.
     std::optional<std::chrono::microseconds> maxClipLength;
+    // No clip is larger than this many bytes: clips are cut shorter where they would be. None: no limit.
+    std::optional<qint64> maxClipBytes;
     // The clips' file names without extension: {name}, {n}, {total}, {start} and {end} are filled in.
     QString nameTemplate = QStringLiteral("Part-{n}");
     // {n} gets leading zeros up to the width of the clip count, so the names sort in order.
@@ -37,6 +39,18 @@ struct SplitConfig {
         SplitConfig c;
         c.segmentDuration = length;
         return c;
+    }
+    // A length no source reaches: with a size limit, clips as long as the limit lets them be.
+    static constexpr std::chrono::hours kWholeSource{24 * 365 * 100};
+    static SplitConfig bySize(qint64 bytes)
+    {
+        SplitConfig c = byDuration(kWholeSource);
+        c.maxClipBytes = bytes;
+        return c;
+    }
+    bool isBySizeAlone() const
+    {
+        return maxClipBytes && method == SplitMethod::byDuration && segmentDuration >= kWholeSource;
     }
     static SplitConfig byParts(qint64 count)
     {
@@ -53,5 +67,5 @@ struct SplitConfig {
 inline size_t qHash(const SplitConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts, c.snapTo,
-                            c.snapWindow, c.maxClipLength, c.nameTemplate, c.padNumbers);
+                            c.snapWindow, c.maxClipLength, c.maxClipBytes, c.nameTemplate, c.padNumbers);
 }

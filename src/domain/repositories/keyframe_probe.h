@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/errors.h"
+#include "domain/models/packet_sizes.h"
+
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
 #include <QString>
@@ -17,6 +21,16 @@ public:
     virtual ~KeyframeProbe() = default;
 
     virtual QFuture<QList<std::chrono::microseconds>> keyframeTimes(const QString &path) = 0;
+    // The size and time of every packet of the file, every stream together, on the key frames'
+    // clock: what a copy of a stretch of it holds. Fails like keyframeTimes; a reader that cannot
+    // tell fails with FFprobeException.
+    virtual QFuture<PacketSizes> packetSizes(const QString &path)
+    {
+        Q_UNUSED(path)
+        return QtFuture::makeExceptionalFuture<PacketSizes>(
+            std::make_exception_ptr(FFprobeException(QCoreApplication::translate(
+                "KeyframeProbe", "The sizes of this file's packets could not be read."))));
+    }
     // Ends every probe that is running; their futures fail with ProcessException (cancelled).
     virtual void cancel() = 0;
 };

@@ -44,8 +44,6 @@ PresetScreen::PresetScreen(const ScreenContext &context, QWidget *parent) : QWid
         emit navigationRequested(ScreenId::splitConfig);
     };
     for (const Preset &preset : m_context.presets) {
-        // Clips are not held to a size yet: a preset that needs that is not offered.
-        if (preset.maxClipBytes) continue;
         auto *card = new SplitMethodCard(preset.name, PresetCatalog::limitsText(preset), &Icons::videoFile);
         card->setObjectName(QStringLiteral("preset-") + preset.id);
         connect(card, &QAbstractButton::clicked, this, [choose, preset] { choose(preset); });
