@@ -101,6 +101,17 @@ QStringList encodeArguments(const SplitCommandRequest &r)
     }
 
     args << codecArguments(r.outputPath, r.videoEncoder);
+    if (r.rateCap) {
+        // The encoder keeps its quality setting but never passes the rate over a second's
+        // buffer, so the whole clip stays within rate × (length + 1 s).
+        if (r.rateCap->videoBitsPerSecond > 0) {
+            const QString rate = QString::number(r.rateCap->videoBitsPerSecond);
+            if (lowerSuffix(r.outputPath) == QStringLiteral("webm")) args << QStringLiteral("-b:v") << rate;
+            args << QStringLiteral("-maxrate") << rate << QStringLiteral("-bufsize") << rate;
+        }
+        if (r.rateCap->audioBitsPerSecond > 0)
+            args << QStringLiteral("-b:a") << QString::number(r.rateCap->audioBitsPerSecond);
+    }
     if (r.streams && !r.streams->subtitles.isEmpty()) args << QStringLiteral("-c:s") << QStringLiteral("copy");
     if (r.pixelFormat) args << QStringLiteral("-pix_fmt") << *r.pixelFormat;
     if (r.tagAsBt709) {

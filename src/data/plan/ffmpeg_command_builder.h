@@ -22,6 +22,13 @@ struct StreamSelection {
     bool operator==(const StreamSelection &) const = default;
 };
 
+// The most a re-encoded clip's streams may take, so that the clip keeps to a size: the picture is
+// held to its rate over any second, each sound encoded at its rate.
+struct RateCap {
+    qint64 videoBitsPerSecond = 0;
+    qint64 audioBitsPerSecond = 0;
+};
+
 struct SplitCommandRequest {
     std::chrono::microseconds start{0};
     std::chrono::microseconds duration{0};
@@ -43,6 +50,8 @@ struct SplitCommandRequest {
     bool shiftTimestampsToZero = true;
     // Re-encode even without any filter, so the clip starts and ends exactly where planned.
     bool reencode = false;
+    // Set when the clip must keep to a size.
+    std::optional<RateCap> rateCap;
 };
 
 // One encoder run that writes consecutive clips of a stream copy through the segment muxer.

@@ -4,6 +4,7 @@
 #include "data/plan/clip_names.h"
 #include "data/plan/ffmpeg_command_builder.h"
 #include "data/plan/part_label_filter_builder.h"
+#include "data/plan/rate_budget.h"
 #include "data/plan/split_service.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
 }
 
 SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
-                                            const QString &videoEncoder)
+                                            const QString &videoEncoder, double rateScale)
 {
     SplitCommandRequest request;
     request.start = clip.start;
@@ -161,6 +162,9 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Clip
     request.tagAsBt709 = recipe.toneMapped;
     request.reencode = recipe.exactCuts;
     request.duration = soundCopyDuration(job, recipe, clip);
+    if (job.splitConfig.maxClipBytes && recipe.needsVideoEncoder())
+        request.rateCap = RateBudget::capFor(RateBudget::outputOf(job, recipe), clip.duration,
+                                             *job.splitConfig.maxClipBytes, rateScale);
     // A cover picture keeps its own timestamp; shifting to zero would push the sound back instead.
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) request.shiftTimestampsToZero = false;
@@ -186,9 +190,9 @@ std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job
 }
 
 QStringList JobPlanner::clipCommand(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
-                                    const QString &videoEncoder)
+                                    const QString &videoEncoder, double rateScale)
 {
-    return FFmpegCommandBuilder().buildSplitCommand(clipRequest(job, recipe, clip, videoEncoder));
+    return FFmpegCommandBuilder().buildSplitCommand(clipRequest(job, recipe, clip, videoEncoder, rateScale));
 }
 
 QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QString &videoEncoder,
@@ -249,6 +253,8 @@ bool JobPlanner::encodesInOnePass(const ProcessingJob &job, const ClipRecipe &re
                                   const QString &videoEncoder)
 {
     if (!recipe.needsVideoEncoder() || !job.mediaFile.hasVideo() || clips.size() < 2) return false;
+    // A clip held to a size gets its own rate and is encoded again alone when it comes out larger.
+    if (job.splitConfig.maxClipBytes) return false;
     // x264 and VP9 turn a forced key frame into a clean start; hardware encoders may leave it an
     // open one, where the muxer would not cut.
     const bool webm = SplitService::extensionOf(clips.first().fileName).toLower() == QStringLiteral("webm");

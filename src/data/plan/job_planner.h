@@ -63,9 +63,10 @@ public:
     // of the source would take the source's last packet.
     static std::chrono::microseconds soundCopyDuration(const ProcessingJob &job, const ClipRecipe &recipe,
                                                        const ClipSpec &clip);
-    // The argument list (program excluded) of one clip of the plan.
+    // The argument list (program excluded) of one clip of the plan. A re-encode held to a size
+    // gets rate caps from it; rateScale below 1 lowers them after a clip came out larger.
     static QStringList clipCommand(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
-                                   const QString &videoEncoder);
+                                   const QString &videoEncoder, double rateScale = 1.0);
 
     // Every clip's argument list, in plan order; empty when the plan is empty.
     static QList<QStringList> planCommands(const ProcessingJob &job, const QString &videoEncoder,
@@ -133,5 +134,5 @@ private:
     static SegmentCopyRequest copyRequest(const ProcessingJob &job, const ClipRecipe &recipe,
                                           const QList<ClipSpec> &clips, bool endsThePlan);
     static SplitCommandRequest clipRequest(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
-                                           const QString &videoEncoder);
+                                           const QString &videoEncoder, double rateScale = 1.0);
 };

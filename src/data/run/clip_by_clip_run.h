@@ -17,4 +17,8 @@ private:
     void clipExited(int exitCode);
 
     JobRun &m_run;
+    // A re-encode held to a size: how far its rate caps are lowered, for this clip and those after
+    // it, and how often the clip at the current position came out larger.
+    double m_rateScale = 1.0;
+    int m_triesOverLimit = 0;
 };
