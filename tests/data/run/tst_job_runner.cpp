@@ -499,6 +499,56 @@ private slots:
     }
 
     // Not one clip written: the job failed, and says so with the clips' shared reason.
+    // A re-encoded clip held to a size that comes out larger is never handed over: it is encoded
+    // again with lower rate caps, and after the third try it fails with the reason.
+    void reencodedClipOverTheSizeIsEncodedAgainLower_data()
+    {
+        QTest::addColumn<int>("overs");
+        QTest::newRow("larger once") << 1;
+        QTest::newRow("larger twice") << 2;
+        QTest::newRow("larger every time") << 3;
+    }
+
+    void reencodedClipOverTheSizeIsEncodedAgainLower()
+    {
+        QFETCH(int, overs);
+        Rig rig;
+        rig.ffmpeg.scripter = [](int, const QStringList &) {
+            ClipScript s = succeeding();
+            s.writesOutput = false;
+            return s;
+        };
+        const qint64 limit = 1'000'000;
+        rig.ffmpeg.onStart = [&rig, overs, limit](int number, ScriptedFFmpegProcess *) {
+            QFile out(rig.ffmpeg.starts.last().last());
+            if (out.open(QIODevice::WriteOnly)) out.write(QByteArray(number <= overs ? limit + 1 : limit, 'x'));
+        };
+        ProcessingJob job = rig.job(4s, 4s);
+        job.splitConfig.exactCuts = true;
+        job.splitConfig.maxClipBytes = limit;
+        auto rec = rig.start(job);
+        QTRY_VERIFY(rec->ended());
+
+        QCOMPARE(rig.ffmpeg.starts.size(), std::min(overs + 1, 3));
+        // Each try asks for less than the one before.
+        qint64 before = std::numeric_limits<qint64>::max();
+        for (const QStringList &args : std::as_const(rig.ffmpeg.starts)) {
+            const qint64 rate = args.value(args.indexOf(QStringLiteral("-maxrate")) + 1).toLongLong();
+            QVERIFY2(rate > 0 && rate < before, qPrintable(args.join(u' ')));
+            before = rate;
+        }
+        const ProcessingJob done = rec->updates.last();
+        if (overs < 3) {
+            QCOMPARE(done.status, JobStatus::completed);
+            QCOMPARE(done.completedFiles, QStringList{rig.clipPath(1)});
+            QCOMPARE(QFileInfo(rig.clipPath(1)).size(), limit);
+        } else {
+            QCOMPARE(done.status, JobStatus::failed);
+            QVERIFY2(done.failureReason.contains(QStringLiteral("over the limit of 1 MB")), qPrintable(done.failureReason));
+            QVERIFY(rig.clipFiles().isEmpty());
+        }
+    }
+
     void everyClipFailingFailsTheJob()
     {
         Rig rig;

@@ -7,6 +7,7 @@
 #include "support/test_media.h"
 
 #include <QDir>
+#include <QSize>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +192,63 @@ private slots:
         QCOMPARE(done.status, JobStatus::failed);
         QVERIFY2(done.failureReason.contains(QStringLiteral("exact cuts")), qPrintable(done.failureReason));
         QVERIFY(done.completedFiles.isEmpty());
+        QVERIFY(!QFileInfo::exists(done.outputFolder) || QDir(done.outputFolder).isEmpty());
+    }
+
+    // A re-encode keeps to the size by its rate: split by size alone, the clips are as long as the
+    // size holds at the planned rate; with a length given, the length stands and the rate follows.
+    void reencodeStaysWithinTheLimit_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("everySeconds");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("exact cuts, size alone") << qint64(150'000) << 0 << QSize();
+        QTest::newRow("exact cuts, every 4 s") << qint64(300'000) << 4 << QSize();
+        QTest::newRow("a larger frame, every 4 s") << qint64(400'000) << 4 << QSize(320, 240);
+    }
+
+    void reencodeStaysWithinTheLimit()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(int, everySeconds);
+        QFETCH(QSize, frame);
+        const QString path = stillThenNoise();
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = m_rig.analyze(path);
+        ProcessingJob job = m_rig.job(media);
+        job.splitConfig = everySeconds > 0 ? SplitConfig::byDuration(seconds(everySeconds)) : SplitConfig::bySize(limit);
+        job.splitConfig.maxClipBytes = limit;
+        job.splitConfig.exactCuts = true;
+        if (frame.isValid())
+            job.frameConfig = job.frameConfig.copyWith(
+                {.mode = FrameSizeMode::manual, .manualWidth = frame.width(), .manualHeight = frame.height()});
+        const ProcessingJob done = m_rig.run(job);
+
+        QCOMPARE(done.status, JobStatus::completed);
+        QVERIFY2(done.failedFiles.isEmpty(), qPrintable(done.failedFiles.value(0).reason));
+        QVERIFY(done.completedFiles.size() >= 2);
+        for (const QString &clip : done.completedFiles)
+            QVERIFY2(QFileInfo(clip).size() <= limit,
+                     qPrintable(QStringLiteral("%1: %2 bytes").arg(clip).arg(QFileInfo(clip).size())));
+        if (everySeconds > 0) QCOMPARE(done.completedFiles.size(), 8 / everySeconds);
+        // Exact cuts: every frame of the source once.
+        QCOMPARE(frameChecksums(done.completedFiles).size(), 200);
+    }
+
+    // Eight seconds of a 1080×1920 picture in 100 kB would be a smear: refused before writing.
+    void rateBelowTheFloorWritesNothing()
+    {
+        const QString path = stillThenNoise();
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = m_rig.analyze(path);
+        ProcessingJob job = m_rig.job(media);
+        job.splitConfig = SplitConfig::byDuration(8s);
+        job.splitConfig.maxClipBytes = 100'000;
+        job.frameConfig = job.frameConfig.copyWith({.mode = FrameSizeMode::instagramReel});
+        const ProcessingJob done = m_rig.run(job);
+        QCOMPARE(done.status, JobStatus::failed);
+        QVERIFY2(done.failureReason.contains(QStringLiteral("choose shorter clips or a lower frame size")),
+                 qPrintable(done.failureReason));
         QVERIFY(!QFileInfo::exists(done.outputFolder) || QDir(done.outputFolder).isEmpty());
     }
 
