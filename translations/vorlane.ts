@@ -737,6 +737,46 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>%1, no clip over %2s</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Limits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>By size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, no clip over %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every clip ≤ %1 s ✔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clip would be over %1: it will be cut shorter</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clips would be over %1: they will be cut shorter</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Every clip ≤ %1 ✔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every clip ≤ %1 ✔: the encoder&apos;s rate is held to it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CutPlanner</name>
@@ -1207,6 +1247,25 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <name>KeyframeProbe</name>
     <message>
         <source>The sizes of this file&apos;s packets could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaxSizeField</name>
+    <message>
+        <source>Max size per clip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clips are cut shorter where they would be larger, so each one fits where it is going. 1 MB is 1,000,000 bytes, as upload limits count.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max size per clip in MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> MB</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1955,6 +2014,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>cut as planned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>or more: clips over %1 are cut shorter</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

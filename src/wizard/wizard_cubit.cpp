@@ -326,9 +326,9 @@ void WizardCubit::setMaxClipLength(std::optional<std::chrono::microseconds> long
 void WizardCubit::setMaxClipBytes(std::optional<qint64> bytes)
 {
     SplitConfig next = m_state.splitConfig;
-    next.maxClipBytes = bytes;
     // A split by size alone has no length of its own to fall back on.
     if (!bytes && next.isBySizeAlone()) next = withCutChoices(SplitConfig(), next);
+    next.maxClipBytes = bytes;
     publish(m_state.copyWith({.splitConfig = next}));
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/output_config/config_summary.h"
 
+#include "core/format_utils.h"
 #include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
 #include "data/plan/frame_filter_builder.h"
@@ -30,6 +31,8 @@ ConfigSummary::ConfigSummary(QWidget *parent) : QFrame(parent)
     m_split = row(tr("Split"));
     m_cutting = row(tr("Cutting"));
     m_clips = row(tr("Clips"));
+    m_limits = row(tr("Limits"));
+    m_limits->setObjectName(QStringLiteral("limitsSummary"));
     m_frame = row(tr("Frame Size"));
     m_watermark = row(tr("Watermark"));
     m_partNumber = row(tr("Part Number"));
@@ -43,6 +46,7 @@ void ConfigSummary::setValues(const WizardState &state, const std::optional<QStr
     m_cutting->setText(cuttingText(state));
     const QString clips = clipsText(state);
     m_clips->setText(clips.isEmpty() ? QStringLiteral("—") : clips);
+    m_limits->setText(limitsText(state));
     m_frame->setText(frameText(state.frameConfig));
     m_watermark->setText(watermarkText(state.watermarkConfig));
     m_partNumber->setText(partNumberText(state));
@@ -61,7 +65,9 @@ QString ConfigSummary::value(const QString &label) const
 QString ConfigSummary::splitText(const SplitConfig &split)
 {
     QString text;
-    if (split.method == SplitMethod::byDuration) {
+    if (split.isBySizeAlone()) {
+        text = tr("By size");
+    } else if (split.method == SplitMethod::byDuration) {
         // Always whole seconds, however long: five minutes read "Every 300s".
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
             split.segmentDuration.value_or(std::chrono::microseconds(0)));
@@ -75,7 +81,44 @@ QString ConfigSummary::splitText(const SplitConfig &split)
         text = tr("%1, no clip over %2s")
                    .arg(text)
                    .arg(std::chrono::duration_cast<std::chrono::seconds>(*split.maxClipLength).count());
+    if (split.maxClipBytes) text = tr("%1, no clip over %2").arg(text, FormatUtils::decimalBytes(*split.maxClipBytes));
     return text;
+}
+
+QString ConfigSummary::limitsText(const WizardState &state)
+{
+    const SplitConfig &split = state.splitConfig;
+    QStringList lines;
+    if (split.maxClipLength) {
+        // Every plan keeps to the longest clip, cutting again where it must; a copy that cannot is
+        // refused by the run with its reason.
+        lines << tr("Every clip ≤ %1 s ✔").arg(std::chrono::duration_cast<std::chrono::seconds>(*split.maxClipLength).count());
+    }
+    if (split.maxClipBytes) {
+        const QString limit = FormatUtils::decimalBytes(*split.maxClipBytes);
+        qsizetype over = 0;
+        const bool copies = !split.exactCuts && reencodeNeeds(state).isEmpty();
+        if (copies && state.mediaFile && state.mediaFile->duration.count() > 0 && !split.isBySizeAlone()) {
+            // A copy's clip holds about its share of the source's bytes.
+            const double bytesPerSecond =
+                double(state.mediaFile->sizeBytes) / (double(state.mediaFile->duration.count()) / 1e6);
+            try {
+                for (const ClipSpec &clip : SplitService().planClips(split, *state.mediaFile)) {
+                    if (bytesPerSecond * double(clip.duration.count()) / 1e6 > double(*split.maxClipBytes)) ++over;
+                }
+            } catch (const std::exception &) {
+            }
+        }
+        if (over > 0)
+            lines << (over == 1 ? tr("%n clip would be over %1: it will be cut shorter", nullptr, int(over))
+                                : tr("%n clips would be over %1: they will be cut shorter", nullptr, int(over)))
+                         .arg(limit);
+        else if (copies)
+            lines << tr("Every clip ≤ %1 ✔").arg(limit);
+        else
+            lines << tr("Every clip ≤ %1 ✔: the encoder's rate is held to it").arg(limit);
+    }
+    return lines.isEmpty() ? tr("None") : lines.join(QLatin1Char('\n'));
 }
 
 QString ConfigSummary::frameText(const FrameConfig &frame)

@@ -35,6 +35,9 @@ public:
     // How many clips the run will write; empty before the file is read.
     static QString clipsText(const WizardState &state);
     static QString positionText(WatermarkPosition position);
+    // One line per limit the clips are held to, and whether the plan keeps to it: "Every clip ≤
+    // 60 s ✔", "2 clips would be over 16 MB: they will be cut shorter"; "None" without limits.
+    static QString limitsText(const WizardState &state);
 
 private:
     QLabel *row(const QString &label);
@@ -45,6 +48,7 @@ private:
     QLabel *m_split = nullptr;
     QLabel *m_cutting = nullptr;
     QLabel *m_clips = nullptr;
+    QLabel *m_limits = nullptr;
     QLabel *m_frame = nullptr;
     QLabel *m_watermark = nullptr;
     QLabel *m_partNumber = nullptr;

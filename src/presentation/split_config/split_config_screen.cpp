@@ -12,6 +12,8 @@
 #include "presentation/split_config/break_timeline.h"
 #include "presentation/split_config/natural_breaks_section.h"
 #include "presentation/split_config/duration_input.h"
+#include "presentation/split_config/max_size_field.h"
+#include "presentation/shared/widgets/toggle_switch.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_method_card.h"
 #include "wizard/wizard_cubit.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,6 +132,14 @@ void SplitConfigScreen::buildCutting(QWidget *pageBody, QVBoxLayout *column)
     column->addWidget(m_sparseWarning);
 
     WizardCubit *cubit = m_context.cubit;
+    m_maxSize = new MaxSizeField(
+        [cubit](std::optional<qint64> bytes) {
+            if (cubit) cubit->setMaxClipBytes(bytes);
+        },
+        pageBody);
+    column->addSpacing(16);
+    column->addWidget(m_maxSize);
+
     m_naturalBreaks = new NaturalBreaksSection(
         [cubit](BreakKinds kinds) {
             if (cubit) cubit->setNaturalBreaks(kinds, cubit->state().splitConfig.snapWindow);
@@ -209,6 +220,7 @@ void SplitConfigScreen::render(const WizardState &state)
     m_partsCard->setSelected(!byDuration);
     replaceEditor(state);
     m_cutMode->setCurrentIndex(split.exactCuts ? 1 : 0);
+    m_maxSize->showLimit(split.maxClipBytes);
     m_naturalBreaks->render(split.snapTo, state.breakReading);
     // The same rules as the run, so what is shown here is what will be written.
     std::optional<CutPreview::Result> cuts;
@@ -229,6 +241,10 @@ void SplitConfigScreen::render(const WizardState &state)
     const std::optional<qint64> count = expectedClipCount(state);
     if (!editorValid)
         m_preview->setText(tr("Expected output: —"));
+    else if (count && split.maxClipBytes)
+        // How many more the size asks for is known once the run has read the file's packets.
+        m_preview->setText(expectedOutputText(*count) + QLatin1Char(' ') +
+                           tr("or more: clips over %1 are cut shorter").arg(FormatUtils::decimalBytes(*split.maxClipBytes)));
     else
         m_preview->setText(count ? expectedOutputText(*count)
                                  : tr("Expected output count will be shown once media analysis (Phase 4) is available."));
@@ -261,8 +277,12 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
     QWidget *editor = nullptr;
     if (byDuration) {
         m_editorHeading->setText(tr("Split every"));
+        // Split by size alone, the clips are at most the whole file long until a length is typed.
+        const microseconds shown = state.splitConfig.isBySizeAlone() && state.mediaFile
+                                       ? ceil<seconds>(state.mediaFile->duration)
+                                       : state.splitConfig.segmentDuration.value_or(seconds(20));
         m_durationInput = new DurationInput(
-            state.splitConfig.segmentDuration.value_or(seconds(20)),
+            shown,
             [cubit](microseconds d) {
                 if (cubit) cubit->setSplitDuration(d);
             },
@@ -287,7 +307,7 @@ void SplitConfigScreen::replaceEditor(const WizardState &state)
         chain << m_durationInput->hoursField() << m_durationInput->minutesField() << m_durationInput->secondsField();
     else
         chain << m_partsField->field();
-    chain << m_cutMode << m_naturalBreaks->breaksSwitch() << m_naturalBreaks->scenesSwitch()
+    chain << m_cutMode << m_maxSize->sizeSwitch() << m_maxSize->megabytes() << m_naturalBreaks->breaksSwitch() << m_naturalBreaks->scenesSwitch()
           << m_naturalBreaks->cancelButton() << m_frame->backButton() << m_frame->primaryButton();
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);

@@ -12,6 +12,7 @@
 
 class BreakTimeline;
 class DurationInput;
+class MaxSizeField;
 class NaturalBreaksSection;
 class PartsCountField;
 class QComboBox;
@@ -45,6 +46,8 @@ public:
     QString cutPointsText() const;
     // Shown for a copy when some cut moves by more than a tenth of a clip to reach a key frame.
     QLabel *sparseKeyframesWarning() const { return m_sparseWarning; }
+    // "Max size per clip": its switch and its megabytes.
+    MaxSizeField *maxSize() const { return m_maxSize; }
     // The switches for cuts at natural breaks and the reading of the file's breaks.
     NaturalBreaksSection *naturalBreaks() const { return m_naturalBreaks; }
     // The selected file with its cuts; hidden until the file is known.
@@ -77,6 +80,7 @@ private:
     PartsCountField *m_partsField = nullptr;
     QLabel *m_preview = nullptr;
     QComboBox *m_cutMode = nullptr;
+    MaxSizeField *m_maxSize = nullptr;
     QLabel *m_cutPoints = nullptr;
     QLabel *m_sparseWarning = nullptr;
     NaturalBreaksSection *m_naturalBreaks = nullptr;

@@ -148,6 +148,18 @@ private slots:
             << QStringLiteral("Exact cuts (re-encode, needed for the frame size, the watermark and the part numbers)");
         QTest::newRow("one clip") << 0 << QStringLiteral("Clips") << QStringLiteral("1 clip");
         QTest::newRow("four clips") << 4 << QStringLiteral("Clips") << QStringLiteral("4 clips");
+        // One line per limit, and what the plan does about it (the file holds 100 bytes a second).
+        QTest::newRow("no limits") << 0 << QStringLiteral("Limits") << QStringLiteral("None");
+        QTest::newRow("longest clip") << 14 << QStringLiteral("Limits") << QStringLiteral("Every clip ≤ 60 s ✔");
+        QTest::newRow("copies over the size")
+            << 15 << QStringLiteral("Limits") << QStringLiteral("2 clips would be over 300 B: they will be cut shorter");
+        QTest::newRow("copies within the size")
+            << 16 << QStringLiteral("Limits") << QStringLiteral("Every clip ≤ 16 MB ✔");
+        QTest::newRow("size beside the split") << 16 << QStringLiteral("Split") << QStringLiteral("Every 20s, no clip over 16 MB");
+        QTest::newRow("a re-encode held to the size")
+            << 17 << QStringLiteral("Limits") << QStringLiteral("Every clip ≤ 16 MB ✔: the encoder's rate is held to it");
+        QTest::newRow("both limits") << 18 << QStringLiteral("Limits")
+                                     << QStringLiteral("Every clip ≤ 60 s ✔\nEvery clip ≤ 16 MB ✔");
     }
     void summaryRows()
     {
@@ -189,6 +201,20 @@ private slots:
                 {.mode = FrameSizeMode::instagramReel, .background = FrameBackground::blurred}));
             break;
         case 12: c.setExactCuts(true); break;
+        case 14: c.setMaxClipLength(seconds(60)); break;
+        case 15:
+            c.setSplitDuration(seconds(5));
+            c.setMaxClipBytes(300);
+            break;
+        case 16: c.setMaxClipBytes(16'000'000); break;
+        case 17:
+            c.setFrameConfig(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}));
+            c.setMaxClipBytes(16'000'000);
+            break;
+        case 18:
+            c.setMaxClipLength(seconds(60));
+            c.setMaxClipBytes(16'000'000);
+            break;
         case 13:
             c.setFrameConfig(FrameConfig{}.copyWith({.mode = FrameSizeMode::manual}));
             c.setWatermarkConfig(WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("me")}));

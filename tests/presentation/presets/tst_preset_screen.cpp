@@ -39,12 +39,13 @@ private slots:
         context.presets = PresetCatalog::builtIn();
         PresetScreen *screen = open(h, context);
 
-        // Clips are not held to a size yet: presets with a size are not offered.
         QStringList titles;
         for (const SplitMethodCard *c : screen->cards())
             titles << c->title();
         QCOMPARE(titles, (QStringList{QStringLiteral("Reel"), QStringLiteral("Short video"), QStringLiteral("Story"),
-                                      QStringLiteral("Custom")}));
+                                      QStringLiteral("Messenger status"), QStringLiteral("Chat upload"),
+                                      QStringLiteral("Email attachment"), QStringLiteral("Custom")}));
+        QCOMPARE(card(screen, QStringLiteral("status"))->accessibleDescription(), QStringLiteral("up to 60 s and 16 MB"));
         QCOMPARE(card(screen, QStringLiteral("reel"))->accessibleDescription(), QStringLiteral("1080 × 1920, up to 90 s"));
         QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("presetsProblem")));
 
@@ -56,12 +57,22 @@ private slots:
         QCOMPARE(s.splitConfig.segmentDuration, std::optional<std::chrono::microseconds>(90s));
         QCOMPARE(s.splitConfig.maxClipLength, std::optional<std::chrono::microseconds>(90s));
 
-        // Back, and "Custom": the frame chosen stays, the longest clip goes.
+        // A size alone: the split is by size, the frame and the length stay as they were.
+        h.stack->pop();
+        QTest::mouseClick(card(screen, QStringLiteral("chat")), Qt::LeftButton);
+        QVERIFY(h.cubit.state().splitConfig.isBySizeAlone());
+        QCOMPARE(h.cubit.state().splitConfig.maxClipBytes, std::optional<qint64>(10'000'000));
+        QCOMPARE(h.cubit.state().splitConfig.maxClipLength, std::nullopt);
+        QCOMPARE(h.cubit.state().frameConfig.mode, FrameSizeMode::instagramReel);
+
+        // Back, and "Custom": the frame chosen stays, the limits go.
         h.stack->pop();
         QCOMPARE(h.stack->top(), screen);
         QTest::mouseClick(card(screen, QStringLiteral("custom")), Qt::LeftButton);
         QVERIFY(qobject_cast<SplitConfigScreen *>(h.stack->top()));
         QCOMPARE(h.cubit.state().splitConfig.maxClipLength, std::nullopt);
+        QCOMPARE(h.cubit.state().splitConfig.maxClipBytes, std::nullopt);
+        QVERIFY(!h.cubit.state().splitConfig.isBySizeAlone());
         QCOMPARE(h.cubit.state().frameConfig.mode, FrameSizeMode::instagramReel);
     }
 

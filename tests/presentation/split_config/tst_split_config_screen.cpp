@@ -5,6 +5,8 @@
 #include "data/plan/split_service.h"
 #include "presentation/split_config/break_timeline.h"
 #include "presentation/split_config/duration_input.h"
+#include "presentation/split_config/max_size_field.h"
+#include "presentation/shared/widgets/toggle_switch.h"
 #include "presentation/split_config/natural_breaks_section.h"
 #include "presentation/split_config/parts_count_field.h"
 #include "presentation/split_config/split_config_screen.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHelpEvent>
 #include <QProgressBar>
 #include <QToolTip>
@@ -574,12 +577,59 @@ private slots:
         QCOMPARE(cutTimes(timeline), (QList<microseconds>{3s, 6s, 9s}));
     }
 
+    // "Max size per clip" is off until switched on; the megabytes go to the controller as decimal
+    // bytes, and the preview says clips over it are cut shorter.
+    void maxSizeReachesTheControllerAndThePreview()
+    {
+        open();
+        probe(seconds(100));
+        MaxSizeField *size = m_screen->maxSize();
+        QVERIFY(!size->sizeSwitch()->isChecked());
+        QVERIFY(!size->megabytes()->isEnabled());
+        QTest::mouseClick(size->sizeSwitch(), Qt::LeftButton);
+        QCOMPARE(h->cubit.state().splitConfig.maxClipBytes, std::optional<qint64>(16'000'000));
+        QCOMPARE(m_screen->previewText(), expected(5) + QStringLiteral(" or more: clips over 16 MB are cut shorter"));
+
+        QDoubleSpinBox *megabytes = size->megabytes();
+        QVERIFY(megabytes->isEnabled());
+        megabytes->selectAll();
+        QTest::keyClicks(megabytes, QStringLiteral("2.5"));
+        QCOMPARE(h->cubit.state().splitConfig.maxClipBytes, std::optional<qint64>(2'500'000));
+
+        QTest::mouseClick(size->sizeSwitch(), Qt::LeftButton);
+        QCOMPARE(h->cubit.state().splitConfig.maxClipBytes, std::nullopt);
+        QCOMPARE(m_screen->previewText(), expected(5));
+    }
+
+    // A preset with a size and no length splits by size alone: the length shown is the whole file's.
+    void sizeAloneShowsTheWholeFileAsTheLength()
+    {
+        open();
+        probe(seconds(100));
+        Preset chat;
+        chat.id = QStringLiteral("chat");
+        chat.maxClipBytes = 10'000'000;
+        h->cubit.applyPreset(chat);
+        QVERIFY(h->cubit.state().splitConfig.isBySizeAlone());
+        h->cubit.setSplitMethod(SplitMethod::byParts);
+        h->cubit.applyPreset(chat);
+        QTRY_VERIFY(m_screen->durationInput());
+        QCOMPARE(fields(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("40")}));
+        QVERIFY(m_screen->maxSize()->sizeSwitch()->isChecked());
+        QCOMPARE(m_screen->maxSize()->megabytes()->value(), 10.0);
+        // Switching the size off leaves a length of its own, not a split by nothing.
+        QTest::mouseClick(m_screen->maxSize()->sizeSwitch(), Qt::LeftButton);
+        QVERIFY(!h->cubit.state().splitConfig.isBySizeAlone());
+        QCOMPARE(h->cubit.state().splitConfig.segmentDuration, std::optional<microseconds>(seconds(20)));
+    }
+
     void tabFollowsReadingOrder()
     {
         open();
         DurationInput *in = m_screen->durationInput();
         QList<QWidget *> expectedOrder{m_screen->durationCard(),  m_screen->partsCard(), in->hoursField(),
                                        in->minutesField(),        in->secondsField(),    m_screen->cutModeBox(),
+                                       m_screen->maxSize()->sizeSwitch(),
                                        m_screen->naturalBreaks()->breaksSwitch(),
                                        m_screen->frame()->backButton(), m_screen->frame()->primaryButton()};
         for (qsizetype i = 0; i + 1 < expectedOrder.size(); ++i)
