@@ -916,6 +916,13 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>FormatUtils</name>
+    <message>
+        <source>%1 %2 of %3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FrameCanvasEditor</name>
     <message>
         <source>Rotation</source>
@@ -1888,6 +1895,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>%1 — %2 — %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 s %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

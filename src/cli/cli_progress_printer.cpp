@@ -219,9 +219,12 @@ void CliProgressPrinter::summary(const QList<JobOutcome> &jobs, const QList<Skip
             line += QStringLiteral(", ") + statusText(job.status);
         writeLine(m_out, line);
         for (const WrittenClip &clip : job.writtenClips) {
+            // Beside a limit, a size is in the limit's decimal units.
             writeLine(m_out, tr("    %1  %2  %3")
                                  .arg(Paths::fileName(clip.path), FormatUtils::duration(clip.duration),
-                                      FormatUtils::bytes(clip.bytes)));
+                                      job.splitConfig.maxClipBytes
+                                          ? FormatUtils::sizeWithinLimit(clip.bytes, *job.splitConfig.maxClipBytes)
+                                          : FormatUtils::bytes(clip.bytes)));
         }
         for (const ClipFailure &f : job.failedFiles) {
             writeLine(m_out, tr("    failed %1: %2").arg(Paths::fileName(f.outputPath), f.reason));

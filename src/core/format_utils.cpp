@@ -1,5 +1,6 @@
 #include "core/format_utils.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -84,6 +85,21 @@ QString FormatUtils::decimalBytes(qint64 n)
     QString number = QString::number(value, 'f', u == 0 ? 0 : 1);
     if (number.endsWith(QLatin1String(".0"))) number.chop(2);
     return number + QLatin1Char(' ') + QLatin1String(units[u]);
+}
+
+QString FormatUtils::sizeWithinLimit(qint64 n, qint64 limit)
+{
+    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double unit = 1;
+    int u = 0;
+    while (double(limit) >= unit * 1000 && u < 4) {
+        unit *= 1000;
+        ++u;
+    }
+    QString number = QString::number(std::floor(double(n) / unit * 100.0) / 100.0, 'f', u == 0 ? 0 : 2);
+    const QString mark = n <= limit ? QStringLiteral("✔") : QStringLiteral("✘");
+    return QCoreApplication::translate("FormatUtils", "%1 %2 of %3 %4")
+        .arg(number, QLatin1String(units[u]), decimalBytes(limit), mark);
 }
 
 std::optional<qint64> FormatUtils::parseSize(const QString &text)

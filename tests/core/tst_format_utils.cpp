@@ -96,6 +96,27 @@ private slots:
         QCOMPARE(FormatUtils::decimalBytes(n), expected);
     }
 
+    // Beside its limit a clip reads in the limit's unit, rounded down: at the limit and one past it.
+    void sizeWithinLimit_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("well within") << 14'200'000LL << 16'000'000LL << QStringLiteral("14.20 MB of 16 MB ✔");
+        QTest::newRow("one byte short") << 15'999'999LL << 16'000'000LL << QStringLiteral("15.99 MB of 16 MB ✔");
+        QTest::newRow("at the limit") << 16'000'000LL << 16'000'000LL << QStringLiteral("16.00 MB of 16 MB ✔");
+        QTest::newRow("one past") << 16'000'001LL << 16'000'000LL << QStringLiteral("16.00 MB of 16 MB ✘");
+        QTest::newRow("kilobytes") << 499'999LL << 500'000LL << QStringLiteral("499.99 KB of 500 KB ✔");
+        QTest::newRow("bytes") << 120LL << 300LL << QStringLiteral("120 B of 300 B ✔");
+    }
+    void sizeWithinLimit()
+    {
+        QFETCH(qint64, n);
+        QFETCH(qint64, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatUtils::sizeWithinLimit(n, limit), expected);
+    }
+
     void isoDate()
     {
         QCOMPARE(FormatUtils::isoDate(QDateTime(QDate(2024, 3, 5), QTime(23, 59))), QStringLiteral("2024-03-05"));

@@ -204,6 +204,25 @@ QLabel *unopenedLine()
 
 } // namespace
 
+QString ResultsScreen::lengthText(const WrittenClip &clip, const SplitConfig &split)
+{
+    const QString length = FormatUtils::duration(clip.duration);
+    if (!split.maxClipLength) return length;
+    // The clip's real length against the longest allowed, to the frame a copy may run over by.
+    const bool within = clip.duration <= *split.maxClipLength + std::chrono::milliseconds(50);
+    return tr("%1 of %2 s %3")
+        .arg(length)
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(*split.maxClipLength).count())
+        .arg(within ? QStringLiteral("✔") : QStringLiteral("✘"));
+}
+
+QString ResultsScreen::sizeText(const WrittenClip &clip, const SplitConfig &split)
+{
+    // Beside a limit, a size is in the limit's decimal units; elsewhere as the rest of the app shows it.
+    return split.maxClipBytes ? FormatUtils::sizeWithinLimit(clip.bytes, *split.maxClipBytes)
+                              : FormatUtils::bytes(clip.bytes);
+}
+
 QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
 {
     auto *block = new QWidget;
@@ -221,8 +240,8 @@ QWidget *ResultsScreen::singleDetails(const ProcessingJob &job) const
         auto *line = new QLabel(i >= job.writtenClips.size()
                                     ? name
                                     : tr("%1 — %2 — %3")
-                                          .arg(name, FormatUtils::duration(job.writtenClips.at(i).duration),
-                                               FormatUtils::bytes(job.writtenClips.at(i).bytes)));
+                                          .arg(name, lengthText(job.writtenClips.at(i), job.splitConfig),
+                                               sizeText(job.writtenClips.at(i), job.splitConfig)));
         line->setObjectName(QStringLiteral("writtenClip"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(line);

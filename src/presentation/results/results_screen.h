@@ -36,6 +36,11 @@ signals:
     // Where the user wants to go from here.
     void navigationRequested(ScreenId screen);
 
+public:
+    // A written clip's length and size, each against the limit the split holds it to, if any.
+    static QString lengthText(const WrittenClip &clip, const SplitConfig &split);
+    static QString sizeText(const WrittenClip &clip, const SplitConfig &split);
+
 private:
     void render(const WizardState &state);
     void renderSingle(const WizardState &state);

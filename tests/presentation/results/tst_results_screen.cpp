@@ -154,6 +154,27 @@ private slots:
                                      QStringLiteral("Part-2.mp4 — 00:06 — 3.00 MB")}));
     }
 
+    // Held to a preset's limits, each clip is checked against them, its size in the limit's units.
+    void clipListChecksTheLimits()
+    {
+        ScreenHarness h;
+        h.cubit.setMaxClipLength(std::chrono::seconds(60));
+        h.cubit.setMaxClipBytes(16'000'000);
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        const QStringList written = clips(job.outputFolder, 2);
+        ProcessingJob done = ScreenHarness::with(job, JobStatus::completed, {}, written);
+        done = done.copyWith({.writtenClips = QList<WrittenClip>{{written[0], std::chrono::seconds(58), 15'960'000},
+                                                                 {written[1], std::chrono::seconds(12), 3'000'000}}});
+        h.jobRunner.streams.last()->push(done);
+        Shown page(h);
+        QStringList lines;
+        for (QLabel *l : page.screen->findChildren<QLabel *>(QStringLiteral("writtenClip")))
+            lines << l->text();
+        QCOMPARE(lines, (QStringList{QStringLiteral("Part-1.mp4 — 00:58 of 60 s ✔ — 15.96 MB of 16 MB ✔"),
+                                     QStringLiteral("Part-2.mp4 — 00:12 of 60 s ✔ — 3.00 MB of 16 MB ✔")}));
+    }
+
     // When no file manager takes the request, the user is told and gets the path to copy; a
     // later open that works takes the message away.
     void folderThatDoesNotOpenShowsItsPath_data()
