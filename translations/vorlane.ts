@@ -777,6 +777,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the preset&apos;s H.264 and AAC</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CutPlanner</name>
@@ -1115,6 +1119,14 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Not kept in the clips (a .%1 clip cannot hold them here): %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound is %1, which this preset&apos;s clips do not take: it is encoded to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file&apos;s picture or sound is not what this preset&apos;s clips take: they are encoded to H.264 and AAC.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -396,6 +396,7 @@ std::optional<QString> CliOptions::applyPreset(const Preset &preset)
     }
     // A size given here wins over the preset's.
     if (!maxClipBytes && preset.maxClipBytes) splitConfig.maxClipBytes = preset.maxClipBytes;
+    splitConfig.clipFormat = preset.format;
     return std::nullopt;
 }
 

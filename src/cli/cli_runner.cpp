@@ -218,6 +218,7 @@ void CliRunner::configureController()
         m_cubit->setSplitDuration(split.segmentDuration.value_or(std::chrono::seconds(20)));
     m_cubit->setMaxClipLength(split.maxClipLength);
     m_cubit->setMaxClipBytes(split.maxClipBytes);
+    m_cubit->setClipFormat(split.clipFormat);
     m_cubit->setExactCuts(m_options.exactCuts);
     m_cubit->setClipNames(m_options.nameTemplate, m_options.padNumbers);
     m_cubit->setNaturalBreaks(m_options.snapTo, m_options.snapWindow);

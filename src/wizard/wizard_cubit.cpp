@@ -240,6 +240,7 @@ SplitConfig WizardCubit::withCutChoices(SplitConfig next, const SplitConfig &cur
     next.snapWindow = current.snapWindow;
     next.maxClipLength = current.maxClipLength;
     next.maxClipBytes = current.maxClipBytes;
+    next.clipFormat = current.clipFormat;
     next.nameTemplate = current.nameTemplate;
     next.padNumbers = current.padNumbers;
     return next;
@@ -323,6 +324,13 @@ void WizardCubit::setMaxClipLength(std::optional<std::chrono::microseconds> long
     publish(m_state.copyWith({.splitConfig = next}));
 }
 
+void WizardCubit::setClipFormat(const std::optional<ClipFormat> &format)
+{
+    SplitConfig next = m_state.splitConfig;
+    next.clipFormat = format;
+    publish(m_state.copyWith({.splitConfig = next}));
+}
+
 void WizardCubit::setMaxClipBytes(std::optional<qint64> bytes)
 {
     SplitConfig next = m_state.splitConfig;
@@ -337,6 +345,7 @@ void WizardCubit::applyPreset(const std::optional<Preset> &preset)
     if (!preset) {
         setMaxClipLength(std::nullopt);
         setMaxClipBytes(std::nullopt);
+        setClipFormat(std::nullopt);
         return;
     }
     SplitConfig split = m_state.splitConfig;
@@ -346,6 +355,7 @@ void WizardCubit::applyPreset(const std::optional<Preset> &preset)
         split = withCutChoices(SplitConfig::bySize(*preset->maxClipBytes), split);
     split.maxClipLength = preset->maxClipLength;
     split.maxClipBytes = preset->maxClipBytes;
+    split.clipFormat = preset->format;
     publish(m_state.copyWith(
         {.splitConfig = split, .frameConfig = PresetCatalog::framed(*preset, m_state.frameConfig)}));
 }

@@ -50,6 +50,8 @@ public:
     void setExactCuts(bool exact);
     // The longest clip allowed whatever the split asks for (a preset's); none: no limit.
     void setMaxClipLength(std::optional<std::chrono::microseconds> longest);
+    // What the clips are written as; none: the source's own container and codecs.
+    void setClipFormat(const std::optional<ClipFormat> &format);
     // No clip larger than this many bytes; none: no limit.
     void setMaxClipBytes(std::optional<qint64> bytes);
     // A preset's frame and longest clip, clips of that length; none: no longest clip ("Custom").

@@ -235,6 +235,8 @@ private slots:
         if (!preset.isEmpty()) QVERIFY(!o.applyPreset(*PresetCatalog::find(PresetCatalog::builtIn(), preset)));
         QCOMPARE(o.splitConfig.maxClipBytes, std::optional<qint64>(bytes));
         QCOMPARE(o.splitConfig.isBySizeAlone(), bySizeAlone);
+        // A preset writes its own format: MP4, H.264 and AAC.
+        QCOMPARE(o.splitConfig.clipFormat.has_value(), !preset.isEmpty());
         QCOMPARE(o.splitConfig.maxClipLength ? qint64(std::chrono::duration_cast<std::chrono::seconds>(*o.splitConfig.maxClipLength).count()) : qint64(-1),
                  longestSeconds);
     }

@@ -132,8 +132,11 @@ QList<ClipSpec> ClipNames::named(QList<ClipSpec> clips, const SplitConfig &split
                                               .start = clip.start,
                                               .end = clip.start + clip.duration,
                                               .padNumbers = split.padNumbers});
-        // The clip keeps its extension as it is, even a bare dot.
-        clip.fileName = current.contains(u'.') ? base + u'.' + SplitService::extensionOf(current) : base;
+        // The clip keeps its extension as it is, even a bare dot, unless a preset's format names one.
+        if (split.clipFormat)
+            clip.fileName = base + u'.' + split.clipFormat->container;
+        else
+            clip.fileName = current.contains(u'.') ? base + u'.' + SplitService::extensionOf(current) : base;
     }
     return clips;
 }

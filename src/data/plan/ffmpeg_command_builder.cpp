@@ -25,7 +25,8 @@ QString lowerSuffix(const QString &path)
 // Video and audio codec arguments for a re-encode, chosen from the output's container:
 // WebM takes only VP8/VP9/AV1 with Vorbis/Opus, the audio-only containers their own codec,
 // every other container H.264 from the chosen encoder with AAC.
-QStringList codecArguments(const QString &outputPath, const QString &videoEncoder)
+QStringList codecArguments(const QString &outputPath, const QString &videoEncoder,
+                           const std::optional<ClipFormat> &format)
 {
     const QString suffix = lowerSuffix(outputPath);
     if (suffix == QStringLiteral("webm")) {
@@ -39,6 +40,14 @@ QStringList codecArguments(const QString &outputPath, const QString &videoEncode
     }
     QStringList args{QStringLiteral("-c:v"), videoEncoder};
     args << FFmpegCommandBuilder::videoEncoderOptions(videoEncoder);
+    if (format) {
+        // MP4 would otherwise fill a picture that starts after the sound (Matroska with MP3) with a
+        // repeated first frame: the source's frames are kept as they are.
+        args << QStringLiteral("-profile:v") << format->videoProfile << QStringLiteral("-fps_mode")
+             << QStringLiteral("vfr") << QStringLiteral("-c:a") << format->audioCodec << QStringLiteral("-ar")
+             << QString::number(format->audioSampleRate);
+        return args;
+    }
     args << QStringLiteral("-c:a");
     if (suffix == QStringLiteral("mp3"))
         args << QStringLiteral("libmp3lame");
@@ -100,7 +109,7 @@ QStringList encodeArguments(const SplitCommandRequest &r)
         if (!chain.isEmpty()) args << QStringLiteral("-vf") << chain.join(u',');
     }
 
-    args << codecArguments(r.outputPath, r.videoEncoder);
+    args << codecArguments(r.outputPath, r.videoEncoder, r.clipFormat);
     if (r.rateCap) {
         // The encoder keeps its quality setting but never passes the rate over a second's
         // buffer, so the whole clip stays within rate × (length + 1 s).
@@ -139,6 +148,9 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
         // source's length; FLAC is lossless, so encoding it again changes nothing but the header.
         if (lowerSuffix(r.outputPath) == QStringLiteral("flac"))
             args << QStringLiteral("-c:a") << QStringLiteral("flac");
+        if (r.reencodeSound && r.clipFormat)
+            args << QStringLiteral("-c:a") << r.clipFormat->audioCodec << QStringLiteral("-ar")
+                 << QString::number(r.clipFormat->audioSampleRate);
         if (r.shiftTimestampsToZero) args << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
         args << faststartArguments(r.outputPath, false) << r.outputPath;
         return args;

@@ -2,6 +2,7 @@
 
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/watermark_filter_builder.h"
+#include "domain/models/clip_format.h"
 #include "domain/models/clip_spec.h"
 
 #include <QList>
@@ -52,6 +53,10 @@ struct SplitCommandRequest {
     bool reencode = false;
     // Set when the clip must keep to a size.
     std::optional<RateCap> rateCap;
+    // A preset's format: its profile and sound codec when encoding.
+    std::optional<ClipFormat> clipFormat;
+    // A copy whose sound is encoded to the format's codec.
+    bool reencodeSound = false;
 };
 
 // One encoder run that writes consecutive clips of a stream copy through the segment muxer.

@@ -22,7 +22,16 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
 
     // A source without video gets no frame, watermark or label: its clips are stream copies.
     const MediaFile &media = job.mediaFile;
-    if (!media.hasVideo()) return recipe;
+    const std::optional<ClipFormat> &format = job.splitConfig.clipFormat;
+    recipe.clipFormat = format;
+    if (!media.hasVideo()) {
+        if (format && media.audioCodec && *media.audioCodec != format->audioCodec) {
+            recipe.reencodesSound = true;
+            recipe.notes << tr("The sound is %1, which this preset's clips do not take: it is encoded to %2.")
+                                .arg(media.audioCodec->toUpper(), format->audioCodec.toUpper());
+        }
+        return recipe;
+    }
 
     // The source's picture as players show it (upright, square pixels) is what gets framed.
     recipe.frame = FrameFilterBuilder().build(job.frameConfig, media);
@@ -47,8 +56,15 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
 
     // A sound can be cut anywhere by a copy; only a picture needs re-encoding to cut between key frames.
     recipe.exactCuts = job.splitConfig.exactCuts;
+    if (format && !fitsFormat(media, *format)) {
+        recipe.exactCuts = true;
+        recipe.notes << tr("This file's picture or sound is not what this preset's clips take: they are encoded to "
+                           "H.264 and AAC.");
+    }
     const bool reencode = recipe.needsVideoEncoder();
-    recipe.streams = selectStreams(media, reencode, &recipe.notes);
+    recipe.streams = selectStreams(media, reencode, &recipe.notes,
+                                   format ? std::optional<QString>(format->container) : std::nullopt);
+    if (reencode && format) recipe.pixelFormat = format->pixelFormat;
     // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse, and the
     // full-range formats of MJPEG cameras (yuvj420p) are deprecated: converted, the range is tagged.
     static const QStringList playable{QStringLiteral("yuv420p")};
@@ -79,7 +95,15 @@ QString describeStream(const MediaStream &stream)
 
 } // namespace
 
-std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media, bool reencode, QStringList *notes)
+bool JobPlanner::fitsFormat(const MediaFile &media, const ClipFormat &format)
+{
+    if (media.hasVideo() && (media.videoCodec != format.videoCodec || media.pixelFormat != format.pixelFormat))
+        return false;
+    return !media.audioCodec || *media.audioCodec == format.audioCodec;
+}
+
+std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media, bool reencode, QStringList *notes,
+                                                         const std::optional<QString> &container)
 {
     qsizetype videos = 0, audios = 0, others = 0;
     for (const MediaStream &stream : media.streams) {
@@ -93,7 +117,7 @@ std::optional<StreamSelection> JobPlanner::selectStreams(const MediaFile &media,
     // One picture and one sound at most: the encoder's own choice already keeps everything.
     if (media.streams.isEmpty() || (videos <= 1 && audios <= 1 && others == 0)) return std::nullopt;
 
-    const QString extension = SplitService::extensionOf(media.fileName).toLower();
+    const QString extension = container.value_or(SplitService::extensionOf(media.fileName)).toLower();
     const bool mp4Family =
         extension == QStringLiteral("mp4") || extension == QStringLiteral("mov") || extension == QStringLiteral("m4a");
     const bool matroska = extension == QStringLiteral("mkv");
@@ -161,6 +185,8 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Clip
     request.pixelFormat = recipe.pixelFormat;
     request.tagAsBt709 = recipe.toneMapped;
     request.reencode = recipe.exactCuts;
+    request.clipFormat = recipe.clipFormat;
+    request.reencodeSound = recipe.reencodesSound;
     request.duration = soundCopyDuration(job, recipe, clip);
     if (job.splitConfig.maxClipBytes && recipe.needsVideoEncoder())
         request.rateCap = RateBudget::capFor(RateBudget::outputOf(job, recipe), clip.duration,
@@ -208,7 +234,8 @@ QList<QStringList> JobPlanner::planCommands(const ProcessingJob &job, const QStr
 
 bool JobPlanner::copiesInOnePass(const ProcessingJob &job, const ClipRecipe &recipe)
 {
-    if (recipe.needsVideoEncoder()) return false;
+    // A sound encoded on the way starts each clip afresh, clip by clip.
+    if (recipe.needsVideoEncoder() || recipe.reencodesSound) return false;
     for (const MediaStream &stream : job.mediaFile.streams) {
         if (stream.attachedPicture) return false;
     }

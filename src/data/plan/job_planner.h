@@ -50,7 +50,12 @@ public:
         QStringList notes;
 
         // Exact cuts asked for on a source with a picture: re-encoded even without any filter piece.
+        // A preset's format the source does not fit re-encodes it too.
         bool exactCuts = false;
+        // The format a preset writes the clips in; its codecs are used when they are encoded.
+        std::optional<ClipFormat> clipFormat;
+        // A sound alone whose codec the preset's format does not take: copied, but its sound encoded.
+        bool reencodesSound = false;
 
         // Without any filter piece and without exact cuts the clips are cut by stream copy and no
         // encoder is chosen.
@@ -72,8 +77,13 @@ public:
     static QList<QStringList> planCommands(const ProcessingJob &job, const QString &videoEncoder,
                                            const QString &fontPath, const QString &tempDir);
 
-    // The streams a clip of this source keeps in its own container, and the words for those it cannot.
-    static std::optional<StreamSelection> selectStreams(const MediaFile &media, bool reencode, QStringList *notes);
+    // The streams a clip of this source keeps in its container (the source's own, or the one a
+    // preset names), and the words for those it cannot.
+    static std::optional<StreamSelection> selectStreams(const MediaFile &media, bool reencode, QStringList *notes,
+                                                        const std::optional<QString> &container = std::nullopt);
+    // Whether a copy of this source already is what the format asks for: H.264 in the format's pixel
+    // format, and its sound (if any) in the format's codec.
+    static bool fitsFormat(const MediaFile &media, const ClipFormat &format);
 
     // Whether a stream copy of this source is written in one encoder run for all clips: a picture
     // cut on the source's key frames, a sound alone at the packet nearest each planned time.

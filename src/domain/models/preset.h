@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/models/clip_format.h"
+
 #include <QSize>
 #include <QString>
 
@@ -16,13 +18,8 @@ struct Preset {
     std::optional<std::chrono::microseconds> maxClipLength;
     // In bytes, as the services count them (1 MB = 1,000,000 bytes).
     std::optional<qint64> maxClipBytes;
-    // What the clips are written as: H.264 High, 8-bit 4:2:0, AAC 48 kHz in MP4.
-    QString videoCodec = QStringLiteral("h264");
-    QString videoProfile = QStringLiteral("high");
-    QString pixelFormat = QStringLiteral("yuv420p");
-    QString audioCodec = QStringLiteral("aac");
-    int audioSampleRate = 48000;
-    bool faststart = true;
+    // What the clips are written as: H.264 High, 8-bit 4:2:0, AAC 48 kHz in MP4, its index first.
+    ClipFormat format;
 
     bool operator==(const Preset &) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/hashing.h"
+#include "domain/models/clip_format.h"
 #include "domain/models/natural_breaks.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ struct SplitConfig {
     std::optional<std::chrono::microseconds> maxClipLength;
     // No clip is larger than this many bytes: clips are cut shorter where they would be. None: no limit.
     std::optional<qint64> maxClipBytes;
+    // A preset's format: the clips are MP4, copied when the source's streams already fit it and
+    // encoded to it otherwise. None: each clip keeps the source's container and codecs.
+    std::optional<ClipFormat> clipFormat;
     // The clips' file names without extension: {name}, {n}, {total}, {start} and {end} are filled in.
     QString nameTemplate = QStringLiteral("Part-{n}");
     // {n} gets leading zeros up to the width of the clip count, so the names sort in order.
@@ -67,5 +71,5 @@ struct SplitConfig {
 inline size_t qHash(const SplitConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.method, c.segmentDuration, c.partCount, c.namingMode, c.exactCuts, c.snapTo,
-                            c.snapWindow, c.maxClipLength, c.maxClipBytes, c.nameTemplate, c.padNumbers);
+                            c.snapWindow, c.maxClipLength, c.maxClipBytes, c.clipFormat, c.nameTemplate, c.padNumbers);
 }

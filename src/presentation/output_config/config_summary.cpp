@@ -4,6 +4,7 @@
 #include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
 #include "data/plan/frame_filter_builder.h"
+#include "data/plan/job_planner.h"
 #include "data/plan/split_service.h"
 
 #include <QGridLayout>
@@ -171,6 +172,9 @@ QStringList ConfigSummary::reencodeNeeds(const WizardState &state)
     if (state.frameConfig.mode != FrameSizeMode::original) needs << tr("the frame size");
     if (state.watermarkConfig.enabled) needs << tr("the watermark");
     if (state.partLabelConfig.enabled) needs << tr("the part numbers");
+    const std::optional<ClipFormat> &format = state.splitConfig.clipFormat;
+    if (format && state.mediaFile && !JobPlanner::fitsFormat(*state.mediaFile, *format))
+        needs << tr("the preset's H.264 and AAC");
     return needs;
 }
 

@@ -47,12 +47,12 @@ private slots:
         QCOMPARE(preset->maxClipBytes.value_or(0), bytes);
         QCOMPARE(PresetCatalog::limitsText(*preset), limits);
         // What every preset writes: H.264 High, 8-bit 4:2:0, AAC at 48 kHz, the index first.
-        QCOMPARE(preset->videoCodec, QStringLiteral("h264"));
-        QCOMPARE(preset->videoProfile, QStringLiteral("high"));
-        QCOMPARE(preset->pixelFormat, QStringLiteral("yuv420p"));
-        QCOMPARE(preset->audioCodec, QStringLiteral("aac"));
-        QCOMPARE(preset->audioSampleRate, 48000);
-        QVERIFY(preset->faststart);
+        QCOMPARE(preset->format.videoCodec, QStringLiteral("h264"));
+        QCOMPARE(preset->format.videoProfile, QStringLiteral("high"));
+        QCOMPARE(preset->format.pixelFormat, QStringLiteral("yuv420p"));
+        QCOMPARE(preset->format.audioCodec, QStringLiteral("aac"));
+        QCOMPARE(preset->format.audioSampleRate, 48000);
+        QCOMPARE(preset->format.container, QStringLiteral("mp4"));
     }
 
     void brokenFilesNameTheirLine_data()
