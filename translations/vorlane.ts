@@ -1764,7 +1764,7 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
 <context>
     <name>RateBudget</name>
     <message>
-        <source>A clip of %1 s within %2 leaves %3 kbit/s for a %4×%5 picture, below the %6 kbit/s it needs to be worth watching: choose shorter clips or a lower frame size.</source>
+        <source>A clip of %1 s within %2 leaves %3 kbit/s for a %4×%5 picture, below the %6 kbit/s it needs to be worth watching: choose a larger size, shorter clips or a lower frame size.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -324,6 +324,11 @@ void CliRunner::printDryRunPlan(qsizetype n, const std::optional<NaturalBreaks> 
     const ProcessingJob &job = m_dryJobs.at(n);
     const QString tempDir = m_services.storage.temporaryDirectory();
     JobPlanner::ClipRecipe recipe = JobPlanner::planPieces(job, m_services.fontPath, tempDir);
+    recipe.clips = JobPlanner::encodeClipsWithinSize(job, recipe, recipe.clips);
+    if (const auto problem = JobPlanner::encodeSizeProblem(job, recipe, recipe.clips)) {
+        m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + *problem);
+        recipe.clips.clear();
+    }
     m_dryRunIncomplete = m_dryRunIncomplete || recipe.clips.isEmpty();
     // A copy cut on key frames moves its cuts among those; any other plan moves them freely.
     const bool cutsOnKeyframes = !recipe.clips.isEmpty() && m_services.keyframes &&

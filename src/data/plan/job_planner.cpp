@@ -215,6 +215,22 @@ std::chrono::microseconds JobPlanner::soundCopyDuration(const ProcessingJob &job
     return before.count() > 0 ? std::chrono::microseconds(before) : clip.duration;
 }
 
+QList<ClipSpec> JobPlanner::encodeClipsWithinSize(const ProcessingJob &job, const ClipRecipe &recipe,
+                                                  const QList<ClipSpec> &clips)
+{
+    const SplitConfig &split = job.splitConfig;
+    if (!split.maxClipBytes || !recipe.needsVideoEncoder() || !split.isBySizeAlone()) return clips;
+    const std::chrono::microseconds length = RateBudget::lengthWithin(RateBudget::outputOf(job, recipe), *split.maxClipBytes);
+    return ClipNames::named(CutPlanner::withinLongest(clips, length), split, job.mediaFile);
+}
+
+std::optional<QString> JobPlanner::encodeSizeProblem(const ProcessingJob &job, const ClipRecipe &recipe,
+                                                     const QList<ClipSpec> &clips)
+{
+    if (!job.splitConfig.maxClipBytes || !recipe.needsVideoEncoder()) return std::nullopt;
+    return RateBudget::problem(RateBudget::outputOf(job, recipe), clips, *job.splitConfig.maxClipBytes);
+}
+
 QStringList JobPlanner::clipCommand(const ProcessingJob &job, const ClipRecipe &recipe, const ClipSpec &clip,
                                     const QString &videoEncoder, double rateScale)
 {

@@ -64,6 +64,14 @@ public:
 
     static ClipRecipe planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
 
+    // A re-encode held to a size and split by size alone: clips as long as the size holds at a rate
+    // worth watching, in equal pieces. Other plans are given back as they are.
+    static QList<ClipSpec> encodeClipsWithinSize(const ProcessingJob &job, const ClipRecipe &recipe,
+                                                 const QList<ClipSpec> &clips);
+    // Why a re-encode cannot keep its clips to the size at a rate worth watching; none when it can.
+    static std::optional<QString> encodeSizeProblem(const ProcessingJob &job, const ClipRecipe &recipe,
+                                                    const QList<ClipSpec> &clips);
+
     // How long a clip's copy reads: the planned length, except where an MP3 clip from the middle
     // of the source would take the source's last packet.
     static std::chrono::microseconds soundCopyDuration(const ProcessingJob &job, const ClipRecipe &recipe,

@@ -94,7 +94,7 @@ std::optional<QString> RateBudget::problem(const Output &output, const QList<Cli
     const qint64 floor = floorFor(output);
     if (cap.videoBitsPerSecond >= floor) return std::nullopt;
     return tr("A clip of %1 s within %2 leaves %3 kbit/s for a %4×%5 picture, below the %6 kbit/s it needs to be "
-              "worth watching: choose shorter clips or a lower frame size.")
+              "worth watching: choose a larger size, shorter clips or a lower frame size.")
         .arg(QString::number(secondsOf(longest->duration), 'f', 1), FormatUtils::decimalBytes(limit))
         .arg(cap.videoBitsPerSecond / 1000)
         .arg(output.frame.width())

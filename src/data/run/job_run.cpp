@@ -6,7 +6,6 @@
 #include "core/platform/font_locator.h"
 #include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
-#include "data/plan/rate_budget.h"
 #include "data/plan/size_planner.h"
 #include "data/run/clip_by_clip_run.h"
 #include "data/run/job_runner.h"
@@ -144,18 +143,11 @@ void JobRun::choosePlanShape()
 {
     const JobPlanner::ClipRecipe recipe =
         JobPlanner::planPieces(m_job, m_owner->m_fontPath, m_owner->m_storage->temporaryDirectory());
-    if (m_job.splitConfig.maxClipBytes && recipe.needsVideoEncoder()) {
-        // A re-encode keeps to the size by its rate: split by size alone, clips are as long as
-        // the size holds at a rate worth watching.
-        const RateBudget::Output output = RateBudget::outputOf(m_job, recipe);
-        if (m_job.splitConfig.isBySizeAlone())
-            m_plan = ClipNames::named(
-                CutPlanner::withinLongest(m_plan, RateBudget::lengthWithin(output, *m_job.splitConfig.maxClipBytes)),
-                m_job.splitConfig, m_job.mediaFile);
-        if (const auto problem = RateBudget::problem(output, m_plan, *m_job.splitConfig.maxClipBytes)) {
-            failJob(*problem);
-            return;
-        }
+    // A re-encode keeps to a size by its rate.
+    m_plan = JobPlanner::encodeClipsWithinSize(m_job, recipe, m_plan);
+    if (const auto problem = JobPlanner::encodeSizeProblem(m_job, recipe, m_plan)) {
+        failJob(*problem);
+        return;
     }
     // A stream copy cuts on the source's key frames: they are read before anything is shown, so
     // the clip count on screen is the real one from the start.

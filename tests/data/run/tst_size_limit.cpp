@@ -247,7 +247,7 @@ private slots:
         job.frameConfig = job.frameConfig.copyWith({.mode = FrameSizeMode::instagramReel});
         const ProcessingJob done = m_rig.run(job);
         QCOMPARE(done.status, JobStatus::failed);
-        QVERIFY2(done.failureReason.contains(QStringLiteral("choose shorter clips or a lower frame size")),
+        QVERIFY2(done.failureReason.contains(QStringLiteral("shorter clips or a lower frame size")),
                  qPrintable(done.failureReason));
         QVERIFY(!QFileInfo::exists(done.outputFolder) || QDir(done.outputFolder).isEmpty());
     }
