@@ -1687,10 +1687,6 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>A preset sets the frame and the longest clip; every setting can still be changed on the next screens.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Custom</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1700,6 +1696,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A preset sets the frame, the longest and the largest clip and the format; every setting can still be changed on the next screens.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

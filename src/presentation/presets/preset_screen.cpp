@@ -25,8 +25,8 @@ PresetScreen::PresetScreen(const ScreenContext &context, QWidget *parent) : QWid
     column->setSpacing(0);
     column->addWidget(PageParts::heading(tr("Where are the clips going?")));
     column->addSpacing(4);
-    column->addWidget(PageParts::muted(tr("A preset sets the frame and the longest clip; every setting can still be "
-                                          "changed on the next screens.")));
+    column->addWidget(PageParts::muted(tr("A preset sets the frame, the longest and the largest clip and the format; every "
+                                          "setting can still be changed on the next screens.")));
     if (m_context.presetsProblem) {
         auto *problem = new QLabel(*m_context.presetsProblem);
         problem->setObjectName(QStringLiteral("presetsProblem"));

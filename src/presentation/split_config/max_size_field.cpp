@@ -39,7 +39,8 @@ MaxSizeField::MaxSizeField(Callback onChanged, QWidget *parent) : QWidget(parent
     m_megabytes->setValue(kFirstMegabytes);
     m_megabytes->setEnabled(false);
     auto *row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
+    // Under the switch's text, with its subtitle.
+    row->setContentsMargins(ToggleSwitch::kTrackWidth + ToggleSwitch::kTextGap + 2, 0, 0, 0);
     row->addWidget(m_megabytes);
     row->addStretch(1);
     column->addLayout(row);
