@@ -224,9 +224,9 @@ Output:
   --pad-numbers             {n} with leading zeros to the width of {total} (01, 02, ... 12)
 
 Presets:
-  --preset ID               the frame, longest clip and size a place takes (reel, short, status, ...);
-                            options given here win, and a length from --every or --parts is
-                            held to the preset&apos;s longest clip too
+  --preset ID               the frame, longest clip, size and format a place takes (reel, short,
+                            status, chat, ...); options given here win, and a length from
+                            --every or --parts is held to the preset&apos;s longest clip too
   --list-presets            list the presets, one a line, its id first; your own are read from
                             %2
 

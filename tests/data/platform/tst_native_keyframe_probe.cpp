@@ -70,6 +70,29 @@ private slots:
         QCOMPARE(NativeKeyframeProbe::parseReport(report), expected);
     }
 
+    // Every stream's packets on the key frames' clock: bytes counted in [from, to), times from the
+    // file's start time, decode times where presentation times are missing, unreadable sizes left out.
+    void parsesPacketReports()
+    {
+        const PacketSizes sizes = NativeKeyframeProbe::parsePacketReport(
+            QStringLiteral("packet|pts_time=1.080000|dts_time=1.000000|size=500\n"
+                           "packet|pts_time=1.000000|dts_time=N/A|size=100\n"
+                           "packet|pts_time=N/A|dts_time=2.000000|size=300\r\n"
+                           "packet|pts_time=1.500000|dts_time=1.500000|size=abc\n"
+                           "packet|pts_time=3.000000|dts_time=3.000000|size=40\n"
+                           "format|start_time=1.000000\n"));
+        QCOMPARE(sizes.packetCount(), 4);
+        QCOMPARE(sizes.totalBytes(), 940);
+        QCOMPARE(sizes.times().first(), 0us);
+        QCOMPARE(sizes.bytesIn(0us, 80ms), 100);
+        QCOMPARE(sizes.bytesIn(0us, 81ms), 600);
+        QCOMPARE(sizes.bytesIn(80ms, 1s), 500);
+        QCOMPARE(sizes.bytesIn(1s, 2s), 300);
+        QCOMPARE(sizes.packetsIn(0us, 2s + 1us), 4);
+        QCOMPARE(sizes.bytesIn(2s, 1s), 0);
+        QVERIFY(NativeKeyframeProbe::parsePacketReport(QStringLiteral("format|start_time=0\n")).isEmpty());
+    }
+
     void readsRealFiles_data()
     {
         QTest::addColumn<QString>("name");
