@@ -223,14 +223,37 @@ QFuture<PacketSizes> NativeKeyframeProbe::packetSizes(const QString &path)
     auto promise = std::make_shared<QPromise<PacketSizes>>();
     promise->start();
     promise->setProgressRange(0, 100);
-    follow<PacketSizes, SizeReport>(startProbe(packetArguments(path)), promise, QFileInfo(path).size(),
-                                    [](const SizeReport &report) { return report.sizes(); });
+    const auto probeSizes = [this, path, promise] {
+        follow<PacketSizes, SizeReport>(startProbe(packetArguments(path)), promise, QFileInfo(path).size(),
+                                        [](const SizeReport &report) { return report.sizes(); });
+    };
+    if (!Mp4KeyframeReader::handles(path)) {
+        probeSizes();
+        return promise->future();
+    }
+    // The sample tables list every packet's size without the media being read.
+    m_sizeTableReads.append(promise);
+    awaitFuture(QtConcurrent::run([path] { return Mp4KeyframeReader::readPacketSizes(path); }), &m_processes,
+                [this, promise, probeSizes](FutureOutcome<std::optional<PacketSizes>> tables) {
+                    if (!m_sizeTableReads.removeOne(promise)) return; // cancelled meanwhile
+                    if (!tables.value || !*tables.value) {
+                        probeSizes();
+                        return;
+                    }
+                    promise->setProgressValue(100);
+                    promise->addResult(**tables.value);
+                    promise->finish();
+                });
     return promise->future();
 }
 
 void NativeKeyframeProbe::cancel()
 {
     for (const auto &read : std::exchange(m_tableReads, {})) {
+        read->setException(std::make_exception_ptr(ProcessRun::cancelledError(QStringLiteral("ffprobe"))));
+        read->finish();
+    }
+    for (const auto &read : std::exchange(m_sizeTableReads, {})) {
         read->setException(std::make_exception_ptr(ProcessRun::cancelledError(QStringLiteral("ffprobe"))));
         read->finish();
     }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-// Reads the key frame times: from an MP4/MOV's own sample tables where the layout is plain (no
+// Reads the key frame times (and, asked, every packet's size): from an MP4/MOV's own sample tables where the layout is plain (no
 // media data read, instant even on hours of video), otherwise with one run of the probe program:
 // packet flags only, no decoding, its report read line by line as it comes. The probe runs as
 // long as it keeps reading; the share of the file read so far is the future's progress.
@@ -79,4 +79,5 @@ private:
     ProcessRunner m_processes;
     // Reads of sample tables that have not answered yet; cancel ends them.
     QList<std::shared_ptr<Promise>> m_tableReads;
+    QList<std::shared_ptr<QPromise<PacketSizes>>> m_sizeTableReads;
 };

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 using std::chrono::microseconds;
@@ -92,6 +93,9 @@ struct Track {
     qint64 sampleCount = -1;
     // The size of every sample when the size box gives one for all instead of a table; 0 with a table.
     quint32 sampleSize = 0;
+    // The table of sizes (within the movie box's bytes) and the bits of each entry.
+    QByteArrayView sizeTable;
+    int sizeBits = 32;
     // The edit list: the empty time before the one edit, where the edit starts in the media and how long it lasts.
     bool edited = false;
     quint64 emptyBefore = 0;
@@ -208,6 +212,10 @@ void readSampleTable(QByteArrayView body, Track &track)
             track.sampleCount = f.u32();
             // A table of sizes holds one entry per sample; one size for all is checked against the file later.
             if (!f.ok || (track.sampleSize == 0 && !f.hasBytes(quint64(track.sampleCount) * 4))) track.unusual = true;
+            if (!track.unusual) {
+                track.sizeTable = box.body.sliced(f.at);
+                track.sizeBits = 32;
+            }
         } else if (isType(box.type, "stz2")) {
             Fields f{box.body};
             f.u32();
@@ -217,6 +225,10 @@ void readSampleTable(QByteArrayView body, Track &track)
             if (!f.ok || (bits != 4 && bits != 8 && bits != 16) ||
                 !f.hasBytes((quint64(track.sampleCount) * bits + 7) / 8))
                 track.unusual = true;
+            if (!track.unusual) {
+                track.sizeTable = box.body.sliced(f.at);
+                track.sizeBits = int(bits);
+            }
         } else if (isType(box.type, "sbgp")) {
             // Random-access sample groups add key frames that the sync table does not list.
             Fields f{box.body};
@@ -485,6 +497,37 @@ std::optional<QList<microseconds>> fromFileStart(const QList<qint64> &keys, quin
     return result;
 }
 
+// A sample's size in bytes: the one size for all, or its entry in the table (whose length was
+// checked against the sample count when it was read).
+quint32 sampleBytes(const Track &track, quint64 i)
+{
+    if (track.sampleSize != 0) return track.sampleSize;
+    const char *table = track.sizeTable.data();
+    switch (track.sizeBits) {
+    case 32: return qFromBigEndian<quint32>(table + 4 * i);
+    case 16: return qFromBigEndian<quint16>(table + 2 * i);
+    case 8: return quint8(table[i]);
+    default: break;
+    }
+    const quint8 pair = quint8(table[i / 2]);
+    return i % 2 == 0 ? quint32(pair >> 4) : quint32(pair & 0x0f);
+}
+
+// Where a track's first sample lies on the file's clock, and how far its clock is moved there (in
+// its ticks): an edit shows the media time it starts at after its empty time.
+struct Placement {
+    qint64 shiftTicks = 0;
+    qint64 emptyMicroseconds = 0;
+};
+
+std::optional<Placement> placementOf(const Track &track, quint32 movieTimescale)
+{
+    if (!track.edited) return Placement{};
+    const std::optional<qint64> empty = rescale(track.emptyBefore, 1000000, movieTimescale, true);
+    if (!empty) return std::nullopt;
+    return Placement{track.mediaTime, *empty};
+}
+
 } // namespace
 
 bool Mp4KeyframeReader::handles(const QString &path)
@@ -493,14 +536,14 @@ bool Mp4KeyframeReader::handles(const QString &path)
     return suffix == u"mp4" || suffix == u"mov" || suffix == u"m4v";
 }
 
-std::optional<QList<microseconds>> Mp4KeyframeReader::read(const QString &path)
+std::optional<QByteArray> Mp4KeyframeReader::movieBox(const QString &path, qint64 *fileSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const qint64 fileSize = file.size();
+    *fileSize = file.size();
     qint64 at = 0;
     // Top-level boxes are walked by their headers only; the media data is skipped, never read.
-    while (at + 8 <= fileSize) {
+    while (at + 8 <= *fileSize) {
         if (!file.seek(at)) return std::nullopt;
         const QByteArray header = file.read(16);
         if (header.size() < 8) return std::nullopt;
@@ -514,20 +557,94 @@ std::optional<QList<microseconds>> Mp4KeyframeReader::read(const QString &path)
             size = f.u64();
             headerSize = 16;
         } else if (size == 0) {
-            size = quint64(fileSize - at);
+            size = quint64(*fileSize - at);
         }
-        if (size < quint64(headerSize) || size > quint64(fileSize - at)) return std::nullopt;
+        if (size < quint64(headerSize) || size > quint64(*fileSize - at)) return std::nullopt;
         if (type == "moof") return std::nullopt;
         if (type == "moov") {
             const qint64 bodySize = qint64(size) - headerSize;
             if (bodySize > maxMovieBoxBytes || !file.seek(at + headerSize)) return std::nullopt;
-            const QByteArray body = file.read(bodySize);
+            QByteArray body = file.read(bodySize);
             if (body.size() != bodySize) return std::nullopt;
-            return readMovie(body, fileSize);
+            return body;
         }
         at += qint64(size);
     }
     return std::nullopt;
+}
+
+std::optional<QList<microseconds>> Mp4KeyframeReader::read(const QString &path)
+{
+    qint64 fileSize = 0;
+    const std::optional<QByteArray> movie = movieBox(path, &fileSize);
+    if (!movie) return std::nullopt;
+    return readMovie(*movie, fileSize);
+}
+
+std::optional<PacketSizes> Mp4KeyframeReader::readPacketSizes(const QString &path)
+{
+    qint64 fileSize = 0;
+    const std::optional<QByteArray> movie = movieBox(path, &fileSize);
+    if (!movie) return std::nullopt;
+    return packetSizesOf(*movie, fileSize);
+}
+
+std::optional<PacketSizes> Mp4KeyframeReader::packetSizesOf(const QByteArray &movie, qint64 fileSize)
+{
+    quint32 movieTimescale = 0;
+    const std::optional<QList<Track>> tracks = readTracks(movie, fileSize, movieTimescale);
+    if (!tracks) return std::nullopt;
+    // Every packet is listed: a count past this is not a file to list by hand.
+    constexpr quint64 kMostPackets = 5'000'000;
+    quint64 packets = 0;
+    for (const Track &track : *tracks) {
+        if (track.sampleCount <= 0) continue;
+        if (track.unusual || track.timescale == 0) return std::nullopt;
+        packets += quint64(track.sampleCount);
+    }
+    if (packets > kMostPackets) return std::nullopt;
+
+    // Each packet at its presentation time on the file's clock, as the probe program lists it.
+    QList<PacketSizes::Packet> all;
+    all.reserve(qsizetype(packets));
+    std::optional<qint64> origin;
+    for (const Track &track : *tracks) {
+        if (track.sampleCount <= 0) continue;
+        const std::optional<QList<Stretch>> stretches = timeline(track);
+        const std::optional<Placement> placement = placementOf(track, movieTimescale);
+        if (!stretches || !placement) return std::nullopt;
+        if (track.edited && !stretches->isEmpty()) {
+            // An edit that starts past the first sample (a copy cut inside a group of pictures): the
+            // probe program leaves out samples before it by rules not followed here.
+            qint64 earliest = stretches->first().start;
+            for (const Stretch &stretch : *stretches)
+                earliest = std::min(earliest, stretch.start);
+            if (track.mediaTime > earliest + stretches->first().step) return std::nullopt;
+        }
+        quint64 i = 0;
+        std::optional<qint64> first;
+        for (const Stretch &stretch : *stretches) {
+            for (quint64 k = 0; k < stretch.count; ++k, ++i) {
+                const qint64 ticks = stretch.start + qint64(k) * stretch.step - placement->shiftTicks;
+                const std::optional<qint64> us = toMicroseconds(std::abs(ticks), track.timescale);
+                if (!us) return std::nullopt;
+                const qint64 at = (ticks < 0 ? -*us : *us) + placement->emptyMicroseconds;
+                all.append({microseconds(at), qint64(sampleBytes(track, i))});
+                first = std::min(first.value_or(at), at);
+            }
+        }
+        // The file starts where its earliest track's first shown sample is.
+        const qint64 start = track.edited ? placement->emptyMicroseconds : first.value_or(0);
+        origin = std::min(origin.value_or(start), start);
+    }
+    // Sizes that add up to more than the file holds are not the file's.
+    quint64 total = 0;
+    for (PacketSizes::Packet &packet : all) {
+        packet.time = microseconds(std::max<qint64>(0, packet.time.count() - origin.value_or(0)));
+        total += quint64(packet.bytes);
+    }
+    if (total > quint64(fileSize)) return std::nullopt;
+    return PacketSizes(std::move(all));
 }
 
 std::optional<QList<microseconds>> Mp4KeyframeReader::readMovie(const QByteArray &movie, qint64 fileSize)

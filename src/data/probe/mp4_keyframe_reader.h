@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/models/packet_sizes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,6 +24,15 @@ public:
     // The same from the bytes of a `moov` box's content (without its own header) and the size of the
     // file it came from, which bounds how many samples its tables can truthfully claim.
     static std::optional<QList<std::chrono::microseconds>> readMovie(const QByteArray &movie, qint64 fileSize);
+    // The size and time of every sample of every track, as the probe program's packets give them,
+    // from the same tables; none where the key frames would be none, or past 5 million packets
+    // (ten hours of video with its sound).
+    static std::optional<PacketSizes> readPacketSizes(const QString &path);
+    static std::optional<PacketSizes> packetSizesOf(const QByteArray &movie, qint64 fileSize);
     // Whether the reader is worth trying for this file name.
     static bool handles(const QString &path);
+
+private:
+    // The `moov` box's content, its media data never read; none for a layout not read by hand.
+    static std::optional<QByteArray> movieBox(const QString &path, qint64 *fileSize);
 };

@@ -346,6 +346,22 @@ private slots:
         }
         if (copyArgs == QStringList{QStringLiteral("wide")}) QVERIFY(widenMediaBox(path));
 
+        // The packets' sizes from the same tables: every packet the probe program lists, with its
+        // size, and in each stretch between two key frames the same bytes.
+        // A copy cut inside a group of pictures is left to the probe program.
+        const std::optional<PacketSizes> sizes = Mp4KeyframeReader::readPacketSizes(path);
+        const bool plain = copyArgs.isEmpty() || copyArgs == QStringList{QStringLiteral("wide")};
+        if (expect == u"answers" && plain) QVERIFY2(sizes.has_value(), "the sizes fell back on a plain file");
+        if (expect == u"falls back") QVERIFY(!sizes.has_value());
+        if (sizes) {
+            QString report;
+            QCOMPARE(TestMedia::run(TestMedia::ffprobeProgram(), NativeKeyframeProbe::packetArguments(path), &report), 0);
+            const PacketSizes probedSizes = NativeKeyframeProbe::parsePacketReport(report);
+            QCOMPARE(sizes->packetCount(), probedSizes.packetCount());
+            QCOMPARE(sizes->totalBytes(), probedSizes.totalBytes());
+            QCOMPARE(sizes->times(), probedSizes.times());
+        }
+
         const QList<microseconds> probed = probedKeyframes(path);
         const std::optional<QList<microseconds>> read = Mp4KeyframeReader::read(path);
         if (expect == u"answers") QVERIFY2(read.has_value(), "the reader fell back on a plain file");
@@ -541,8 +557,11 @@ private slots:
 
         const qint64 memoryBefore = peakMemoryKiB();
         const std::optional<QList<microseconds>> read = Mp4KeyframeReader::read(path);
+        const std::optional<PacketSizes> sizes = Mp4KeyframeReader::readPacketSizes(path);
         // Nothing built by a claimed count: the largest honest answer here is a few kilobytes.
         QVERIFY2(peakMemoryKiB() - memoryBefore < 32 * 1024, "the reader held memory by a count the file lied about");
+        // Every packet listed is one the file's bytes can hold.
+        if (sizes) QVERIFY(sizes->totalBytes() <= bytes.size());
         QCOMPARE(read.has_value(), answers);
         if (!read) return;
         QList<qint64> times;
