@@ -13,6 +13,7 @@
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/presets/preset_catalog.h"
+#include "data/probe/caption_reader.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/probe/keyframe_cache.h"
 #include "data/run/batch_runner.h"
@@ -73,6 +74,8 @@ int main(int argc, char *argv[])
     BreakAnalyzer breakReader(locator);
     BreakCache breakFinder(breakReader);
     jobRunner.setBreakFinder(&breakFinder);
+    CaptionReader captionReader(locator);
+    jobRunner.setCaptionReader(&captionReader);
     BatchRunner batchRunner(jobRunner);
     NativeFFprobeRunner probeRunner(locator);
     FFprobeService probe(probeRunner);
@@ -80,7 +83,7 @@ int main(int argc, char *argv[])
 
     CliRunner runner(effective,
                      {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath,
-                      &keyframeProbe, &breakFinder},
+                      &keyframeProbe, &breakFinder, &captionReader},
                      printer);
     // Destroyed only after the event loop has ended, so after the run's clean-up: on Windows that
     // is what a closing console waits for.

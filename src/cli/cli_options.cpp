@@ -6,6 +6,7 @@
 #include "data/plan/clip_names.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -62,7 +63,7 @@ const QStringList &valueOptions()
         QStringLiteral("--position"),   QStringLiteral("--opacity"),        QStringLiteral("--size"),
         QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window"),
         QStringLiteral("--name"),       QStringLiteral("--label"),          QStringLiteral("--preset"),
-        QStringLiteral("--max-size")};
+        QStringLiteral("--max-size"),   QStringLiteral("--captions"),       QStringLiteral("--caption-style")};
     return list;
 }
 
@@ -91,6 +92,7 @@ struct Seen {
     bool parts = false;
     bool outline = false;
     bool snapWindow = false;
+    bool captionStyle = false;
     std::optional<QString> watermarkText;
     std::optional<QString> watermarkImage;
     QStringList watermarkOnlyOptions;
@@ -230,6 +232,29 @@ bool applyFrame(const QString &name, const QString &value, CliOptions &o)
     return true;
 }
 
+// --captions FILE, track:N or off.
+void applyCaptions(const QString &value, CliOptions &o)
+{
+    static const QRegularExpression track(QStringLiteral("^track:(\\d{1,6})$"), QRegularExpression::CaseInsensitiveOption);
+    const QString trimmed = value.trimmed();
+    if (trimmed.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0) {
+        o.captionConfig = o.captionConfig.copyWith({.source = CaptionSource::off});
+    } else if (const QRegularExpressionMatch m = track.match(trimmed); m.hasMatch()) {
+        const qint64 n = m.captured(1).toLongLong();
+        if (n < 1)
+            o.error = CliOptions::tr("--captions track:N counts the subtitle tracks from 1, not %1").arg(quoted(value));
+        else
+            o.captionConfig = o.captionConfig.copyWith({.source = CaptionSource::track, .track = n});
+    } else if (trimmed.startsWith(QStringLiteral("track:"), Qt::CaseInsensitive) && !QFileInfo::exists(value)) {
+        o.error = CliOptions::tr("--captions track:N needs a track number, not %1").arg(quoted(value));
+    } else if (value.isEmpty()) {
+        o.error = CliOptions::tr("--captions needs a subtitle file, track:N or off");
+    } else {
+        // A file's path is taken as given: it may begin or end with spaces.
+        o.captionConfig = o.captionConfig.copyWith({.source = CaptionSource::file, .filePath = value});
+    }
+}
+
 // The part number's and the watermark's options.
 void applyMark(const QString &name, const QString &value, CliOptions &o, Seen &seen)
 {
@@ -275,6 +300,19 @@ void applyMark(const QString &name, const QString &value, CliOptions &o, Seen &s
         seen.watermarkOnlyOptions.append(name);
         if (const auto v = rangedNumber(name, value, 5, 50, error))
             o.watermarkConfig = o.watermarkConfig.copyWith({.scalePercent = *v});
+    } else if (name == QStringLiteral("--captions")) {
+        applyCaptions(value, o);
+    } else if (name == QStringLiteral("--caption-style")) {
+        seen.captionStyle = true;
+        const QString choice = value.trimmed().toLower();
+        if (choice == QStringLiteral("reel"))
+            o.captionConfig = o.captionConfig.copyWith({.style = CaptionStyle::reel});
+        else if (choice == QStringLiteral("classic"))
+            o.captionConfig = o.captionConfig.copyWith({.style = CaptionStyle::classic});
+        else if (choice == QStringLiteral("file"))
+            o.captionConfig = o.captionConfig.copyWith({.style = CaptionStyle::asInFile});
+        else
+            error = CliOptions::tr("--caption-style must be reel, classic or file, not %1").arg(quoted(value));
     }
 }
 
@@ -327,6 +365,7 @@ std::optional<QString> brokenCombination(const CliOptions &o, const Seen &seen)
     if (!o.partLabelConfig.enabled && !seen.labelOnlyOptions.isEmpty())
         return CliOptions::tr("%1 needs --part-number or --label").arg(seen.labelOnlyOptions.first());
     if (seen.snapWindow && !o.snapTo.any()) return CliOptions::tr("--snap-window needs --snap");
+    if (seen.captionStyle && !o.captionConfig.enabled()) return CliOptions::tr("--caption-style needs --captions");
     if (o.outputFolder.isEmpty()) return CliOptions::tr("--out DIR is required");
     if (o.files.isEmpty()) return CliOptions::tr("no input FILE given");
     return std::nullopt;
@@ -475,6 +514,13 @@ QString CliOptions::helpText()
               "  --size PERCENT            5 to 50 (default 15): an image's width in % of the frame width; for\n"
               "                            text, 15 gives 24 px letters on a 1080-wide frame, in proportion\n"
               "  --outline                 a dark outline around the watermark text and the part number\n"
+              "\n"
+              "Captions:\n"
+              "  --captions SOURCE         burn captions into every clip, each clip showing the ones over it:\n"
+              "                            a subtitle file (SRT, WebVTT, ASS/SSA; UTF-8 or UTF-16), track:N\n"
+              "                            for the file's N-th subtitle track (text, not pictures), or off\n"
+              "  --caption-style STYLE     reel (default: large, bold, in the lower third, at most two lines),\n"
+              "                            classic (smaller, at the bottom) or file (the file's own styles)\n"
               "\n"
               "Run:\n"
               "  --dry-run                 probe and plan, then print each clip's encoder command as one JSON\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/caption_config.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/natural_breaks.h"
 #include "domain/models/part_label_config.h"
@@ -21,6 +22,8 @@ struct CliOptions {
     FrameConfig frameConfig;
     WatermarkConfig watermarkConfig;
     PartLabelConfig partLabelConfig;
+    // --captions and --caption-style: what is burned in, and how it looks.
+    CaptionConfig captionConfig;
     bool zip = false;
     // The clips' file names and whether {n} gets leading zeros.
     QString nameTemplate = SplitConfig().nameTemplate;

@@ -194,6 +194,9 @@ bool CliRunner::checkInputs()
         }
     }
 
+    if (m_options.captionConfig.source == CaptionSource::file)
+        m_options.captionConfig =
+            m_options.captionConfig.copyWith({.filePath = absolutePath(m_options.captionConfig.filePath)});
     m_options.outputFolder = absolutePath(m_options.outputFolder);
     const QFileInfo out(m_options.outputFolder);
     if (out.exists() && !out.isDir()) {
@@ -225,6 +228,7 @@ void CliRunner::configureController()
     m_cubit->setFrameConfig(m_options.frameConfig);
     m_cubit->setWatermarkConfig(m_options.watermarkConfig);
     m_cubit->setPartLabelConfig(m_options.partLabelConfig);
+    m_cubit->setCaptionConfig(m_options.captionConfig);
     m_cubit->setOutputFolder(m_options.outputFolder);
 }
 
@@ -241,6 +245,33 @@ void CliRunner::afterProbe()
         end(cancelled);
         return;
     }
+    checkCaptionsThenStart();
+}
+
+void CliRunner::checkCaptionsThenStart()
+{
+    const WizardState &state = m_cubit->state();
+    if (!state.captionConfig.enabled() || !m_services.captions || !state.mediaFile->hasVideo()) {
+        startProcessing();
+        return;
+    }
+    awaitFuture(m_services.captions->captions(*state.mediaFile, state.captionConfig), this,
+                [this](FutureOutcome<Captions> outcome) {
+                    if (m_interrupted) {
+                        end(cancelled);
+                        return;
+                    }
+                    if (!outcome.value) {
+                        m_printer.error(tr("--captions: %1").arg(ErrorText::forUser(outcome.error)));
+                        end(badInput);
+                        return;
+                    }
+                    startProcessing();
+                });
+}
+
+void CliRunner::startProcessing()
+{
     awaitFuture(m_cubit->startProcessing(), this, [this](FutureOutcome<bool> outcome) {
         if (outcome.error) {
             m_printer.error(ErrorText::forUser(outcome.error));
@@ -527,6 +558,7 @@ void CliRunner::interrupt()
     if (!m_started) {
         m_services.probe.cancel();
         if (m_services.keyframes) m_services.keyframes->cancel();
+        if (m_services.captions) m_services.captions->cancel();
     }
 }
 

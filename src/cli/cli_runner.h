@@ -7,6 +7,7 @@
 #include "data/run/batch_running.h"
 #include "data/run/job_running.h"
 #include "domain/repositories/break_finding.h"
+#include "domain/repositories/caption_reading.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
 #include "wizard/wizard_state.h"
@@ -43,6 +44,9 @@ public:
         // Where the natural breaks are found for a dry run whose cuts seek them (with a cache in
         // front, shared with the job). None: the dry run shows the cuts as planned.
         BreakFinding *breaks = nullptr;
+        // Where the captions are read before anything runs, so a subtitle file that cannot be used
+        // is said at once. None: the job says it.
+        CaptionReading *captions = nullptr;
     };
 
     CliRunner(CliOptions options, Services services, CliProgressPrinter &printer, QObject *parent = nullptr);
@@ -65,6 +69,9 @@ private:
     bool checkInputs();
     void configureController();
     void afterProbe();
+    // With captions: reads them first and ends the run when they cannot be used.
+    void checkCaptionsThenStart();
+    void startProcessing();
     void afterStart(bool started);
     void printDryRun();
     void printDryRunJob(qsizetype n);

@@ -48,6 +48,15 @@ public:
     }
 };
 
+// A subtitle file or track cannot give captions; the message says why in the user's words.
+class CaptionException : public UserFacingException {
+public:
+    explicit CaptionException(QString message)
+        : UserFacingException(QStringLiteral("CaptionException"), std::move(message))
+    {
+    }
+};
+
 class StorageException : public UserFacingException {
 public:
     explicit StorageException(QString message)

@@ -10,6 +10,7 @@
 #include <QPromise>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -100,6 +101,7 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
     const quint64 selection = ++m_selection;
     m_batchProbes.clear();
     endBreakReading();
+    endCaptionReading();
     // After close only a late call during shutdown can come here: nothing is started then.
     if (!publish(m_state.copyWith({.selectedFilePath = path,
                                    .selectedFileSizeBytes = sizeBytes,
@@ -109,7 +111,8 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
                                    .clearMediaFile = true,
                                    .clearMediaAnalysisError = true,
                                    .clearKeyframeTimes = true,
-                                   .clearBreakReading = true})))
+                                   .clearBreakReading = true,
+                                   .clearCaptionLoad = true})))
         return QtFuture::makeReadyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -182,6 +185,7 @@ std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std
         if (m_state.selectedFilePath != path) return nullptr;
         publish(m_state.copyWith({.mediaFile = *media}));
         readBreaksIfWanted();
+        readCaptionsIfWanted();
         if (m_keyframeProbe && media->hasVideo()) {
             awaitFuture(m_keyframeProbe->keyframeTimes(path), this,
                         [this, path](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
@@ -308,6 +312,53 @@ void WizardCubit::recordBreaks(quint64 reading, const FutureOutcome<NaturalBreak
         done.problem = ErrorText::forUser(outcome.error);
     }
     publish(m_state.copyWith({.breakReading = done}));
+}
+
+void WizardCubit::setCaptionConfig(const CaptionConfig &config)
+{
+    const CaptionConfig &current = m_state.captionConfig;
+    // Only another source needs reading again; the style and the place are drawn from the same cues.
+    const bool sameSource = config.source == current.source && config.filePath == current.filePath &&
+                            config.track == current.track;
+    if (!sameSource) endCaptionReading();
+    publish(m_state.copyWith({.captionConfig = config, .clearCaptionLoad = !sameSource || !config.enabled()}));
+    readCaptionsIfWanted();
+}
+
+void WizardCubit::updateCaptions(const std::function<CaptionConfig(const CaptionConfig &)> &change)
+{
+    setCaptionConfig(change(m_state.captionConfig));
+}
+
+void WizardCubit::endCaptionReading()
+{
+    ++m_captionReading;
+    if (m_captionReader && m_state.captionLoad && m_state.captionLoad->isRunning()) m_captionReader->cancel();
+}
+
+void WizardCubit::readCaptionsIfWanted()
+{
+    const CaptionConfig config = m_state.captionConfig;
+    if (m_closed || !m_captionReader || !config.enabled() || !m_state.mediaFile || m_state.captionLoad) return;
+    const quint64 reading = ++m_captionReading;
+    const QFuture<Captions> future = m_captionReader->captions(*m_state.mediaFile, config);
+    publish(m_state.copyWith({.captionLoad = CaptionLoad{}}));
+    const std::chrono::microseconds length = m_state.mediaFile->duration;
+    awaitFuture(future, this, [this, reading, length](FutureOutcome<Captions> outcome) {
+        if (m_closed || reading != m_captionReading || !m_state.captionLoad) return;
+        CaptionLoad done;
+        if (outcome.value) {
+            done.captions = *outcome.value;
+            const auto late = std::count_if(outcome.value->cues.cbegin(), outcome.value->cues.cend(),
+                                            [length](const CaptionCue &cue) { return cue.start >= length; });
+            if (late > 0)
+                done.note = tr("%n caption(s) start after the end of this file and are left out.", nullptr, int(late));
+        } else {
+            writeDiagnostic(QStringLiteral("Captions could not be read: ") + ErrorText::forDiagnostics(outcome.error));
+            done.problem = ErrorText::forUser(outcome.error);
+        }
+        publish(m_state.copyWith({.captionLoad = done}));
+    });
 }
 
 void WizardCubit::setExactCuts(bool exact)
@@ -626,6 +677,8 @@ ProcessingJob WizardCubit::buildJob(const QString &id, const MediaFile &media, c
     job.watermarkConfig = m_state.watermarkConfig;
     job.frameConfig = m_state.frameConfig.effective();
     job.partLabelConfig = m_state.partLabelConfig;
+    // Captions need a picture to be drawn on; a sound alone is cut without them.
+    if (media.hasVideo()) job.captionConfig = m_state.captionConfig;
     job.status = JobStatus::queued;
     return job;
 }
@@ -699,6 +752,7 @@ void WizardCubit::reset()
     ++m_selection;
     m_batchProbes.clear();
     endBreakReading();
+    endCaptionReading();
     publish(WizardState{}.withRemembered(m_state.remembered()));
 }
 
@@ -709,7 +763,9 @@ void WizardCubit::resetToDefaults()
         m_savedSettings = RememberedSettings{};
     }
     endBreakReading();
-    publish(m_state.withRemembered(RememberedSettings{}).copyWith({.clearBreakReading = true}));
+    endCaptionReading();
+    publish(m_state.withRemembered(RememberedSettings{}).copyWith(
+        {.clearBreakReading = true, .captionConfig = CaptionConfig{}, .clearCaptionLoad = true}));
 }
 
 void WizardCubit::close()
@@ -717,6 +773,7 @@ void WizardCubit::close()
     cancelProcessing();
     endSubscription();
     endBreakReading();
+    endCaptionReading();
     m_closed = true;
 }
 

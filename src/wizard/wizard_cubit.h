@@ -5,6 +5,7 @@
 #include "data/run/batch_running.h"
 #include "data/run/job_running.h"
 #include "domain/repositories/break_finding.h"
+#include "domain/repositories/caption_reading.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"
@@ -66,6 +67,10 @@ public:
     void setWatermarkConfig(const WatermarkConfig &config);
     void setPartLabelConfig(const PartLabelConfig &config);
     void setFrameConfig(const FrameConfig &config);
+    // Where the captions come from and how they look. With a caption reader, the selected file's
+    // captions are read as soon as both are known, so a broken subtitle file is said at once.
+    void setCaptionConfig(const CaptionConfig &config);
+    void updateCaptions(const std::function<CaptionConfig(const CaptionConfig &)> &change);
     // One edit of the current record: the change reads the record as it is now, so a screen
     // never writes back a copy it read earlier.
     void updateWatermark(const std::function<WatermarkConfig(const WatermarkConfig &)> &change);
@@ -97,6 +102,8 @@ public:
     // Where the natural breaks of the selected file are read when cuts seek them, so the split
     // screen can show where the cuts go before the run. Without one, none are read.
     void setBreakFinder(BreakFinding *finder) { m_breakFinder = finder; }
+    // Where the captions are read for the screens. Without one, none are read before the run.
+    void setCaptionReader(CaptionReading *reader) { m_captionReader = reader; }
     // Where the choices are kept between jobs and runs of the app; takes the saved ones at once.
     // Without one, nothing is read or written.
     void setSettingsStore(SettingsStore *store);
@@ -128,6 +135,9 @@ private:
     void readBreaksIfWanted();
     void endBreakReading();
     void recordBreaks(quint64 reading, const FutureOutcome<NaturalBreaks> &outcome);
+    // Starts reading the captions as set, unless they are off, known or being read.
+    void readCaptionsIfWanted();
+    void endCaptionReading();
     // Each further file is read once, when picked; the start waits for the same answer.
     QFuture<MediaFile> batchProbe(const QString &path);
     // Reads the further files one after another, from the index on, while the selection stays.
@@ -155,6 +165,8 @@ private:
     BreakFinding *m_breakFinder = nullptr;
     // Counts the readings of breaks, so an answer to one given up is told apart.
     quint64 m_breakReading = 0;
+    CaptionReading *m_captionReader = nullptr;
+    quint64 m_captionReading = 0;
     SettingsStore *m_settings = nullptr;
     RememberedSettings m_savedSettings;
     // The files the last refused start measured, so a check again asks the same question.

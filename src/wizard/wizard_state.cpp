@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "data/plan/clip_names.h"
+#include "data/plan/cut_planner.h"
 #include "data/plan/split_service.h"
 
 #include <exception>
@@ -43,6 +44,11 @@ WizardState WizardState::copyWith(const Changes &c) const
         r.breakReading.reset();
     else if (c.breakReading)
         r.breakReading = c.breakReading;
+    if (c.captionConfig) r.captionConfig = *c.captionConfig;
+    if (c.clearCaptionLoad)
+        r.captionLoad.reset();
+    else if (c.captionLoad)
+        r.captionLoad = c.captionLoad;
     return r;
 }
 
@@ -81,7 +87,8 @@ size_t qHash(const WizardState &s, size_t seed)
     return Hashing::combine(seed, s.selectedFilePath, s.selectedFileSizeBytes, s.mediaFile, s.mediaAnalysisError,
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
                             s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchFiles, s.batchJobs, s.skippedFiles,
-                            s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1), s.breakReading);
+                            s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1), s.breakReading,
+                            s.captionConfig, s.captionLoad);
 }
 
 std::optional<QString> WizardState::fileNamesProblem() const
@@ -100,4 +107,23 @@ std::optional<QString> WizardState::labelProblem() const
 {
     if (!partLabelConfig.enabled) return std::nullopt;
     return ClipNames::labelTemplateProblem(partLabelConfig.text);
+}
+
+std::optional<QString> WizardState::captionProblem() const
+{
+    if (!captionConfig.enabled() || !captionLoad) return std::nullopt;
+    return captionLoad->problem;
+}
+
+std::optional<NaturalBreaks> WizardState::seekedBreaks() const
+{
+    if (!splitConfig.snapTo.any()) return std::nullopt;
+    std::optional<NaturalBreaks> breaks = breakReading ? breakReading->breaks : std::nullopt;
+    const bool captioned = captionConfig.enabled() && captionLoad && captionLoad->captions && mediaFile &&
+                           mediaFile->hasVideo();
+    if (!captioned) return breaks;
+    // A reading still running or failed leaves the captions' gaps to go by, as in the job.
+    if (breakReading && breakReading->isRunning()) return std::nullopt;
+    return CutPlanner::withCaptionGaps(breaks.value_or(NaturalBreaks{}), captionLoad->captions->cues,
+                                       mediaFile->duration);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/hashing.h"
+#include "domain/models/caption_config.h"
+#include "domain/models/captions.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/media_file.h"
 #include "domain/models/natural_breaks.h"
@@ -66,6 +68,25 @@ inline size_t qHash(const BreakReading &r, size_t seed = 0)
                             r.breaks ? qint64(r.breaks->soundLevels.size() + r.breaks->pauses.size()) : qint64(-1));
 }
 
+// The reading of the captions as set, for the selected file; a change of file or of where the
+// captions come from starts a new reading.
+struct CaptionLoad {
+    // Once read.
+    std::optional<Captions> captions;
+    // Why they cannot be burned in, in the user's words; the clips cannot be made with them then.
+    std::optional<QString> problem;
+    // What the user should know beside them, such as captions after the end of the file.
+    QString note;
+
+    bool isRunning() const { return !captions && !problem; }
+    bool operator==(const CaptionLoad &) const = default;
+};
+
+inline size_t qHash(const CaptionLoad &l, size_t seed = 0)
+{
+    return Hashing::combine(seed, l.captions, l.problem, l.note);
+}
+
 // Everything the wizard knows during one run. Replaced whole on every change.
 struct WizardState {
     std::optional<QString> selectedFilePath;
@@ -89,6 +110,9 @@ struct WizardState {
     std::optional<QList<std::chrono::microseconds>> keyframeTimes;
     // The selected file's natural breaks, while cuts seek them.
     std::optional<BreakReading> breakReading;
+    CaptionConfig captionConfig;
+    // The captions of the selected file, while they are on.
+    std::optional<CaptionLoad> captionLoad;
 
     struct Changes {
         std::optional<QString> selectedFilePath;
@@ -113,6 +137,9 @@ struct WizardState {
         bool clearKeyframeTimes = false;
         std::optional<BreakReading> breakReading;
         bool clearBreakReading = false;
+        std::optional<CaptionConfig> captionConfig;
+        std::optional<CaptionLoad> captionLoad;
+        bool clearCaptionLoad = false;
     };
 
     WizardState copyWith(const Changes &c) const;
@@ -130,6 +157,11 @@ struct WizardState {
     std::optional<QString> fileNamesProblem() const;
     // Why the part label cannot be drawn as set; none when it is off or can be.
     std::optional<QString> labelProblem() const;
+    // The natural breaks the cuts seek, as the job will: the reading, with the captions' gaps as
+    // pauses once the captions are read; none while cuts do not seek breaks or nothing is known.
+    std::optional<NaturalBreaks> seekedBreaks() const;
+    // Why the captions as set cannot be burned in; none when they are off, being read or usable.
+    std::optional<QString> captionProblem() const;
 
     bool operator==(const WizardState &) const = default;
 };

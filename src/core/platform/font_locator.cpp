@@ -38,6 +38,15 @@ QString FontLocator::defaultFontPath()
 #endif
 }
 
+QString FontLocator::defaultFontFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Arial");
+#else
+    return QStringLiteral("DejaVu Sans");
+#endif
+}
+
 std::optional<QString> FontLocator::missingFontMessage(const QString &fontPath)
 {
     if (!fontPath.isEmpty() && QFileInfo(fontPath).isFile()) return std::nullopt;

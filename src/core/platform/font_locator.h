@@ -16,6 +16,8 @@ public:
     // font folders when it is not at its Debian place. Returns the Debian path when nothing is found,
     // so the missing file can be reported by name.
     static QString defaultFontPath();
+    // The family name of that font, as the subtitle renderer looks fonts up.
+    static QString defaultFontFamily();
 
     // A message for the user when the font file does not exist, none when it does.
     static std::optional<QString> missingFontMessage(const QString &fontPath);

@@ -287,3 +287,43 @@ QString CutPlanner::foldedNote(const CutPlan &plan)
                                           nullptr, count);
     return text.arg(plan.requestedCount);
 }
+
+NaturalBreaks CutPlanner::withCaptionGaps(NaturalBreaks breaks, const QList<CaptionCue> &cues,
+                                          microseconds sourceDuration)
+{
+    if (cues.isEmpty()) return breaks;
+    QList<TimeSpan> spoken;
+    for (const CaptionCue &cue : cues)
+        spoken.append({cue.start, cue.end});
+    std::sort(spoken.begin(), spoken.end(), [](const TimeSpan &a, const TimeSpan &b) { return a.start < b.start; });
+    QList<TimeSpan> merged;
+    for (const TimeSpan &span : std::as_const(spoken)) {
+        if (!merged.isEmpty() && span.start <= merged.last().end)
+            merged.last().end = std::max(merged.last().end, span.end);
+        else
+            merged.append(span);
+    }
+
+    QList<TimeSpan> gaps;
+    microseconds from{0};
+    for (const TimeSpan &span : std::as_const(merged)) {
+        if (span.start - from >= kShortestCaptionGap) gaps.append({from, span.start});
+        from = std::max(from, span.end);
+    }
+    if (sourceDuration - from >= kShortestCaptionGap) gaps.append({from, sourceDuration});
+
+    QList<TimeSpan> pauses;
+    for (const TimeSpan &gap : std::as_const(gaps)) {
+        QList<TimeSpan> quiet;
+        for (const TimeSpan &pause : std::as_const(breaks.pauses)) {
+            const TimeSpan inside{std::max(pause.start, gap.start), std::min(pause.end, gap.end)};
+            if (inside.length().count() > 0) quiet.append(inside);
+        }
+        if (quiet.isEmpty())
+            pauses.append(gap);
+        else
+            pauses.append(quiet);
+    }
+    breaks.pauses = pauses;
+    return breaks;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/captions.h"
 #include "domain/models/clip_spec.h"
 #include "domain/models/natural_breaks.h"
 
@@ -65,6 +66,13 @@ public:
     static QList<SnappedCut> snapToBreaks(const QList<ClipSpec> &requested, const NaturalBreaks &breaks,
                                           std::chrono::microseconds window,
                                           const QList<std::chrono::microseconds> &keyframes);
+    // A gap between captions shorter than this is the breath between two lines, not a pause.
+    static constexpr std::chrono::milliseconds kShortestCaptionGap{200};
+    // The breaks with the captions' word on them: a gap between captions counts as a pause, and
+    // no pause lies inside a caption. Within a gap the sound's own pauses, where it has some,
+    // tell where it is quiet; a gap without any is a pause as a whole.
+    static NaturalBreaks withCaptionGaps(NaturalBreaks breaks, const QList<CaptionCue> &cues,
+                                         std::chrono::microseconds sourceDuration);
     // Why a cut went where it did, in the user's words: "pause 12.4–12.9 s", "scene change".
     static QString reasonText(const SnappedCut &cut);
     // The requested clips with their boundaries moved to the snapped cuts.

@@ -1,11 +1,15 @@
 #include "data/plan/job_planner.h"
 
 #include "core/paths.h"
+#include "core/platform/font_locator.h"
+#include "data/plan/caption_filter_builder.h"
 #include "data/plan/clip_names.h"
 #include "data/plan/ffmpeg_command_builder.h"
 #include "data/plan/part_label_filter_builder.h"
 #include "data/plan/rate_budget.h"
 #include "data/plan/split_service.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -50,8 +54,12 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
                                                                     recipe.partLabelTextFile);
     recipe.partLabelPassFilter = PartLabelFilterBuilder(fontPath).build(job.partLabelConfig, frame.height(),
                                                                         frame.width(), recipe.partLabelTextFile, true);
+    if (job.captionConfig.enabled()) {
+        recipe.captionScriptFile = captionScriptFilePath(tempDir, job.id);
+        recipe.captionFontsFolder = QFileInfo(fontPath).absolutePath();
+    }
     // Drawing on the source's own picture re-encodes it: odd sides and stretched pixels are fixed then.
-    if (!recipe.frame && (recipe.watermark || recipe.partLabelFilter))
+    if (!recipe.frame && (recipe.watermark || recipe.partLabelFilter || recipe.captionScriptFile))
         recipe.frame = FrameFilterBuilder::evenSquarePicture(media);
 
     // A sound can be cut anywhere by a copy; only a picture needs re-encoding to cut between key frames.
@@ -64,6 +72,11 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
     const bool reencode = recipe.needsVideoEncoder();
     recipe.streams = selectStreams(media, reencode, &recipe.notes,
                                    format ? std::optional<QString>(format->container) : std::nullopt);
+    // A track that is burned in is not also kept as a track: it would show twice in players.
+    if (recipe.captionScriptFile && recipe.streams && job.captionConfig.source == CaptionSource::track) {
+        if (const MediaStream *track = media.subtitleTrack(job.captionConfig.track))
+            recipe.streams->subtitles.removeAll(track->index);
+    }
     if (reencode && format) recipe.pixelFormat = format->pixelFormat;
     // 10-bit and 4:4:4 pictures would come out in H.264 profiles many players refuse, and the
     // full-range formats of MJPEG cameras (yuvj420p) are deprecated: converted, the range is tagged.
@@ -177,6 +190,12 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Clip
     request.inputPath = job.mediaFile.path;
     request.outputPath = clipOutputPath(job, clip);
     request.framePlan = recipe.frame;
+    if (recipe.captionScriptFile) {
+        // Drawn on the framed picture, under the watermark and the label, from the run's first frame on.
+        const QString captions =
+            CaptionFilterBuilder::filter(*recipe.captionScriptFile, recipe.captionFontsFolder, clip.start);
+        request.framePlan = FrameFilterPlan{recipe.frame ? recipe.frame->filter + u',' + captions : captions};
+    }
     request.watermark = recipe.watermark;
     request.partLabelFilter = recipe.partLabelFilter;
     request.videoEncoder = videoEncoder;
@@ -412,6 +431,21 @@ QString JobPlanner::partLabelText(const ProcessingJob &job, const ClipSpec &clip
 QString JobPlanner::watermarkTextFilePath(const QString &tempDir, const QString &jobId)
 {
     return Paths::join(tempDir, QStringLiteral("vorlane_watermark_") + jobId + QStringLiteral(".txt"));
+}
+
+QString JobPlanner::captionScriptFilePath(const QString &tempDir, const QString &jobId)
+{
+    return Paths::join(tempDir, QStringLiteral("vorlane_captions_") + jobId + QStringLiteral(".ass"));
+}
+
+QString JobPlanner::captionScript(const ProcessingJob &job, const ClipRecipe &recipe, const Captions &captions)
+{
+    const QSize frame = recipe.labelFrame.value_or(QSize(int(job.mediaFile.width), int(job.mediaFile.height)));
+    return CaptionFilterBuilder::script(captions, {.captions = job.captionConfig,
+                                                   .label = job.partLabelConfig,
+                                                   .watermark = job.watermarkConfig,
+                                                   .frame = frame,
+                                                   .fontFamily = FontLocator::defaultFontFamily()});
 }
 
 QString JobPlanner::partLabelTextFilePath(const QString &tempDir, const QString &jobId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/plan/cut_planner.h"
+#include "domain/models/captions.h"
 #include "data/plan/ffmpeg_command_builder.h"
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/watermark_filter_builder.h"
@@ -40,6 +41,10 @@ public:
         std::optional<QString> partLabelFilter;
         // The same label for one run that writes many clips: its number is worked out per frame.
         std::optional<QString> partLabelPassFilter;
+        // The captions' script, written before the first clip from the captions read for the job;
+        // none without captions. The renderer looks for fonts in captionFontsFolder.
+        std::optional<QString> captionScriptFile;
+        QString captionFontsFolder;
         // Which source streams the clips keep; none when the encoder's default choice keeps them all.
         std::optional<StreamSelection> streams;
         // The re-encoded picture's pixel format when the source's would not play everywhere.
@@ -59,7 +64,10 @@ public:
 
         // Without any filter piece and without exact cuts the clips are cut by stream copy and no
         // encoder is chosen.
-        bool needsVideoEncoder() const { return watermark || frame || partLabelFilter || exactCuts; }
+        bool needsVideoEncoder() const
+        {
+            return watermark || frame || partLabelFilter || captionScriptFile || exactCuts;
+        }
     };
 
     static ClipRecipe planPieces(const ProcessingJob &job, const QString &fontPath, const QString &tempDir);
@@ -147,6 +155,9 @@ public:
     static QString partLabelText(const ProcessingJob &job, const ClipSpec &clip, qint64 total);
     static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
+    static QString captionScriptFilePath(const QString &tempDir, const QString &jobId);
+    // The captions' script for the job's clips, from the captions read for it.
+    static QString captionScript(const ProcessingJob &job, const ClipRecipe &recipe, const Captions &captions);
 
 private:
     static SegmentCopyRequest copyRequest(const ProcessingJob &job, const ClipRecipe &recipe,

@@ -46,6 +46,7 @@ void JobRun::abandon()
     if (m_waitingForEncoder) m_owner->m_detector->cancel();
     if ((m_waitingForKeyframes || m_waitingForSizes) && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
     if (m_waitingForBreaks && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
+    if (m_waitingForCaptions && m_owner->m_captionReader) m_owner->m_captionReader->cancel();
     if (m_process) {
         m_process->cancel();
         // The process may be inside its own signal; it goes once that has returned.
@@ -110,11 +111,56 @@ void JobRun::begin()
         failJob(tr("These settings give no clips for this file."));
         return;
     }
-    if (m_job.splitConfig.snapTo.any() && m_owner->m_breakFinder && m_plan.size() > 1) {
-        readBreaks();
+    if (m_job.captionConfig.enabled() && m_job.mediaFile.hasVideo()) {
+        readCaptions();
         return;
     }
+    seekBreaksOrPlan();
+}
+
+void JobRun::readCaptions()
+{
+    if (!m_owner->m_captionReader) {
+        failJob(tr("The captions cannot be burned in: they cannot be read here."));
+        return;
+    }
+    m_waitingForCaptions = true;
+    awaitFuture(m_owner->m_captionReader->captions(m_job.mediaFile, m_job.captionConfig), this,
+                [this](FutureOutcome<Captions> outcome) {
+                    m_waitingForCaptions = false;
+                    if (hasEnded()) return;
+                    if (isCancelled() || !m_owner) {
+                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+                        endRun();
+                        return;
+                    }
+                    if (!outcome.value) {
+                        // Clips without the captions asked for are not what the user wants.
+                        failJob(tr("The captions cannot be burned in: %1").arg(ErrorText::forUser(outcome.error)));
+                        return;
+                    }
+                    m_captions = *outcome.value;
+                    seekBreaksOrPlan();
+                });
+}
+
+void JobRun::seekBreaksOrPlan()
+{
+    if (m_job.splitConfig.snapTo.any() && m_plan.size() > 1) {
+        if (m_owner->m_breakFinder) {
+            readBreaks();
+            return;
+        }
+        if (m_captions) takeBreaks(NaturalBreaks{});
+    }
     choosePlanShape();
+}
+
+void JobRun::takeBreaks(std::optional<NaturalBreaks> breaks)
+{
+    if (m_captions) breaks = CutPlanner::withCaptionGaps(breaks.value_or(NaturalBreaks{}), m_captions->cues,
+                                                          m_job.mediaFile.duration);
+    m_breaks = breaks;
 }
 
 void JobRun::readBreaks()
@@ -129,12 +175,16 @@ void JobRun::readBreaks()
                         endRun();
                         return;
                     }
-                    if (outcome.value)
-                        m_breaks = *outcome.value;
-                    else
+                    if (outcome.value) {
+                        takeBreaks(*outcome.value);
+                    } else if (m_captions) {
+                        // The captions' gaps still tell where nobody speaks.
+                        takeBreaks(std::nullopt);
+                    } else {
                         // The clips can still be cut, only not at the breaks: say so and go on.
                         m_breaksNote = tr("No natural breaks could be found (%1); the cuts are where planned.")
                                            .arg(ErrorText::forUser(outcome.error));
+                    }
                     choosePlanShape();
                 });
 }
@@ -339,7 +389,20 @@ void JobRun::prepareTemporaryFiles()
     QList<QString> notes = m_recipe.notes;
     if (!m_keyframeNote.isEmpty()) notes.append(m_keyframeNote);
     if (!m_breaksNote.isEmpty()) notes.append(m_breaksNote);
+    if (m_captions) {
+        const microseconds length = m_job.mediaFile.duration;
+        const auto late = std::count_if(m_captions->cues.cbegin(), m_captions->cues.cend(),
+                                        [length](const CaptionCue &cue) { return cue.start >= length; });
+        if (late > 0)
+            notes.append(tr("%n caption(s) start after the end of this file and are left out.", nullptr, int(late)));
+    }
     m_latest = m_latest.copyWith({.notes = notes});
+
+    if (m_recipe.captionScriptFile && m_captions) {
+        m_captionScriptWritten = true; // set first: a half-written file is removed as well
+        m_owner->m_storage->writeTextFile(*m_recipe.captionScriptFile,
+                                          JobPlanner::captionScript(m_job, m_recipe, *m_captions));
+    }
 
     // Without a picture there is no watermark plan, so the text is not needed either.
     if (m_recipe.watermarkText && m_recipe.watermark) {
@@ -445,6 +508,7 @@ void JobRun::stopRequested()
         m_owner->m_keyframeProbe->cancel();
     }
     if (m_waitingForBreaks && m_owner && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
+    if (m_waitingForCaptions && m_owner && m_owner->m_captionReader) m_owner->m_captionReader->cancel();
     // Otherwise the run is between two steps of one turn and sees the flag at the next one.
 }
 
@@ -742,6 +806,11 @@ void JobRun::cleanUp()
     }
     try {
         if (m_job.partLabelConfig.enabled) m_owner->m_storage->deleteFile(m_recipe.partLabelTextFile);
+    } catch (const std::exception &) {
+    }
+    try {
+        if (m_captionScriptWritten && m_recipe.captionScriptFile)
+            m_owner->m_storage->deleteFile(*m_recipe.captionScriptFile);
     } catch (const std::exception &) {
     }
 }

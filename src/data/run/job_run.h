@@ -94,7 +94,13 @@ private:
     bool isActive() const;
     // Takes the run out of its runner's hands, when it is the runner's active one.
     void leaveRunner();
+    // The captions are read first: their gaps are where cuts seeking pauses may go too.
+    void readCaptions();
+    // Reads the natural breaks when the cuts seek them, then plans the cuts.
+    void seekBreaksOrPlan();
     void readBreaks();
+    // The breaks as the cuts seek them: with captions, their gaps count as pauses.
+    void takeBreaks(std::optional<NaturalBreaks> breaks);
     // How the plan is cut: on the source's key frames (read first), or as planned.
     void choosePlanShape();
     void readKeyframes();
@@ -149,6 +155,10 @@ private:
     bool m_waitingForBreaks = false;
     bool m_snapped = false;
     QString m_breaksNote;
+    // The captions burned in, once read.
+    std::optional<Captions> m_captions;
+    bool m_waitingForCaptions = false;
+    bool m_captionScriptWritten = false;
     // What a copy held to a size limit plans from: the key frames, the packets' sizes, the plan
     // before it was cut for size, the limit it was cut for (lower than asked after an overshoot)
     // and how many times it was written.

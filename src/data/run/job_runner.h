@@ -11,6 +11,7 @@
 #include "data/run/job_stream.h"
 #include "domain/models/processing_job.h"
 #include "domain/repositories/break_finding.h"
+#include "domain/repositories/caption_reading.h"
 #include "domain/repositories/ffmpeg_runner.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
@@ -45,6 +46,8 @@ public:
     void setKeyframeProbe(KeyframeProbe *probe) { m_keyframeProbe = probe; }
     // Where a job whose cuts seek natural breaks finds them. Without it, cuts stay where planned.
     void setBreakFinder(BreakFinding *finder) { m_breakFinder = finder; }
+    // Where a job with captions reads them. Without it, such a job fails before writing.
+    void setCaptionReader(CaptionReading *reader) { m_captionReader = reader; }
 
 protected:
     // A monotonic clock for the stopwatch; tests replace it to get exact figures.
@@ -65,6 +68,7 @@ private:
     HardwareAccelDetector *m_detector = nullptr;
     KeyframeProbe *m_keyframeProbe = nullptr;
     BreakFinding *m_breakFinder = nullptr;
+    CaptionReading *m_captionReader = nullptr;
     QString m_fontPath;
     SplitService m_splitService;
     Clock m_clock;

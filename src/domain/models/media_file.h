@@ -39,6 +39,15 @@ struct MediaFile {
     std::optional<std::chrono::microseconds> lastSoundPacket;
 
     bool hasVideo() const { return videoCodec.has_value(); }
+    // The stream of the given subtitle track, counted among the subtitle streams from 1.
+    const MediaStream *subtitleTrack(qint64 track) const
+    {
+        qint64 seen = 0;
+        for (const MediaStream &stream : streams) {
+            if (stream.type == QStringLiteral("subtitle") && ++seen == track) return &stream;
+        }
+        return nullptr;
+    }
     bool hasSquarePixels() const
     {
         return sampleAspectNum <= 0 || sampleAspectDen <= 0 || sampleAspectNum == sampleAspectDen;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/hashing.h"
+#include "domain/models/caption_config.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/media_file.h"
 #include "domain/models/part_label_config.h"
@@ -72,6 +73,7 @@ struct ProcessingJob {
     WatermarkConfig watermarkConfig;
     FrameConfig frameConfig;
     PartLabelConfig partLabelConfig;
+    CaptionConfig captionConfig;
     JobStatus status = JobStatus::queued;
     JobProgress progress;
     QList<QString> completedFiles;
@@ -113,7 +115,7 @@ struct ProcessingJob {
 inline size_t qHash(const ProcessingJob &j, size_t seed = 0)
 {
     return Hashing::combine(seed, j.id, j.mediaFile, j.outputFolder, j.splitConfig, j.watermarkConfig, j.frameConfig,
-                            j.partLabelConfig, j.status, j.progress, j.completedFiles, j.writtenClips, j.failedFiles,
+                            j.partLabelConfig, j.captionConfig, j.status, j.progress, j.completedFiles, j.writtenClips, j.failedFiles,
                             j.failureReason,
                             j.notes);
 }

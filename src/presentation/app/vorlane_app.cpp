@@ -12,6 +12,7 @@
 #include "data/platform/qsettings_store.h"
 #include "data/presets/preset_catalog.h"
 #include "data/run/batch_runner.h"
+#include "data/probe/caption_reader.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/run/hardware_accel_detector.h"
 #include "data/run/job_runner.h"
@@ -32,13 +33,15 @@
 struct VorlaneApp::Services {
     explicit Services(const FFmpegBinaryLocator &locator)
         : ffmpegRunner(locator), ffprobeRunner(locator), keyframeReader(locator), keyframeProbe(keyframeReader),
-          breakReader(locator), breakFinder(breakReader), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
+          breakReader(locator), breakFinder(breakReader), captionReader(locator), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
           batchRunner(jobRunner), probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
         cubit.setKeyframeProbe(&keyframeProbe);
         jobRunner.setBreakFinder(&breakFinder);
         cubit.setBreakFinder(&breakFinder);
+        jobRunner.setCaptionReader(&captionReader);
+        cubit.setCaptionReader(&captionReader);
         cubit.setSettingsStore(&settings);
     }
 
@@ -52,6 +55,7 @@ struct VorlaneApp::Services {
     BreakAnalyzer breakReader;
     // The same for the pauses and changes of scene, when cuts seek them.
     BreakCache breakFinder;
+    CaptionReader captionReader;
     NativeStorageAccessor jobStorage;
     NativeStorageAccessor cubitStorage;
     HardwareAccelDetector detector;

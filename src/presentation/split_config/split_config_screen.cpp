@@ -226,9 +226,7 @@ void SplitConfigScreen::render(const WizardState &state)
     std::optional<CutPreview::Result> cuts;
     if (state.mediaFile) {
         try {
-            const std::optional<NaturalBreaks> breaks =
-                state.breakReading ? state.breakReading->breaks : std::optional<NaturalBreaks>();
-            cuts = CutPreview::of(split, *state.mediaFile, breaks, state.keyframeTimes);
+            cuts = CutPreview::of(split, *state.mediaFile, state.seekedBreaks(), state.keyframeTimes);
         } catch (const std::exception &) {
             // A split that cannot be planned shows no cuts; the editor says what is wrong.
         }
