@@ -15,6 +15,7 @@ RealJobRig::RealJobRig(QString root)
 {
     m_runner->setKeyframeProbe(&m_keyframes);
     m_runner->setBreakFinder(&m_breaks);
+    m_runner->setCaptionReader(&m_captions);
 }
 
 void RealJobRig::useKeyframeProbe(KeyframeProbe *probe)

@@ -6,6 +6,7 @@
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
+#include "data/probe/caption_reader.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/run/hardware_accel_detector.h"
 #include "data/run/job_runner.h"
@@ -50,6 +51,7 @@ private:
     FFprobeService m_probe{m_ffprobe};
     NativeKeyframeProbe m_keyframes{m_locator};
     BreakAnalyzer m_breaks{m_locator};
+    CaptionReader m_captions{m_locator};
     NativeStorageAccessor m_storage;
     HardwareAccelDetector m_detector{m_locator};
     std::unique_ptr<JobRunner> m_runner;
