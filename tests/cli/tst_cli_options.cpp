@@ -290,6 +290,38 @@ private slots:
         QVERIFY(CliOptions::helpText().contains(QStringLiteral("--snap-window SECONDS")));
     }
 
+    void captions_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<CaptionConfig>("expected");
+        const CaptionConfig off;
+        QTest::newRow("off by default") << QStringList{} << off;
+        QTest::newRow("a file, reel by default")
+            << QStringList{QStringLiteral("--captions"), QStringLiteral("talk: \"take 2\".srt")}
+            << off.copyWith({.source = CaptionSource::file, .filePath = QStringLiteral("talk: \"take 2\".srt")});
+        QTest::newRow("a track, classic")
+            << QStringList{QStringLiteral("--captions=track:2"), QStringLiteral("--caption-style"), QStringLiteral("Classic")}
+            << off.copyWith({.source = CaptionSource::track, .track = 2, .style = CaptionStyle::classic});
+        QTest::newRow("the file's own style")
+            << QStringList{QStringLiteral("--captions"), QStringLiteral("a.ass"), QStringLiteral("--caption-style=file")}
+            << off.copyWith({.source = CaptionSource::file, .filePath = QStringLiteral("a.ass"),
+                             .style = CaptionStyle::asInFile});
+        QTest::newRow("off again") << QStringList{QStringLiteral("--captions"), QStringLiteral("a.srt"),
+                                                  QStringLiteral("--captions"), QStringLiteral("off")}
+                                   << off.copyWith({.filePath = QStringLiteral("a.srt")});
+    }
+
+    void captions()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(CaptionConfig, expected);
+        const CliOptions o = CliOptions::parse(
+            extra + QStringList{QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")});
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QCOMPARE(o.captionConfig, expected);
+        QVERIFY(CliOptions::helpText().contains(QStringLiteral("--captions SOURCE")));
+    }
+
     void badValues_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -366,6 +398,15 @@ private slots:
             "--label \"{end}\": “{end}” is not a placeholder; use {n}, {total}.");
         row("label empty", {QStringLiteral("--label=")}, "The label is empty.");
         row("pad with value", {QStringLiteral("--pad-numbers=3")}, "--pad-numbers takes no value");
+        row("caption track zero", {QStringLiteral("--captions"), QStringLiteral("track:0")},
+            "--captions track:N counts the subtitle tracks from 1");
+        row("caption track word", {QStringLiteral("--captions"), QStringLiteral("track:first")},
+            "--captions track:N needs a track number");
+        row("caption style unknown", {QStringLiteral("--captions"), QStringLiteral("a.srt"),
+                                      QStringLiteral("--caption-style"), QStringLiteral("huge")},
+            "--caption-style must be reel, classic or file");
+        row("caption style alone", {QStringLiteral("--caption-style"), QStringLiteral("reel")},
+            "--caption-style needs --captions");
         QTest::newRow("missing value") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("--out")}
                                        << QStringLiteral("--out needs a value");
         QTest::newRow("no out") << QStringList{QStringLiteral("a.mp4")} << QStringLiteral("--out DIR is required");
@@ -420,6 +461,24 @@ private slots:
                              dir.filePath(QStringLiteral("nope.png")), clip});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("cannot read the watermark image")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(out) || QDir(out).isEmpty());
+
+        // Captions that cannot be used are said before anything runs, in the dry run too.
+        const QString garbled = dir.filePath(QStringLiteral("garbled.srt"));
+        QFile subtitles(garbled);
+        QVERIFY(subtitles.open(QIODevice::WriteOnly));
+        subtitles.write("1\n00:00:00,100 --> 00:00:00,500\nGr\xfc\xdf" "e\n");
+        subtitles.close();
+        for (const bool dryRun : {false, true}) {
+            QStringList arguments{QStringLiteral("--out"), out, QStringLiteral("--captions"), garbled, clip};
+            if (dryRun) arguments.prepend(QStringLiteral("--dry-run"));
+            r = CliTestRun::run(arguments);
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains(QStringLiteral("--captions: This subtitle file is not in UTF-8")), qPrintable(r.err));
+        }
+        r = CliTestRun::run({QStringLiteral("--out"), out, QStringLiteral("--captions"), QStringLiteral("track:1"), clip});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("This file has no subtitle tracks.")), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(out) || QDir(out).isEmpty());
     }
 };
