@@ -325,18 +325,48 @@ void CliRunner::printDryRunJob(qsizetype n)
         return;
     }
     const ProcessingJob &job = m_dryJobs.at(n);
-    if (!job.splitConfig.snapTo.any() || !m_services.breaks) {
+    if (!job.splitConfig.snapTo.any()) {
         printDryRunPlan(n, std::nullopt);
         return;
     }
-    awaitFuture(m_services.breaks->naturalBreaks(job.mediaFile, job.splitConfig.snapTo), this,
-                [this, n, job](FutureOutcome<NaturalBreaks> outcome) {
+    // As in the job, the captions' gaps are where cuts seeking pauses may go too.
+    if (!job.captionConfig.enabled() || !m_services.captions) {
+        readDryRunBreaks(n, {});
+        return;
+    }
+    awaitFuture(m_services.captions->captions(job.mediaFile, job.captionConfig), this,
+                [this, n, job](FutureOutcome<Captions> outcome) {
                     if (!outcome.value) {
+                        // The job would fail before writing: said, and the next file planned.
+                        m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") +
+                                        tr("the captions cannot be burned in: %1").arg(ErrorText::forUser(outcome.error)));
+                        m_dryRunIncomplete = true;
+                        printDryRunJob(n + 1);
+                        return;
+                    }
+                    readDryRunBreaks(n, outcome.value->cues);
+                });
+}
+
+void CliRunner::readDryRunBreaks(qsizetype n, const QList<CaptionCue> &cues)
+{
+    const ProcessingJob &job = m_dryJobs.at(n);
+    const auto withCaptions = [cues, duration = job.mediaFile.duration](std::optional<NaturalBreaks> breaks) {
+        if (cues.isEmpty()) return breaks;
+        return std::optional<NaturalBreaks>(CutPlanner::withCaptionGaps(breaks.value_or(NaturalBreaks{}), cues, duration));
+    };
+    if (!m_services.breaks) {
+        printDryRunPlan(n, withCaptions(std::nullopt));
+        return;
+    }
+    awaitFuture(m_services.breaks->naturalBreaks(job.mediaFile, job.splitConfig.snapTo), this,
+                [this, n, job, withCaptions, captioned = !cues.isEmpty()](FutureOutcome<NaturalBreaks> outcome) {
+                    if (!outcome.value && !captioned) {
                         m_printer.error(Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") +
                                         tr("no natural breaks could be found (%1); the cuts are where planned")
                                             .arg(ErrorText::forUser(outcome.error)));
                     }
-                    printDryRunPlan(n, outcome.value);
+                    printDryRunPlan(n, withCaptions(outcome.value));
                 });
 }
 

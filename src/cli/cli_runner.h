@@ -75,6 +75,8 @@ private:
     void afterStart(bool started);
     void printDryRun();
     void printDryRunJob(qsizetype n);
+    // Reads the job's natural breaks, the captions' gaps among them, and prints its plan.
+    void readDryRunBreaks(qsizetype n, const QList<CaptionCue> &cues);
     // The job's clips and commands, with its cuts moved to the natural breaks when they were found.
     void printDryRunPlan(qsizetype n, const std::optional<NaturalBreaks> &breaks);
     // Moves the cuts to the natural breaks and prints where each went and why.
