@@ -3,6 +3,7 @@
 #include "core/await_future.h"
 #include "core/error_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -39,6 +40,38 @@ QFuture<QByteArray> FramePreviewProvider::still(const QString &path, std::chrono
     m_cache.insert(key, future);
     const std::chrono::microseconds at = duration.count() > 0 ? duration / 10 : std::chrono::microseconds(0);
     take(path, at, maxSide, at.count() > 0, promise);
+    return future;
+}
+
+std::chrono::microseconds FramePreviewProvider::roundedTime(std::chrono::microseconds at)
+{
+    const qint64 step = kStillStep.count();
+    const qint64 steps = (std::max<qint64>(0, at.count()) + step / 2) / step;
+    return std::chrono::microseconds(steps * step);
+}
+
+QFuture<QByteArray> FramePreviewProvider::stillAt(const QString &path, std::chrono::microseconds at, int maxSide)
+{
+    const std::chrono::microseconds when = roundedTime(at);
+    const QString key = path + QLatin1Char('\n') + QString::number(maxSide) + QLatin1Char('\n') +
+                        QString::number(when.count());
+    const auto cached = m_timedCache.constFind(key);
+    if (cached != m_timedCache.constEnd()) {
+        // Seen again: it is among the newest now.
+        m_timedOrder.removeOne(key);
+        m_timedOrder.append(key);
+        return *cached;
+    }
+    // A still nobody asks for any more runs on; only the cache forgets it.
+    while (m_timedOrder.size() >= kTimedStills)
+        m_timedCache.remove(m_timedOrder.takeFirst());
+
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    QFuture<QByteArray> future = promise->future();
+    m_timedCache.insert(key, future);
+    m_timedOrder.append(key);
+    take(path, when, maxSide, when.count() > 0, promise);
     return future;
 }
 

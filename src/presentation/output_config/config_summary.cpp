@@ -7,6 +7,7 @@
 #include "data/plan/job_planner.h"
 #include "data/plan/split_service.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -37,6 +38,8 @@ ConfigSummary::ConfigSummary(QWidget *parent) : QFrame(parent)
     m_frame = row(tr("Frame Size"));
     m_watermark = row(tr("Watermark"));
     m_partNumber = row(tr("Part Number"));
+    m_captions = row(tr("Captions"));
+    m_captions->setObjectName(QStringLiteral("captionsSummary"));
     setValues(WizardState{}, std::nullopt);
 }
 
@@ -51,6 +54,10 @@ void ConfigSummary::setValues(const WizardState &state, const std::optional<QStr
     m_frame->setText(frameText(state.frameConfig));
     m_watermark->setText(watermarkText(state.watermarkConfig));
     m_partNumber->setText(partNumberText(state));
+    // Only a picture gets captions; the row stays away while there are none to burn in.
+    const bool captions = state.captionConfig.enabled() && (!state.mediaFile || state.mediaFile->hasVideo());
+    m_captions->setText(captions ? captionText(state.captionConfig) : QString());
+    setRowVisible(m_captions, captions);
 }
 
 QString ConfigSummary::value(const QString &label) const
@@ -163,6 +170,27 @@ QString ConfigSummary::positionText(WatermarkPosition position)
     return {};
 }
 
+QString ConfigSummary::captionText(const CaptionConfig &captions)
+{
+    switch (captions.source) {
+    case CaptionSource::off: return tr("Off");
+    case CaptionSource::file:
+        return tr("%1, %2").arg(QFileInfo(captions.filePath).fileName(), captionStyleText(captions.style));
+    case CaptionSource::track: return tr("track %1, %2").arg(captions.track).arg(captionStyleText(captions.style));
+    }
+    return {};
+}
+
+QString ConfigSummary::captionStyleText(CaptionStyle style)
+{
+    switch (style) {
+    case CaptionStyle::reel: return tr("Reel");
+    case CaptionStyle::classic: return tr("Classic");
+    case CaptionStyle::asInFile: return tr("As in the file");
+    }
+    return {};
+}
+
 QStringList ConfigSummary::reencodeNeeds(const WizardState &state)
 {
     // What the run itself decides: drawing on or reframing a picture re-encodes it, and then
@@ -172,6 +200,7 @@ QStringList ConfigSummary::reencodeNeeds(const WizardState &state)
     if (state.frameConfig.mode != FrameSizeMode::original) needs << tr("the frame size");
     if (state.watermarkConfig.enabled) needs << tr("the watermark");
     if (state.partLabelConfig.enabled) needs << tr("the part numbers");
+    if (state.captionConfig.enabled()) needs << tr("the captions");
     const std::optional<ClipFormat> &format = state.splitConfig.clipFormat;
     if (format && state.mediaFile && !JobPlanner::fitsFormat(*state.mediaFile, *format))
         needs << tr("the preset's H.264 and AAC");
@@ -240,6 +269,15 @@ QString ConfigSummary::partNumberText(const WizardState &state)
     }
     return tr("Enabled (\"%1\", \"%2\", ...)")
         .arg(ClipNames::labelText(label.text, 1, total), ClipNames::labelText(label.text, 2, total));
+}
+
+void ConfigSummary::setRowVisible(QLabel *value, bool visible)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    int r = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(value), &r, &column, &rows, &columns);
+    if (QLayoutItem *name = grid->itemAtPosition(r, 0); name && name->widget()) name->widget()->setVisible(visible);
+    value->setVisible(visible);
 }
 
 QLabel *ConfigSummary::row(const QString &label)

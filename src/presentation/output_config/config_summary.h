@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/caption_config.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/part_label_config.h"
 #include "domain/models/split_config.h"
@@ -35,12 +36,17 @@ public:
     // How many clips the run will write; empty before the file is read.
     static QString clipsText(const WizardState &state);
     static QString positionText(WatermarkPosition position);
+    // Where the captions come from and their style: "subtitles.srt, Reel", "track 1, Classic".
+    static QString captionText(const CaptionConfig &captions);
+    static QString captionStyleText(CaptionStyle style);
     // One line per limit the clips are held to, and whether the plan keeps to it: "Every clip ≤
     // 60 s ✔", "2 clips would be over 16 MB: they will be cut shorter"; "None" without limits.
     static QString limitsText(const WizardState &state);
 
 private:
     QLabel *row(const QString &label);
+    // Shows or hides a row's label with its value.
+    void setRowVisible(QLabel *value, bool visible);
     // What in the settings makes the run re-encode the picture, in words; empty for none.
     static QStringList reencodeNeeds(const WizardState &state);
 
@@ -52,4 +58,5 @@ private:
     QLabel *m_frame = nullptr;
     QLabel *m_watermark = nullptr;
     QLabel *m_partNumber = nullptr;
+    QLabel *m_captions = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/frame_placement_math.h"
 #include "presentation/shared/theme.h"
 #include "presentation/shared/widgets/icons.h"
+#include "presentation/watermark_config/canvas_time_slider.h"
 #include "presentation/watermark_config/setting_slider.h"
 
 #include <QEvent>
@@ -37,6 +38,11 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     m_canvas = new FrameCanvasView(this);
     m_canvas->setFrameCallback(m_onFrame);
     m_canvas->setLabelCallback(std::move(onLabel));
+    m_timeSlider = new CanvasTimeSlider(this);
+    m_timeSlider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_timeSlider, &CanvasTimeSlider::timeChanged, m_canvas, &FrameCanvasView::setTime);
+    // The track spans the canvas above it, whatever size the canvas grows to.
+    m_canvas->installEventFilter(this);
     buildNotes();
     QLayout *rotationRow = buildRotationRow();
     QLayout *buttonRow = buildButtonRow();
@@ -45,12 +51,27 @@ FrameCanvasEditor::FrameCanvasEditor(FrameCallback onFrame, LabelCallback onLabe
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(m_canvas, 0, Qt::AlignHCenter);
+    column->addWidget(m_timeSlider, 0, Qt::AlignHCenter);
     column->addWidget(m_placementNote);
     column->addWidget(m_hint);
     column->addLayout(rotationRow);
     column->addLayout(buttonRow);
 
     setInputs({});
+    fitTimeSlider();
+}
+
+void FrameCanvasEditor::fitTimeSlider()
+{
+    // Under a tall, narrow frame the track keeps room to be dragged beside its time.
+    constexpr int kMinTimeSliderWidth = 240;
+    m_timeSlider->setFixedWidth(std::max(m_canvas->width(), kMinTimeSliderWidth));
+}
+
+bool FrameCanvasEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_canvas && event->type() == QEvent::Resize) fitTimeSlider();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrameCanvasEditor::buildNotes()
@@ -194,6 +215,23 @@ void FrameCanvasEditor::setWatermark(const WatermarkConfig &config, const QImage
 void FrameCanvasEditor::setStill(const QImage &still)
 {
     m_canvas->setStill(still);
+}
+
+void FrameCanvasEditor::setCaptions(const CaptionConfig &config, const QList<CaptionCue> &cues)
+{
+    m_canvas->setCaptions(config, cues);
+}
+
+void FrameCanvasEditor::setCaptionCallback(std::function<void(double)> callback)
+{
+    m_canvas->setCaptionCallback(std::move(callback));
+}
+
+void FrameCanvasEditor::setDuration(std::chrono::microseconds duration)
+{
+    if (duration == m_timeSlider->duration()) return;
+    m_timeSlider->setDuration(duration);
+    m_canvas->setTime(m_timeSlider->time());
 }
 
 QString FrameCanvasEditor::hintText() const

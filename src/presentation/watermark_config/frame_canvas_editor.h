@@ -4,15 +4,17 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
+class CanvasTimeSlider;
 class QLabel;
 class QLayout;
 class QPushButton;
 class QSlider;
 class SettingSlider;
 
-// The placement editor: the canvas, the hint under it and the rotation row. It keeps no copy
+// The placement editor: the canvas, the time it shows, the hint under it and the rotation row. It keeps no copy
 // of the settings; every change goes out through the two callbacks and comes back as inputs.
 class FrameCanvasEditor : public QWidget {
     Q_OBJECT
@@ -30,8 +32,13 @@ public:
     void setInputs(const Inputs &inputs);
     void setWatermark(const WatermarkConfig &config, const QImage &image);
     void setStill(const QImage &still);
+    void setCaptions(const CaptionConfig &config, const QList<CaptionCue> &cues);
+    void setCaptionCallback(std::function<void(double)> callback);
+    // The source's length, which the time slider spans.
+    void setDuration(std::chrono::microseconds duration);
 
     FrameCanvasView *canvas() const { return m_canvas; }
+    CanvasTimeSlider *timeSlider() const { return m_timeSlider; }
     QSlider *rotationSlider() const;
     QPushButton *fitButton() const { return m_fit; }
     QPushButton *fillButton() const { return m_fill; }
@@ -56,6 +63,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildNotes();
@@ -64,9 +72,11 @@ private:
     void connectButtons();
     void turn(int quarterTurns);
     void updateIcons();
+    void fitTimeSlider();
 
     FrameCallback m_onFrame;
     FrameCanvasView *m_canvas = nullptr;
+    CanvasTimeSlider *m_timeSlider = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_placementNote = nullptr;
     SettingSlider *m_rotationSlider = nullptr;

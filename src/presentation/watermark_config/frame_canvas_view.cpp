@@ -5,8 +5,10 @@
 #include "data/plan/clip_names.h"
 #include "data/plan/frame_filter_builder.h"
 #include "domain/models/burned_text.h"
+#include "domain/models/caption_layout.h"
 #include "presentation/shared/theme.h"
 #include "presentation/watermark_config/blurred_background.h"
+#include "presentation/watermark_config/caption_preview.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -72,6 +74,26 @@ void FrameCanvasView::setFrameCallback(std::function<void(const FrameConfig &)> 
 void FrameCanvasView::setLabelCallback(std::function<void(const PartLabelConfig &)> callback)
 {
     m_onLabel = std::move(callback);
+}
+
+void FrameCanvasView::setCaptionCallback(std::function<void(double)> callback)
+{
+    m_onCaption = std::move(callback);
+}
+
+void FrameCanvasView::setCaptions(const CaptionConfig &config, const QList<CaptionCue> &cues)
+{
+    if (config == m_captions && cues == m_cues) return;
+    m_captions = config;
+    m_cues = cues;
+    update();
+}
+
+void FrameCanvasView::setTime(std::chrono::microseconds at)
+{
+    if (at == m_time) return;
+    m_time = at;
+    update();
 }
 
 void FrameCanvasView::setInputs(const Inputs &inputs)
@@ -263,6 +285,34 @@ QRectF FrameCanvasView::watermarkFrameRect() const
             object};
 }
 
+double FrameCanvasView::captionBottomShare() const
+{
+    return CaptionLayout::bottomShare(m_captions, m_inputs.label, m_watermark, m_inputs.frameWidth,
+                                      m_inputs.frameHeight);
+}
+
+CaptionPreview::Look FrameCanvasView::captionLook() const
+{
+    return {.style = m_captions.style,
+            .frame = QSize(int(std::min<qint64>(m_inputs.frameWidth, kMaxFrameSide)),
+                           int(std::min<qint64>(m_inputs.frameHeight, kMaxFrameSide))),
+            .bottomShare = captionBottomShare(),
+            .fontFamily = encoderFontFamily()};
+}
+
+QList<CaptionPreview::Block> FrameCanvasView::captionBlocks() const
+{
+    if (!hasFrame() || !m_captions.enabled()) return {};
+    return CaptionPreview::layout(CaptionPreview::activeAt(m_cues, m_time), captionLook());
+}
+
+QRectF FrameCanvasView::captionRect() const
+{
+    const QRectF frame = CaptionPreview::bounds(captionBlocks());
+    const double b = previewFactor();
+    return frame.isEmpty() ? QRectF() : QRectF(frame.topLeft() * b, frame.size() * b);
+}
+
 QRectF FrameCanvasView::watermarkRect() const
 {
     const QRectF frame = watermarkFrameRect();
@@ -294,6 +344,7 @@ void FrameCanvasView::paintEvent(QPaintEvent *)
         paintPicture(painter);
         paintWatermark(painter);
         paintLabel(painter);
+        paintCaptions(painter);
     } else {
         QColor fill = colors.surfaceContainerHighest;
         fill.setAlphaF(0.3f);
@@ -387,6 +438,25 @@ void FrameCanvasView::paintLabel(QPainter &painter) const
               label.outline);
 }
 
+void FrameCanvasView::paintCaptions(QPainter &painter) const
+{
+    const QList<CaptionPreview::Block> blocks = captionBlocks();
+    const bool dragged = m_dragging && m_dragTarget == DragTarget::caption;
+    if (blocks.isEmpty() && !dragged) return;
+    painter.save();
+    painter.scale(previewFactor(), previewFactor());
+    CaptionPreview::paint(painter, blocks);
+    if (dragged) {
+        // While the captions move, their room stays in view even between two of them.
+        QColor outline = palette().color(QPalette::Highlight);
+        outline.setAlphaF(0.6f);
+        painter.setPen(QPen(outline, 1.0 / std::max(previewFactor(), 1e-6), Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(CaptionPreview::area(captionLook()));
+    }
+    painter.restore();
+}
+
 void FrameCanvasView::paintEmpty(QPainter &painter) const
 {
     const ThemeColors colors = Theme::colors(Theme::isDark());
@@ -404,8 +474,15 @@ void FrameCanvasView::mousePressEvent(QMouseEvent *event)
     const QPointF position = event->position();
     const QPointF fromAnchor = position - labelAnchor();
     const double distance = std::hypot(fromAnchor.x(), fromAnchor.y());
-    m_dragTarget = m_inputs.label.enabled && distance <= kLabelGrabRadius + kRadiusTolerance ? DragTarget::label
-                                                                                             : DragTarget::video;
+    const QRectF captions = captionRect();
+    if (m_inputs.label.enabled && distance <= kLabelGrabRadius + kRadiusTolerance)
+        m_dragTarget = DragTarget::label;
+    else if (!captions.isEmpty() &&
+             captions.adjusted(-kCaptionGrabMargin, -kCaptionGrabMargin, kCaptionGrabMargin, kCaptionGrabMargin)
+                 .contains(position))
+        m_dragTarget = DragTarget::caption;
+    else
+        m_dragTarget = DragTarget::video;
     if (m_dragTarget == DragTarget::video && isPlacementLocked()) {
         m_dragging = false;
         event->ignore();
@@ -426,7 +503,10 @@ void FrameCanvasView::mouseMoveEvent(QMouseEvent *event)
     const QSizeF canvas = canvasSize();
     const double dx = delta.x() / canvas.width();
     const double dy = delta.y() / canvas.height();
-    if (m_dragTarget == DragTarget::label) {
+    if (m_dragTarget == DragTarget::caption) {
+        // Up and down only: the renderer centres every line between the side margins.
+        if (m_onCaption && dy != 0.0) m_onCaption(std::clamp(captionBottomShare() + dy, 0.05, 1.0));
+    } else if (m_dragTarget == DragTarget::label) {
         const PartLabelConfig &label = m_inputs.label;
         if (m_onLabel)
             m_onLabel(label.copyWith({.xPercent = std::clamp(label.xPercent + dx, 0.0, 1.0),
@@ -442,7 +522,10 @@ void FrameCanvasView::mouseMoveEvent(QMouseEvent *event)
 
 void FrameCanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) m_dragging = false;
+    if (event->button() != Qt::LeftButton) return;
+    // The captions' room is drawn only while they move.
+    if (m_dragging && m_dragTarget == DragTarget::caption) update();
+    m_dragging = false;
 }
 
 void FrameCanvasView::wheelEvent(QWheelEvent *event)

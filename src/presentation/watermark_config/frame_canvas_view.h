@@ -1,8 +1,11 @@
 #pragma once
 
+#include "domain/models/caption_config.h"
+#include "domain/models/captions.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/part_label_config.h"
 #include "domain/models/watermark_config.h"
+#include "presentation/watermark_config/caption_preview.h"
 
 #include <QImage>
 #include <QPointF>
@@ -10,12 +13,14 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 // The output frame in miniature, as the clips will show it: the source picture placed as the
 // frame filter places it over black (or its blurred copy), the watermark and the "Part1" label
-// at their true size, font and opacity. Dragging moves the picture, or the label when the drag
-// starts near it; once the canvas has focus, the wheel and +/- zoom and the arrows move.
+// at their true size, font and opacity, and the captions shown at the chosen time as the subtitle
+// renderer lays them out. Dragging moves the picture, the label when the drag starts near it, or
+// the captions up and down when it starts on them; once the canvas has focus, the wheel and +/- zoom and the arrows move.
 // The original frame is the source's own picture: there it is shown as it is and only the
 // label moves.
 class FrameCanvasView : public QWidget {
@@ -34,10 +39,12 @@ public:
         bool operator==(const Inputs &) const = default;
     };
 
-    enum class DragTarget { video, label };
+    enum class DragTarget { video, label, caption };
 
     static constexpr double kLongerSide = 280.0;
     static constexpr double kLabelGrabRadius = 28.0;
+    // A drag starting this close around the captions' letters moves them.
+    static constexpr double kCaptionGrabMargin = 6.0;
     // Keyboard steps: a hundredth of the frame per arrow (a tenth with Shift), 5 zoom points per +/-.
     static constexpr double kArrowStep = 0.01;
     static constexpr double kLargeArrowStep = 0.1;
@@ -49,11 +56,18 @@ public:
 
     void setFrameCallback(std::function<void(const FrameConfig &)> callback);
     void setLabelCallback(std::function<void(const PartLabelConfig &)> callback);
+    // Gets where the dragged captions' bottom should lie, as a share of the frame's height.
+    void setCaptionCallback(std::function<void(double)> callback);
 
     void setInputs(const Inputs &inputs);
     const Inputs &inputs() const { return m_inputs; }
     // The watermark drawn over the picture; the image is the chosen file, null when unreadable.
     void setWatermark(const WatermarkConfig &config, const QImage &image);
+    // The captions as set and as read (none while they are off or being read).
+    void setCaptions(const CaptionConfig &config, const QList<CaptionCue> &cues);
+    // The moment of the source the canvas shows: its still and the captions then.
+    void setTime(std::chrono::microseconds at);
+    std::chrono::microseconds time() const { return m_time; }
     // A still of the source shown inside the picture rectangle; a null image shows black.
     void setStill(const QImage &still);
     bool hasStill() const { return !m_still.isNull(); }
@@ -78,6 +92,10 @@ public:
     QRectF labelRect() const;
     // The first clip's label, as the encoder draws it: "Part1", "1/12".
     QString labelText() const;
+    // Where the captions shown at the time land on the canvas; empty when none is.
+    QRectF captionRect() const;
+    // Where the bottom of the captions lies, as a share of the frame's height.
+    double captionBottomShare() const;
     // Where the watermark lands on the canvas; empty when none is drawn.
     QRectF watermarkRect() const;
     // The family of the font file the encoder draws with, or the default family without one.
@@ -111,12 +129,16 @@ private:
     qint64 frameTextWidth() const;
     QRectF labelFrameRect() const;
     QRectF watermarkFrameRect() const;
+    CaptionPreview::Look captionLook() const;
+    // The captions shown at the time, in frame pixels.
+    QList<CaptionPreview::Block> captionBlocks() const;
     void paintBackground(QPainter &painter) const;
     void paintText(QPainter &painter, const QRectF &frameRect, const QFont &font, const QString &text, double opacity,
                    bool outline) const;
     void paintPicture(QPainter &painter) const;
     void paintWatermark(QPainter &painter) const;
     void paintLabel(QPainter &painter) const;
+    void paintCaptions(QPainter &painter) const;
     void paintEmpty(QPainter &painter) const;
     void describe();
     void refreshBackground();
@@ -131,6 +153,10 @@ private:
     double m_longerSide = kLongerSide;
     std::function<void(const FrameConfig &)> m_onFrame;
     std::function<void(const PartLabelConfig &)> m_onLabel;
+    std::function<void(double)> m_onCaption;
+    CaptionConfig m_captions;
+    QList<CaptionCue> m_cues;
+    std::chrono::microseconds m_time{0};
     DragTarget m_dragTarget = DragTarget::video;
     bool m_dragging = false;
     QPointF m_lastDragPosition;

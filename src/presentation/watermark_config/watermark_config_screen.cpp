@@ -8,6 +8,8 @@
 #include "presentation/shared/render_when_shown.h"
 #include "presentation/shared/widgets/page_frame.h"
 #include "presentation/shared/widgets/page_parts.h"
+#include "presentation/watermark_config/canvas_time_slider.h"
+#include "presentation/watermark_config/caption_section.h"
 #include "presentation/watermark_config/frame_canvas_editor.h"
 #include "presentation/watermark_config/frame_section.h"
 #include "presentation/watermark_config/part_label_section.h"
@@ -18,10 +20,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -30,6 +34,8 @@ namespace {
 constexpr int kStillSide = 640;
 // Larger watermark images are read scaled down: the canvas never shows them bigger.
 constexpr int kWatermarkImageSide = 512;
+// A still takes a moment to come; a drag asks for one when it pauses this long.
+constexpr int kStillDelayMs = 150;
 
 } // namespace
 
@@ -37,6 +43,10 @@ WatermarkConfigScreen::WatermarkConfigScreen(const ScreenContext &context, QWidg
     : QWidget(parent), m_context(context)
 {
     if (m_context.locator) m_previews = new FramePreviewProvider(*m_context.locator, this);
+    m_stillDelay = new QTimer(this);
+    m_stillDelay->setSingleShot(true);
+    m_stillDelay->setInterval(kStillDelayMs);
+    connect(m_stillDelay, &QTimer::timeout, this, [this] { requestTimedStill(); });
     buildControls();
 
     m_controlsScroll = new QScrollArea;
@@ -82,6 +92,11 @@ void WatermarkConfigScreen::buildControls()
     picture->addWidget(m_partLabelSection);
     m_controlsLayout->addWidget(m_pictureSections);
 
+    m_captionSection = new CaptionSection(
+        [this](const CaptionSection::Change &change) { m_context.controller()->updateCaptions(change); },
+        [this] { browseCaptions(); });
+    m_controlsLayout->addWidget(m_captionSection);
+
     buildCanvasPanel();
 
     m_watermarkSection = new WatermarkSection(
@@ -105,6 +120,11 @@ void WatermarkConfigScreen::buildCanvasPanel()
                                      [this](const PartLabelConfig &c) {
                                          m_context.controller()->setPartLabelConfig(c);
                                      });
+    m_editor->setCaptionCallback([this](double bottom) {
+        m_context.controller()->updateCaptions(
+            [bottom](const CaptionConfig &c) { return c.copyWith({.bottomPercent = bottom}); });
+    });
+    connect(m_editor->timeSlider(), &CanvasTimeSlider::timeChanged, this, [this] { timeMoved(); });
     panel->addWidget(m_editor);
     panel->addStretch(1);
 }
@@ -185,8 +205,9 @@ void WatermarkConfigScreen::fitCanvas()
     const int pageHeight = m_frame->scrollArea()->viewport()->height();
     // The page body's width inside its margins (and beside a scroll bar, when there is one).
     const int pageWidth = m_frame->scrollArea()->viewport()->width() - 48;
-    // Room left beside or around the canvas: the heading, the hint, the rotation row and the buttons.
-    constexpr int kAround = 190;
+    // Room left beside or around the canvas: the heading, the time slider, the hint, the rotation
+    // row and the buttons.
+    constexpr int kAround = 222;
     // Side by side the canvas fits in its half of the page, which it never widens.
     const int column = std::max(kCanvasPanelMinWidth, (pageWidth - m_bodyLayout->spacing()) / 2);
     double maxWidth = m_sideBySide ? column : pageWidth;
@@ -219,6 +240,16 @@ QSize WatermarkConfigScreen::previewFrameSize(const WizardState &state)
     return {int(state.mediaFile->width), int(state.mediaFile->height)};
 }
 
+bool WatermarkConfigScreen::captionsReady(const WizardState &state)
+{
+    const CaptionConfig &captions = state.captionConfig;
+    // A sound alone is cut without captions, whatever is set for them.
+    if (!captions.enabled() || !state.mediaFile || !state.mediaFile->hasVideo()) return true;
+    if (state.captionProblem()) return false;
+    if (state.captionLoad && state.captionLoad->isRunning()) return false;
+    return captions.source != CaptionSource::file || !captions.filePath.isEmpty();
+}
+
 bool WatermarkConfigScreen::watermarkComplete(const WatermarkConfig &config)
 {
     if (!config.enabled) return true;
@@ -247,13 +278,17 @@ void WatermarkConfigScreen::render(const WizardState &state)
         m_partLabelSection->render(state.partLabelConfig);
         renderCanvas(state);
     }
+    m_captionSection->render(state.captionConfig, state.captionLoad,
+                             state.mediaFile ? state.mediaFile->streams : QList<MediaStream>(), video);
+    // Off, the captions are offered only where they can be drawn.
+    m_captionSection->setVisible(video || state.captionConfig.enabled());
     const bool complete = watermarkComplete(state.watermarkConfig);
     m_watermarkSection->render(state.watermarkConfig, complete, previewFrameSize(state).width());
     m_canvasPanel->setVisible(video);
     if (layoutChanges) arrange();
     else fitCanvas();
 
-    if (complete && m_frameSection->sizesValid() && !state.labelProblem()) {
+    if (complete && m_frameSection->sizesValid() && !state.labelProblem() && captionsReady(state)) {
         m_frame->setPrimaryAction(tr("Continue"), [this] { emit navigationRequested(ScreenId::outputConfig); });
     } else {
         m_frame->setPrimaryAction(tr("Continue"), {});
@@ -271,7 +306,10 @@ void WatermarkConfigScreen::renderCanvas(const WizardState &state)
                          .label = state.partLabelConfig,
                          .clipCount = clipCount(state)});
     m_editor->setWatermark(state.watermarkConfig, watermarkImage(state.watermarkConfig));
+    const bool read = state.captionConfig.enabled() && state.captionLoad && state.captionLoad->captions;
+    m_editor->setCaptions(state.captionConfig, read ? state.captionLoad->captions->cues : QList<CaptionCue>());
     requestStill(*state.mediaFile);
+    followCaptions(state);
 }
 
 qint64 WatermarkConfigScreen::clipCount(const WizardState &state)
@@ -295,19 +333,81 @@ void WatermarkConfigScreen::browseImage()
         [&chosen](const WatermarkConfig &w) { return w.copyWith({.imagePath = chosen}); });
 }
 
+void WatermarkConfigScreen::browseCaptions()
+{
+    if (!m_context.dialogs) return;
+    const std::optional<QString> path = m_context.dialogs->openFile(
+        this, tr("Choose a subtitle file"),
+        {QStringLiteral("srt"), QStringLiteral("vtt"), QStringLiteral("ass"), QStringLiteral("ssa")});
+    if (!path || path->isEmpty()) return;
+    const QString chosen = *path;
+    m_context.controller()->updateCaptions([&chosen](const CaptionConfig &c) {
+        return c.copyWith({.source = CaptionSource::file, .filePath = chosen});
+    });
+}
+
 void WatermarkConfigScreen::requestStill(const MediaFile &media)
 {
-    if (!m_previews || media.path == m_stillPath) return;
+    if (media.path == m_stillPath) return;
     m_stillPath = media.path;
+    // A new file starts where its first still is taken, a tenth of the way in.
+    m_editor->setDuration(media.duration);
+    m_editor->timeSlider()->setTime(media.duration.count() > 0 ? media.duration / 10 : std::chrono::microseconds(0));
+    m_editor->canvas()->setTime(m_editor->timeSlider()->time());
+    m_timeFollowsCaptions = true;
+    m_timedStillWanted = false;
+    m_stillDelay->stop();
+    if (!m_previews) return;
     m_editor->setStill({});
     const QString path = media.path;
+    const quint64 request = ++m_stillRequest;
     // When the user leaves before the still is ready, the answer reaches nobody.
     awaitFuture(m_previews->still(path, media.duration, kStillSide), this,
-                [this, path](FutureOutcome<QByteArray> outcome) {
-                    // A newer file may have been chosen meanwhile; without a still the picture stays black.
-                    if (path != m_stillPath || !outcome.value) return;
+                [this, path, request](FutureOutcome<QByteArray> outcome) {
+                    // A newer file or time may have been chosen meanwhile; without a still the picture stays black.
+                    if (path != m_stillPath || request != m_stillRequest || !outcome.value) return;
                     m_editor->setStill(QImage::fromData(*outcome.value, "PNG"));
                 });
+}
+
+void WatermarkConfigScreen::timeMoved()
+{
+    m_timeFollowsCaptions = false;
+    m_stillDelay->start();
+}
+
+void WatermarkConfigScreen::requestTimedStill()
+{
+    if (!m_previews || m_stillPath.isEmpty()) return;
+    if (m_timedStillRunning) {
+        m_timedStillWanted = true;
+        return;
+    }
+    m_timedStillRunning = true;
+    const QString path = m_stillPath;
+    const quint64 request = ++m_stillRequest;
+    awaitFuture(m_previews->stillAt(path, m_editor->timeSlider()->time(), kStillSide), this,
+                [this, path, request](FutureOutcome<QByteArray> outcome) {
+                    m_timedStillRunning = false;
+                    if (path == m_stillPath && request == m_stillRequest && outcome.value)
+                        m_editor->setStill(QImage::fromData(*outcome.value, "PNG"));
+                    if (std::exchange(m_timedStillWanted, false)) requestTimedStill();
+                });
+}
+
+void WatermarkConfigScreen::followCaptions(const WizardState &state)
+{
+    if (!m_timeFollowsCaptions || !state.captionConfig.enabled() || !state.captionLoad ||
+        !state.captionLoad->captions || state.captionLoad->captions->cues.isEmpty())
+        return;
+    m_timeFollowsCaptions = false;
+    const CaptionCue &first = state.captionLoad->captions->cues.first();
+    // The middle of the first caption: its start may lie a frame before the picture that shows it.
+    const std::chrono::microseconds at = first.start + (first.end - first.start) / 2;
+    if (at >= state.mediaFile->duration) return;
+    m_editor->timeSlider()->setTime(at);
+    m_editor->canvas()->setTime(m_editor->timeSlider()->time());
+    requestTimedStill();
 }
 
 QImage WatermarkConfigScreen::watermarkImage(const WatermarkConfig &config)

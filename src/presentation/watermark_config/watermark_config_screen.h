@@ -8,6 +8,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include <chrono>
+
+class CaptionSection;
 class FrameCanvasEditor;
 class FramePreviewProvider;
 class FrameSection;
@@ -15,11 +18,12 @@ class PageFrame;
 class PartLabelSection;
 class QBoxLayout;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 class WatermarkPositionGrid;
 class WatermarkSection;
 
-// The step that sets the output frame, the burned-in part number and the watermark. It keeps
+// The step that sets the output frame, the burned-in part number, the captions and the watermark. It keeps
 // no settings: every section shows the wizard state and every edit goes to the controller.
 class WatermarkConfigScreen : public QWidget {
     Q_OBJECT
@@ -35,6 +39,8 @@ public:
     static QSize previewFrameSize(const WizardState &state);
     // Whether the watermark settings are complete enough to go on.
     static bool watermarkComplete(const WatermarkConfig &config);
+    // Whether the captions as set can go with the clips: off, or read without a problem.
+    static bool captionsReady(const WizardState &state);
 
     PageFrame *frame() const { return m_frame; }
     FrameCanvasEditor *canvasEditor() const { return m_editor; }
@@ -61,7 +67,13 @@ private:
     void arrange();
     void fitCanvas();
     void browseImage();
+    void browseCaptions();
     void requestStill(const MediaFile &media);
+    void timeMoved();
+    // The still at the slider's time: one at a time, the newest time once the last one is in.
+    void requestTimedStill();
+    // Before the user picks a time, the canvas shows the first caption once the captions are read.
+    void followCaptions(const WizardState &state);
     QImage watermarkImage(const WatermarkConfig &config);
 
     ScreenContext m_context;
@@ -78,11 +90,19 @@ private:
     QWidget *m_pictureSections = nullptr;
     FrameSection *m_frameSection = nullptr;
     PartLabelSection *m_partLabelSection = nullptr;
+    CaptionSection *m_captionSection = nullptr;
     WatermarkSection *m_watermarkSection = nullptr;
     FrameCanvasEditor *m_editor = nullptr;
 
     FramePreviewProvider *m_previews = nullptr;
     QString m_stillPath;
+    // Counts the stills asked for: only the newest one's answer is shown.
+    quint64 m_stillRequest = 0;
+    bool m_timedStillRunning = false;
+    bool m_timedStillWanted = false;
+    bool m_timeFollowsCaptions = true;
+    // Waits for the slider to pause a moment before a still is asked for.
+    QTimer *m_stillDelay = nullptr;
     QString m_watermarkImagePath;
     QImage m_watermarkImage;
 };

@@ -144,6 +144,56 @@ private slots:
         QCOMPARE(second.result(), first.result());
     }
 
+    // A still at the time the user scrubs to; past the end the first frame stands in.
+    void stillAtATime_data()
+    {
+        QTest::addColumn<qint64>("atUs");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("0.3 s") << qint64(300'000) << QColor(Qt::red);
+        QTest::newRow("1.6 s") << qint64(1'600'000) << QColor(Qt::blue);
+        QTest::newRow("past the end") << qint64(30'000'000) << QColor(Qt::red);
+    }
+    void stillAtATime()
+    {
+        QFETCH(qint64, atUs);
+        QFETCH(QColor, expected);
+        FixedLocator locator(TestMedia::ffmpegProgram());
+        FramePreviewProvider provider(locator);
+        const QFuture<QByteArray> future = provider.stillAt(m_redThenBlue, std::chrono::microseconds(atUs), 640);
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 60000);
+        const QImage image = imageOf(future);
+        QCOMPARE(image.size(), QSize(320, 180));
+        const QColor c = image.pixelColor(160, 90);
+        QVERIFY2(qAbs(c.red() - expected.red()) < 40 && qAbs(c.blue() - expected.blue()) < 40, qPrintable(c.name()));
+    }
+
+    void timesRoundToTheStillStep()
+    {
+        QCOMPARE(FramePreviewProvider::roundedTime(0ms), 0ms);
+        QCOMPARE(FramePreviewProvider::roundedTime(240ms), 0ms);
+        QCOMPARE(FramePreviewProvider::roundedTime(250ms), 500ms);
+        QCOMPARE(FramePreviewProvider::roundedTime(1'740ms), 1'500ms);
+        QCOMPARE(FramePreviewProvider::roundedTime(-3s), 0ms);
+    }
+
+    // Times within the same step share one still; the cache keeps only the newest places.
+    void timedStillsAreCachedAndBounded()
+    {
+        FixedLocator locator(TestMedia::ffmpegProgram());
+        FramePreviewProvider provider(locator);
+        const QFuture<QByteArray> first = provider.stillAt(m_redThenBlue, 1'400ms, 100);
+        QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 60000);
+        const QFuture<QByteArray> near = provider.stillAt(m_redThenBlue, 1'600ms, 100);
+        QVERIFY(near.isFinished());
+        QCOMPARE(near.result(), first.result());
+        // Another size is another still.
+        QVERIFY(!provider.stillAt(m_redThenBlue, 1'500ms, 64).isFinished());
+
+        for (qsizetype i = 1; i <= FramePreviewProvider::kTimedStills; ++i)
+            provider.stillAt(m_redThenBlue, std::chrono::seconds(10 + i), 100);
+        QVERIFY(!provider.stillAt(m_redThenBlue, 1'500ms, 100).isFinished());
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("program");

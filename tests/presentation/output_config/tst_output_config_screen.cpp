@@ -225,6 +225,30 @@ private slots:
         QCOMPARE(page.summary(row), value);
     }
 
+    // The captions have a row of their own once they are on, and they make the run re-encode.
+    void captionsRow()
+    {
+        ScreenHarness h;
+        h.select(QStringLiteral("/media/talk.mp4"));
+        Page page(h);
+        ConfigSummary *summary = page.screen->findChild<ConfigSummary *>();
+        QLabel *row = summary->findChild<QLabel *>(QStringLiteral("captionsSummary"));
+        QVERIFY(row);
+        QVERIFY(!row->isVisibleTo(summary));
+        h.cubit.setCaptionConfig(CaptionConfig{.source = CaptionSource::file,
+                                               .filePath = QStringLiteral("/subs/subtitles.srt")});
+        QVERIFY(row->isVisibleTo(summary));
+        QCOMPARE(page.summary(QStringLiteral("Captions")), QStringLiteral("subtitles.srt, Reel"));
+        QCOMPARE(page.summary(QStringLiteral("Cutting")),
+                 QStringLiteral("Exact cuts (re-encode, needed for the captions)"));
+        h.cubit.setCaptionConfig(CaptionConfig{.source = CaptionSource::track, .track = 1, .style = CaptionStyle::classic});
+        QCOMPARE(page.summary(QStringLiteral("Captions")), QStringLiteral("track 1, Classic"));
+        h.cubit.setCaptionConfig(CaptionConfig{.source = CaptionSource::track, .track = 2, .style = CaptionStyle::asInFile});
+        QCOMPARE(page.summary(QStringLiteral("Captions")), QStringLiteral("track 2, As in the file"));
+        h.cubit.setCaptionConfig(CaptionConfig{});
+        QVERIFY(!row->isVisibleTo(summary));
+    }
+
     void fileRowWithoutSelectionIsADash()
     {
         ScreenHarness h;
