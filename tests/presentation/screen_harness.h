@@ -9,6 +9,7 @@
 #include "presentation/shared/screen_context.h"
 #include "support/answering_dialogs.h"
 #include "support/fake_batch_runner.h"
+#include "support/fake_caption_reader.h"
 #include "support/fake_job_runner.h"
 #include "support/fake_probe.h"
 #include "support/fake_storage.h"
@@ -30,6 +31,8 @@ struct ScreenHarness {
     FakeJobRunner jobRunner;
     FakeBatchRunner batchRunner;
     FakeStorage storage;
+    // Readings of captions stay open until a test answers them (or sets an answer).
+    FakeCaptionReader captions;
     WizardCubit cubit{probe, jobRunner, batchRunner, storage};
     AnsweringDialogs dialogs;
     ZipService zip;
@@ -42,6 +45,7 @@ struct ScreenHarness {
     ScreenHarness()
     {
         cubit.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(10, 0)); });
+        cubit.setCaptionReader(&captions);
     }
     ~ScreenHarness() { stack.reset(); }
 

@@ -311,6 +311,20 @@ const QList<TourStop> &stops()
                  h, FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel, .background = FrameBackground::blurred}),
                  WatermarkConfig{}.copyWith({.enabled = true, .text = QStringLiteral("@ana.travels"), .scalePercent = 25}));
          }},
+        {"frame-reel-captions",
+         [](ScreenHarness &h) -> QWidget * {
+             h.captions.answer = Captions{{{std::chrono::milliseconds(500), std::chrono::seconds(4),
+                                            QStringLiteral("So the first thing we did was {\\i1}pack light{\\i0}")}},
+                                          {}};
+             h.cubit.setCaptionConfig(CaptionConfig{}.copyWith(
+                 {.source = CaptionSource::file, .filePath = QStringLiteral("D:\\Talks\\interview.srt")}));
+             auto *page = frameScreen(h, FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel, .scale = 3.16}),
+                                      WatermarkConfig{}.copyWith({.enabled = true,
+                                                                  .text = QStringLiteral("@ana.travels"),
+                                                                  .position = WatermarkPosition::topCenter,
+                                                                  .scalePercent = 30}));
+             return page;
+         }},
         {"frame-manual-image",
          [](ScreenHarness &h) -> QWidget * {
              return frameScreen(h,

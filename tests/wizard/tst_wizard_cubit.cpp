@@ -2,6 +2,7 @@
 #include "data/platform/qsettings_store.h"
 #include "support/fake_batch_runner.h"
 #include "support/fake_break_finder.h"
+#include "support/fake_caption_reader.h"
 #include "support/fake_job_runner.h"
 #include "support/fake_probe.h"
 #include "support/fake_storage.h"
@@ -824,6 +825,66 @@ private slots:
         QCOMPARE(finder.requests.last().path, b.path);
         QVERIFY(rig.cubit.state().splitConfig.snapTo.pauses);
         QVERIFY(rig.cubit.state().breakReading->isRunning());
+    }
+
+    // The captions are read once their source and the file are known, again only when either
+    // changes; what is wrong with them is said in the state, and the job gets them as set.
+    void readsCaptionsWhenTheirSourceIsKnown()
+    {
+        Rig rig;
+        FakeCaptionReader reader;
+        rig.cubit.setCaptionReader(&reader);
+        const CaptionConfig file = CaptionConfig{}.copyWith({.source = CaptionSource::file, .filePath = QStringLiteral("/s/a.srt")});
+        rig.cubit.setCaptionConfig(file);
+        QVERIFY(reader.requests.isEmpty()); // no file yet
+        const MediaFile a = media(QStringLiteral("a.mp4"));
+        rig.prepare(a);
+        QCOMPARE(reader.requests.size(), 1);
+        QCOMPARE(reader.requests.first().config, file);
+        QVERIFY(rig.cubit.state().captionLoad && rig.cubit.state().captionLoad->isRunning());
+        QVERIFY(!rig.cubit.state().captionProblem());
+
+        // Two cues, one of them after the end of the 10 s file.
+        const Captions read{{{seconds(1), seconds(2), QStringLiteral("Hi")}, {seconds(11), seconds(12), QStringLiteral("Late")}},
+                            {}};
+        QVERIFY(reader.succeed(read));
+        QTRY_VERIFY(rig.cubit.state().captionLoad->captions == read);
+        QCOMPARE(rig.cubit.state().captionLoad->note,
+                 QStringLiteral("1 caption(s) start after the end of this file and are left out."));
+
+        // The look is drawn from the same cues: nothing is read again.
+        rig.cubit.updateCaptions([](const CaptionConfig &c) { return c.copyWith({.style = CaptionStyle::classic, .bottomPercent = 0.7}); });
+        QCOMPARE(reader.requests.size(), 1);
+        QVERIFY(rig.cubit.state().captionLoad->captions);
+
+        // Another file is read afresh, and what is wrong with it is the state's.
+        rig.cubit.updateCaptions([](const CaptionConfig &c) { return c.copyWith({.filePath = QStringLiteral("/s/b.srt")}); });
+        QCOMPARE(reader.requests.size(), 2);
+        QVERIFY(reader.fail(QStringLiteral("This subtitle file holds no captions.")));
+        QTRY_COMPARE(rig.cubit.state().captionProblem(), std::optional<QString>(QStringLiteral("This subtitle file holds no captions.")));
+
+        // A reading given up is cancelled, and its late answer changes nothing.
+        rig.cubit.updateCaptions([](const CaptionConfig &c) { return c.copyWith({.source = CaptionSource::track}); });
+        QCOMPARE(reader.requests.size(), 3);
+        rig.cubit.updateCaptions([](const CaptionConfig &c) { return c.copyWith({.source = CaptionSource::off}); });
+        QCOMPARE(reader.cancels, 1);
+        QVERIFY(!rig.cubit.state().captionLoad);
+        QVERIFY(!rig.cubit.state().captionProblem());
+
+        // The job takes the captions as set; a file without a picture gets none.
+        rig.cubit.setCaptionConfig(file);
+        QVERIFY(reader.succeed(read));
+        QVERIFY(rig.startSingle());
+        QCOMPARE(rig.cubit.state().currentJob->captionConfig, file);
+    }
+
+    void aSoundAloneGetsNoCaptions()
+    {
+        Rig rig;
+        rig.cubit.setCaptionConfig(CaptionConfig{}.copyWith({.source = CaptionSource::track}));
+        rig.prepare(MediaFileBuilder(in(QStringLiteral("song.mp3"))).sized(1000).lasting(seconds(10)).audio(QStringLiteral("mp3")));
+        QVERIFY(rig.startSingle());
+        QVERIFY(!rig.cubit.state().currentJob->captionConfig.enabled());
     }
 
     void afterClose()
