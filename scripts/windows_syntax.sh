@@ -14,10 +14,11 @@ fi
 qt=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
 version=$(sed -n 's/^project(Vorlane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-# libzip's two headers alone: the rest of /usr/include is glibc's and must stay out of sight.
+# libzip's two headers and dlib's folder alone: the rest of /usr/include is glibc's and must stay
+# out of sight.
 zipdir=$(mktemp -d)
 trap 'rm -rf "$zipdir"' EXIT
-ln -s /usr/include/zip.h /usr/include/zipconf.h "$zipdir/"
+ln -s /usr/include/zip.h /usr/include/zipconf.h /usr/include/dlib "$zipdir/"
 
 flags=(-fsyntax-only -std=c++20 -Wall -Wextra -Werror -Wno-missing-field-initializers
        -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_USE_QSTRINGBUILDER -DQT_NO_URL_CAST_FROM_STRING
