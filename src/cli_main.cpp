@@ -13,6 +13,8 @@
 #include "data/platform/native_keyframe_probe.h"
 #include "data/platform/native_storage_accessor.h"
 #include "data/presets/preset_catalog.h"
+#include "data/analyze/face_analyzer.h"
+#include "data/analyze/face_cache.h"
 #include "data/probe/caption_reader.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/probe/keyframe_cache.h"
@@ -76,6 +78,9 @@ int main(int argc, char *argv[])
     jobRunner.setBreakFinder(&breakFinder);
     CaptionReader captionReader(locator);
     jobRunner.setCaptionReader(&captionReader);
+    FaceAnalyzer faceReader(locator);
+    FaceCache faceFinder(faceReader);
+    jobRunner.setFaceFinder(&faceFinder);
     BatchRunner batchRunner(jobRunner);
     NativeFFprobeRunner probeRunner(locator);
     FFprobeService probe(probeRunner);

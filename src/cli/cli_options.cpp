@@ -63,7 +63,8 @@ const QStringList &valueOptions()
         QStringLiteral("--position"),   QStringLiteral("--opacity"),        QStringLiteral("--size"),
         QStringLiteral("--background"), QStringLiteral("--snap"),           QStringLiteral("--snap-window"),
         QStringLiteral("--name"),       QStringLiteral("--label"),          QStringLiteral("--preset"),
-        QStringLiteral("--max-size"),   QStringLiteral("--captions"),       QStringLiteral("--caption-style")};
+        QStringLiteral("--max-size"),   QStringLiteral("--captions"),       QStringLiteral("--caption-style"),
+        QStringLiteral("--follow")};
     return list;
 }
 
@@ -213,6 +214,7 @@ bool applyFrame(const QString &name, const QString &value, CliOptions &o)
         if (const auto v = rangedNumber(name, value, -0.5, 1.5, error))
             o.frameConfig = o.frameConfig.copyWith({.offsetYPercent = *v});
     } else if (name == QStringLiteral("--zoom")) {
+        o.zoomGiven = true;
         if (const auto v = rangedNumber(name, value, 0.2, 8.0, error))
             o.frameConfig = o.frameConfig.copyWith({.scale = *v});
     } else if (name == QStringLiteral("--background")) {
@@ -223,6 +225,12 @@ bool applyFrame(const QString &name, const QString &value, CliOptions &o)
             o.frameConfig = o.frameConfig.copyWith({.background = FrameBackground::blurred});
         else
             error = CliOptions::tr("--background must be black or blurred, not %1").arg(quoted(value));
+    } else if (name == QStringLiteral("--follow")) {
+        const QString choice = value.trimmed().toLower();
+        if (choice == QStringLiteral("faces") || choice == QStringLiteral("off"))
+            o.frameConfig = o.frameConfig.copyWith({.followFaces = choice == QStringLiteral("faces")});
+        else
+            error = CliOptions::tr("--follow must be faces or off, not %1").arg(quoted(value));
     } else if (name == QStringLiteral("--rotate")) {
         if (const auto v = rangedNumber(name, value, -180, 180, error))
             o.frameConfig = o.frameConfig.copyWith({.rotationDegrees = *v});
@@ -498,6 +506,9 @@ QString CliOptions::helpText()
               "  --rotate DEGREES          -180 to 180 (default 0)\n"
               "  --background KIND         black (default) or blurred: what fills the frame around a reframed\n"
               "                            picture (blurred: the picture itself, enlarged, blurred and darkened)\n"
+              "  --follow faces|off        the frame follows the speaker's face (off by default; needs a reel or\n"
+              "                            WIDTHxHEIGHT frame): the zoom fills the frame unless --zoom says\n"
+              "                            otherwise, and the offsets are where it rests when nobody is seen\n"
               "\n"
               "Part number:\n"
               "  --part-number             burn in \"Part1\", \"Part2\", ...\n"

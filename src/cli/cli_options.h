@@ -39,6 +39,8 @@ struct CliOptions {
     // Whether the command line chose the split (--every, --parts) or the frame (--frame) itself.
     bool splitGiven = false;
     bool frameGiven = false;
+    // --zoom was given: following the faces then keeps it instead of filling the frame.
+    bool zoomGiven = false;
     // --max-size: no clip larger than this many bytes; it wins over a preset's size.
     std::optional<qint64> maxClipBytes;
     bool dryRun = false;

@@ -194,6 +194,11 @@ bool CliRunner::checkInputs()
         }
     }
 
+    if (m_options.frameConfig.followFaces && m_options.frameConfig.mode == FrameSizeMode::original) {
+        m_printer.error(tr("--follow faces needs a frame to move: --frame reel or WIDTHxHEIGHT, or a preset with one"));
+        end(badInput);
+        return false;
+    }
     if (m_options.captionConfig.source == CaptionSource::file)
         m_options.captionConfig =
             m_options.captionConfig.copyWith({.filePath = absolutePath(m_options.captionConfig.filePath)});
@@ -245,6 +250,8 @@ void CliRunner::afterProbe()
         end(cancelled);
         return;
     }
+    // Following needs a picture larger than the frame: filled, unless a zoom was asked for.
+    if (m_options.frameConfig.followFaces && !m_options.zoomGiven) m_cubit->setFollowFaces(true);
     checkCaptionsThenStart();
 }
 

@@ -5,8 +5,10 @@
 #include "core/errors.h"
 #include "core/format_utils.h"
 #include "core/paths.h"
+#include "data/plan/follow_filter_builder.h"
 #include "data/presets/preset_catalog.h"
 
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QtDebug>
 
@@ -102,6 +104,7 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
     m_batchProbes.clear();
     endBreakReading();
     endCaptionReading();
+    endFaceReading();
     // After close only a late call during shutdown can come here: nothing is started then.
     if (!publish(m_state.copyWith({.selectedFilePath = path,
                                    .selectedFileSizeBytes = sizeBytes,
@@ -112,7 +115,8 @@ QFuture<void> WizardCubit::selectFile(const QString &path, qint64 sizeBytes, con
                                    .clearMediaAnalysisError = true,
                                    .clearKeyframeTimes = true,
                                    .clearBreakReading = true,
-                                   .clearCaptionLoad = true})))
+                                   .clearCaptionLoad = true,
+                                   .clearFaceReading = true})))
         return QtFuture::makeReadyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -186,6 +190,7 @@ std::exception_ptr WizardCubit::handleProbeResult(const QString &path, const std
         publish(m_state.copyWith({.mediaFile = *media}));
         readBreaksIfWanted();
         readCaptionsIfWanted();
+        readFacesIfWanted();
         if (m_keyframeProbe && media->hasVideo()) {
             awaitFuture(m_keyframeProbe->keyframeTimes(path), this,
                         [this, path](FutureOutcome<QList<std::chrono::microseconds>> outcome) {
@@ -431,7 +436,57 @@ void WizardCubit::setPartLabelConfig(const PartLabelConfig &config)
 
 void WizardCubit::setFrameConfig(const FrameConfig &config)
 {
-    publish(m_state.copyWith({.frameConfig = config}));
+    const bool follows = config.followFaces && config.mode != FrameSizeMode::original;
+    if (!follows) endFaceReading();
+    publish(m_state.copyWith({.frameConfig = config, .clearFaceReading = !follows}));
+    readFacesIfWanted();
+}
+
+void WizardCubit::setFollowFaces(bool follow)
+{
+    FrameConfig next = m_state.frameConfig.copyWith({.followFaces = follow});
+    if (follow && next.scale == FrameConfig().scale && m_state.mediaFile)
+        next.scale = FollowFilterBuilder::fillScale(next, m_state.mediaFile->width, m_state.mediaFile->height);
+    setFrameConfig(next);
+}
+
+void WizardCubit::endFaceReading()
+{
+    ++m_faceReading;
+    if (m_faceFinder && m_state.faceReading && m_state.faceReading->isRunning()) m_faceFinder->cancel();
+}
+
+void WizardCubit::readFacesIfWanted()
+{
+    const FrameConfig &frame = m_state.frameConfig;
+    if (m_closed || !m_faceFinder || !frame.followFaces || frame.mode == FrameSizeMode::original ||
+        !m_state.mediaFile || !m_state.mediaFile->hasVideo() || m_state.faceReading)
+        return;
+    const quint64 reading = ++m_faceReading;
+    const QFuture<FaceTrack> future = m_faceFinder->faces(*m_state.mediaFile);
+    publish(m_state.copyWith({.faceReading = FaceReading{}}));
+    // The search's progress is shown on the frame screen while the user goes on placing.
+    auto *progress = new QFutureWatcher<FaceTrack>(this);
+    connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, reading](int percent) {
+        if (m_closed || reading != m_faceReading || !m_state.faceReading || !m_state.faceReading->isRunning()) return;
+        FaceReading now = *m_state.faceReading;
+        now.percent = percent;
+        publish(m_state.copyWith({.faceReading = now}));
+    });
+    connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
+    progress->setFuture(future);
+    awaitFuture(future, this, [this, reading](FutureOutcome<FaceTrack> outcome) {
+        if (m_closed || reading != m_faceReading || !m_state.faceReading) return;
+        FaceReading done = *m_state.faceReading;
+        if (outcome.value) {
+            done.track = *outcome.value;
+            done.percent = 100;
+        } else {
+            writeDiagnostic(QStringLiteral("Faces could not be sought: ") + ErrorText::forDiagnostics(outcome.error));
+            done.problem = ErrorText::forUser(outcome.error);
+        }
+        publish(m_state.copyWith({.faceReading = done}));
+    });
 }
 
 void WizardCubit::updateWatermark(const std::function<WatermarkConfig(const WatermarkConfig &)> &change)
@@ -753,6 +808,7 @@ void WizardCubit::reset()
     m_batchProbes.clear();
     endBreakReading();
     endCaptionReading();
+    endFaceReading();
     publish(WizardState{}.withRemembered(m_state.remembered()));
 }
 
@@ -764,8 +820,10 @@ void WizardCubit::resetToDefaults()
     }
     endBreakReading();
     endCaptionReading();
+    endFaceReading();
     publish(m_state.withRemembered(RememberedSettings{}).copyWith(
-        {.clearBreakReading = true, .captionConfig = CaptionConfig{}, .clearCaptionLoad = true}));
+        {.clearBreakReading = true, .captionConfig = CaptionConfig{}, .clearCaptionLoad = true,
+         .clearFaceReading = true}));
 }
 
 void WizardCubit::close()
@@ -774,6 +832,7 @@ void WizardCubit::close()
     endSubscription();
     endBreakReading();
     endCaptionReading();
+    endFaceReading();
     m_closed = true;
 }
 

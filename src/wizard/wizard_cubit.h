@@ -6,6 +6,7 @@
 #include "data/run/job_running.h"
 #include "domain/repositories/break_finding.h"
 #include "domain/repositories/caption_reading.h"
+#include "domain/repositories/face_finding.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/settings_store.h"
 #include "domain/repositories/storage_accessor.h"
@@ -76,6 +77,10 @@ public:
     void updateWatermark(const std::function<WatermarkConfig(const WatermarkConfig &)> &change);
     void updatePartLabel(const std::function<PartLabelConfig(const PartLabelConfig &)> &change);
     void updateFrame(const std::function<FrameConfig(const FrameConfig &)> &change);
+    // The frame follows the faces, or stays where placed. Turned on at the zoom that fits the
+    // picture, the zoom becomes the one that fills the frame: following needs a picture larger
+    // than the frame. With a face finder, the selected file's faces are sought while it is on.
+    void setFollowFaces(bool follow);
     void setOutputFolder(const QString &folder);
 
     // True when processing started. Fails (exceptionally) when free space cannot be determined.
@@ -104,6 +109,9 @@ public:
     void setBreakFinder(BreakFinding *finder) { m_breakFinder = finder; }
     // Where the captions are read for the screens. Without one, none are read before the run.
     void setCaptionReader(CaptionReading *reader) { m_captionReader = reader; }
+    // Where the faces of the selected file are sought while its frame follows them, so the canvas
+    // can show where the window goes. Without one, none are sought before the run.
+    void setFaceFinder(FaceFinding *finder) { m_faceFinder = finder; }
     // Where the choices are kept between jobs and runs of the app; takes the saved ones at once.
     // Without one, nothing is read or written.
     void setSettingsStore(SettingsStore *store);
@@ -138,6 +146,9 @@ private:
     // Starts reading the captions as set, unless they are off, known or being read.
     void readCaptionsIfWanted();
     void endCaptionReading();
+    // Starts seeking the faces while the frame follows them, unless they are known or being sought.
+    void readFacesIfWanted();
+    void endFaceReading();
     // Each further file is read once, when picked; the start waits for the same answer.
     QFuture<MediaFile> batchProbe(const QString &path);
     // Reads the further files one after another, from the index on, while the selection stays.
@@ -167,6 +178,8 @@ private:
     quint64 m_breakReading = 0;
     CaptionReading *m_captionReader = nullptr;
     quint64 m_captionReading = 0;
+    FaceFinding *m_faceFinder = nullptr;
+    quint64 m_faceReading = 0;
     SettingsStore *m_settings = nullptr;
     RememberedSettings m_savedSettings;
     // The files the last refused start measured, so a check again asks the same question.

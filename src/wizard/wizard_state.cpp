@@ -49,6 +49,10 @@ WizardState WizardState::copyWith(const Changes &c) const
         r.captionLoad.reset();
     else if (c.captionLoad)
         r.captionLoad = c.captionLoad;
+    if (c.clearFaceReading)
+        r.faceReading.reset();
+    else if (c.faceReading)
+        r.faceReading = c.faceReading;
     return r;
 }
 
@@ -88,7 +92,7 @@ size_t qHash(const WizardState &s, size_t seed)
                             s.splitConfig, s.watermarkConfig, s.frameConfig, s.partLabelConfig, s.outputFolder,
                             s.currentJob, s.diskSpaceWarning, s.additionalFilePaths, s.batchFiles, s.batchJobs, s.skippedFiles,
                             s.keyframeTimes ? s.keyframeTimes->size() : qsizetype(-1), s.breakReading,
-                            s.captionConfig, s.captionLoad);
+                            s.captionConfig, s.captionLoad, s.faceReading);
 }
 
 std::optional<QString> WizardState::fileNamesProblem() const

@@ -3,6 +3,7 @@
 #include "core/hashing.h"
 #include "domain/models/caption_config.h"
 #include "domain/models/captions.h"
+#include "domain/models/face_track.h"
 #include "domain/models/frame_config.h"
 #include "domain/models/media_file.h"
 #include "domain/models/natural_breaks.h"
@@ -87,6 +88,24 @@ inline size_t qHash(const CaptionLoad &l, size_t seed = 0)
     return Hashing::combine(seed, l.captions, l.problem, l.note);
 }
 
+// The search for the selected file's faces, while its frame follows them.
+struct FaceReading {
+    // Once found.
+    std::optional<FaceTrack> track;
+    // Why none could be sought, in the user's words; the frame then stays where placed.
+    std::optional<QString> problem;
+    // How far the search has come, 0 to 100.
+    int percent = 0;
+
+    bool isRunning() const { return !track && !problem; }
+    bool operator==(const FaceReading &) const = default;
+};
+
+inline size_t qHash(const FaceReading &r, size_t seed = 0)
+{
+    return Hashing::combine(seed, r.track, r.problem, qint64(r.percent));
+}
+
 // Everything the wizard knows during one run. Replaced whole on every change.
 struct WizardState {
     std::optional<QString> selectedFilePath;
@@ -113,6 +132,8 @@ struct WizardState {
     CaptionConfig captionConfig;
     // The captions of the selected file, while they are on.
     std::optional<CaptionLoad> captionLoad;
+    // The selected file's faces, while its frame follows them.
+    std::optional<FaceReading> faceReading;
 
     struct Changes {
         std::optional<QString> selectedFilePath;
@@ -140,6 +161,8 @@ struct WizardState {
         std::optional<CaptionConfig> captionConfig;
         std::optional<CaptionLoad> captionLoad;
         bool clearCaptionLoad = false;
+        std::optional<FaceReading> faceReading;
+        bool clearFaceReading = false;
     };
 
     WizardState copyWith(const Changes &c) const;

@@ -16,6 +16,7 @@ RealJobRig::RealJobRig(QString root)
     m_runner->setKeyframeProbe(&m_keyframes);
     m_runner->setBreakFinder(&m_breaks);
     m_runner->setCaptionReader(&m_captions);
+    m_runner->setFaceFinder(&m_faces);
 }
 
 void RealJobRig::useKeyframeProbe(KeyframeProbe *probe)

@@ -2,6 +2,7 @@
 
 #include "core/platform/ffmpeg_binary_locator.h"
 #include "data/analyze/break_analyzer.h"
+#include "data/analyze/face_analyzer.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
 #include "data/platform/native_keyframe_probe.h"
@@ -52,6 +53,7 @@ private:
     NativeKeyframeProbe m_keyframes{m_locator};
     BreakAnalyzer m_breaks{m_locator};
     CaptionReader m_captions{m_locator};
+    FaceAnalyzer m_faces{m_locator};
     NativeStorageAccessor m_storage;
     HardwareAccelDetector m_detector{m_locator};
     std::unique_ptr<JobRunner> m_runner;

@@ -39,6 +39,19 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
 
     // The source's picture as players show it (upright, square pixels) is what gets framed.
     recipe.frame = FrameFilterBuilder().build(job.frameConfig, media);
+    if (job.frameConfig.followFaces) {
+        if (const std::optional<FollowFrame> follow = FollowFilterBuilder::frameOf(job.frameConfig, media)) {
+            // Players stretch stored pixels that are not square: the picture is made square first.
+            const QString square = media.hasSquarePixels()
+                                       ? QString()
+                                       : QStringLiteral("scale=%1:%2,setsar=1,")
+                                             .arg(media.width + (media.width & 1))
+                                             .arg(media.height + (media.height & 1));
+            recipe.follow = follow;
+            recipe.followCommandFile = followCommandFilePath(tempDir, job.id);
+            recipe.frame = FrameFilterPlan{FollowFilterBuilder::chain(*follow, square, follow->window.fallback)};
+        }
+    }
     // The picture the overlays land on: the encoded output frame when reframing, the source's
     // shown picture with even sides otherwise.
     QSize frame = FrameFilterBuilder::encodedFrameSize(
@@ -190,11 +203,16 @@ SplitCommandRequest JobPlanner::clipRequest(const ProcessingJob &job, const Clip
     request.inputPath = job.mediaFile.path;
     request.outputPath = clipOutputPath(job, clip);
     request.framePlan = recipe.frame;
+    if (recipe.followCommandFile && recipe.frame) {
+        // The window moves on the source's time line from the run's first frame on.
+        request.framePlan =
+            FrameFilterPlan{FollowFilterBuilder::forRun(recipe.frame->filter, *recipe.followCommandFile, clip.start)};
+    }
     if (recipe.captionScriptFile) {
         // Drawn on the framed picture, under the watermark and the label, from the run's first frame on.
         const QString captions =
             CaptionFilterBuilder::filter(*recipe.captionScriptFile, recipe.captionFontsFolder, clip.start);
-        request.framePlan = FrameFilterPlan{recipe.frame ? recipe.frame->filter + u',' + captions : captions};
+        request.framePlan = FrameFilterPlan{request.framePlan ? request.framePlan->filter + u',' + captions : captions};
     }
     request.watermark = recipe.watermark;
     request.partLabelFilter = recipe.partLabelFilter;
@@ -436,6 +454,17 @@ QString JobPlanner::watermarkTextFilePath(const QString &tempDir, const QString 
 QString JobPlanner::captionScriptFilePath(const QString &tempDir, const QString &jobId)
 {
     return Paths::join(tempDir, QStringLiteral("vorlane_captions_") + jobId + QStringLiteral(".ass"));
+}
+
+QString JobPlanner::followCommandFilePath(const QString &tempDir, const QString &jobId)
+{
+    return Paths::join(tempDir, QStringLiteral("vorlane_follow_") + jobId + QStringLiteral(".txt"));
+}
+
+QString JobPlanner::followCommands(const ClipRecipe &recipe, const FaceTrack &faces)
+{
+    if (!recipe.follow) return {};
+    return FollowFilterBuilder::commands(FollowFilterBuilder::path(faces, *recipe.follow), *recipe.follow);
 }
 
 QString JobPlanner::captionScript(const ProcessingJob &job, const ClipRecipe &recipe, const Captions &captions)

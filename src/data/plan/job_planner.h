@@ -3,6 +3,7 @@
 #include "data/plan/cut_planner.h"
 #include "domain/models/captions.h"
 #include "data/plan/ffmpeg_command_builder.h"
+#include "data/plan/follow_filter_builder.h"
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/watermark_filter_builder.h"
 #include "domain/models/clip_spec.h"
@@ -45,6 +46,10 @@ public:
         // none without captions. The renderer looks for fonts in captionFontsFolder.
         std::optional<QString> captionScriptFile;
         QString captionFontsFolder;
+        // A frame that follows the faces: how the picture lies under the window, and the file of
+        // commands that moves it, written before the first clip from the faces found.
+        std::optional<FollowFrame> follow;
+        std::optional<QString> followCommandFile;
         // Which source streams the clips keep; none when the encoder's default choice keeps them all.
         std::optional<StreamSelection> streams;
         // The re-encoded picture's pixel format when the source's would not play everywhere.
@@ -156,6 +161,9 @@ public:
     static QString watermarkTextFilePath(const QString &tempDir, const QString &jobId);
     static QString partLabelTextFilePath(const QString &tempDir, const QString &jobId);
     static QString captionScriptFilePath(const QString &tempDir, const QString &jobId);
+    static QString followCommandFilePath(const QString &tempDir, const QString &jobId);
+    // The commands that move the window of a frame that follows the faces, from the faces found.
+    static QString followCommands(const ClipRecipe &recipe, const FaceTrack &faces);
     // The captions' script for the job's clips, from the captions read for it.
     static QString captionScript(const ProcessingJob &job, const ClipRecipe &recipe, const Captions &captions);
 

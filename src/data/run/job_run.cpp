@@ -12,6 +12,7 @@
 #include "data/run/one_pass_run.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QtDebug>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ void JobRun::abandon()
     if ((m_waitingForKeyframes || m_waitingForSizes) && m_owner->m_keyframeProbe) m_owner->m_keyframeProbe->cancel();
     if (m_waitingForBreaks && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
     if (m_waitingForCaptions && m_owner->m_captionReader) m_owner->m_captionReader->cancel();
+    if (m_waitingForFaces && m_owner->m_faceFinder) m_owner->m_faceFinder->cancel();
     if (m_process) {
         m_process->cancel();
         // The process may be inside its own signal; it goes once that has returned.
@@ -115,7 +117,7 @@ void JobRun::begin()
         readCaptions();
         return;
     }
-    seekBreaksOrPlan();
+    findFacesOrGoOn();
 }
 
 void JobRun::readCaptions()
@@ -140,8 +142,62 @@ void JobRun::readCaptions()
                         return;
                     }
                     m_captions = *outcome.value;
-                    seekBreaksOrPlan();
+                    findFacesOrGoOn();
                 });
+}
+
+void JobRun::findFacesOrGoOn()
+{
+    const bool follows = m_job.frameConfig.followFaces && m_job.mediaFile.hasVideo() &&
+                         FollowFilterBuilder::frameOf(m_job.frameConfig, m_job.mediaFile).has_value();
+    if (!follows) {
+        seekBreaksOrPlan();
+        return;
+    }
+    if (!m_owner->m_faceFinder) {
+        m_faces = FaceTrack{.duration = m_job.mediaFile.duration};
+        m_facesNote = tr("The faces cannot be sought here; the frame stays where it was placed.");
+        seekBreaksOrPlan();
+        return;
+    }
+    m_waitingForFaces = true;
+    JobProgress seeking;
+    seeking.facesPercent = 0.0;
+    m_latest = m_job.copyWith({.status = JobStatus::running, .progress = seeking});
+    if (!reportIfStillWanted()) return;
+    const QFuture<FaceTrack> future = m_owner->m_faceFinder->faces(m_job.mediaFile);
+    // The search is the job's first step: its progress is shown as its own.
+    auto *progress = new QFutureWatcher<FaceTrack>(this);
+    connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this](int percent) {
+        if (hasEnded() || !m_waitingForFaces) return;
+        JobProgress now = m_latest.progress;
+        now.facesPercent = double(percent);
+        m_latest = m_latest.copyWith({.progress = now});
+        reportIfStillWanted();
+    });
+    connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
+    progress->setFuture(future);
+    awaitFuture(future, this, [this](FutureOutcome<FaceTrack> outcome) {
+        m_waitingForFaces = false;
+        if (hasEnded()) return;
+        if (isCancelled() || !m_owner) {
+            m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+            endRun();
+            return;
+        }
+        if (outcome.value) {
+            m_faces = *outcome.value;
+        } else {
+            // The clips can still be made, only not following anyone: said, and the placement kept.
+            m_faces = FaceTrack{.duration = m_job.mediaFile.duration};
+            m_facesNote = tr("No faces could be sought (%1); the frame stays where it was placed.")
+                               .arg(ErrorText::forUser(outcome.error));
+        }
+        JobProgress done = m_latest.progress;
+        done.facesPercent.reset();
+        m_latest = m_latest.copyWith({.progress = done});
+        seekBreaksOrPlan();
+    });
 }
 
 void JobRun::seekBreaksOrPlan()
@@ -389,6 +445,7 @@ void JobRun::prepareTemporaryFiles()
     QList<QString> notes = m_recipe.notes;
     if (!m_keyframeNote.isEmpty()) notes.append(m_keyframeNote);
     if (!m_breaksNote.isEmpty()) notes.append(m_breaksNote);
+    if (!m_facesNote.isEmpty()) notes.append(m_facesNote);
     if (m_captions) {
         const microseconds length = m_job.mediaFile.duration;
         const auto late = std::count_if(m_captions->cues.cbegin(), m_captions->cues.cend(),
@@ -398,6 +455,11 @@ void JobRun::prepareTemporaryFiles()
     }
     m_latest = m_latest.copyWith({.notes = notes});
 
+    if (m_recipe.followCommandFile) {
+        m_followCommandsWritten = true; // set first: a half-written file is removed as well
+        const FaceTrack faces = m_faces.value_or(FaceTrack{.duration = m_job.mediaFile.duration});
+        m_owner->m_storage->writeTextFile(*m_recipe.followCommandFile, JobPlanner::followCommands(m_recipe, faces));
+    }
     if (m_recipe.captionScriptFile && m_captions) {
         m_captionScriptWritten = true; // set first: a half-written file is removed as well
         m_owner->m_storage->writeTextFile(*m_recipe.captionScriptFile,
@@ -509,6 +571,7 @@ void JobRun::stopRequested()
     }
     if (m_waitingForBreaks && m_owner && m_owner->m_breakFinder) m_owner->m_breakFinder->cancel();
     if (m_waitingForCaptions && m_owner && m_owner->m_captionReader) m_owner->m_captionReader->cancel();
+    if (m_waitingForFaces && m_owner && m_owner->m_faceFinder) m_owner->m_faceFinder->cancel();
     // Otherwise the run is between two steps of one turn and sees the flag at the next one.
 }
 
@@ -806,6 +869,11 @@ void JobRun::cleanUp()
     }
     try {
         if (m_job.partLabelConfig.enabled) m_owner->m_storage->deleteFile(m_recipe.partLabelTextFile);
+    } catch (const std::exception &) {
+    }
+    try {
+        if (m_followCommandsWritten && m_recipe.followCommandFile)
+            m_owner->m_storage->deleteFile(*m_recipe.followCommandFile);
     } catch (const std::exception &) {
     }
     try {

@@ -96,6 +96,8 @@ private:
     void leaveRunner();
     // The captions are read first: their gaps are where cuts seeking pauses may go too.
     void readCaptions();
+    // A frame that follows the faces finds them first, the job's first step with its own progress.
+    void findFacesOrGoOn();
     // Reads the natural breaks when the cuts seek them, then plans the cuts.
     void seekBreaksOrPlan();
     void readBreaks();
@@ -159,6 +161,11 @@ private:
     std::optional<Captions> m_captions;
     bool m_waitingForCaptions = false;
     bool m_captionScriptWritten = false;
+    // The faces the frame follows, once found; empty when they could not be sought.
+    std::optional<FaceTrack> m_faces;
+    bool m_waitingForFaces = false;
+    bool m_followCommandsWritten = false;
+    QString m_facesNote;
     // What a copy held to a size limit plans from: the key frames, the packets' sizes, the plan
     // before it was cut for size, the limit it was cut for (lower than asked after an overshoot)
     // and how many times it was written.

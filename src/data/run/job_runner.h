@@ -12,6 +12,7 @@
 #include "domain/models/processing_job.h"
 #include "domain/repositories/break_finding.h"
 #include "domain/repositories/caption_reading.h"
+#include "domain/repositories/face_finding.h"
 #include "domain/repositories/ffmpeg_runner.h"
 #include "domain/repositories/keyframe_probe.h"
 #include "domain/repositories/storage_accessor.h"
@@ -48,6 +49,8 @@ public:
     void setBreakFinder(BreakFinding *finder) { m_breakFinder = finder; }
     // Where a job with captions reads them. Without it, such a job fails before writing.
     void setCaptionReader(CaptionReading *reader) { m_captionReader = reader; }
+    // Where a job whose frame follows the faces finds them. Without it, the frame stays where placed.
+    void setFaceFinder(FaceFinding *finder) { m_faceFinder = finder; }
 
 protected:
     // A monotonic clock for the stopwatch; tests replace it to get exact figures.
@@ -69,6 +72,7 @@ private:
     KeyframeProbe *m_keyframeProbe = nullptr;
     BreakFinding *m_breakFinder = nullptr;
     CaptionReading *m_captionReader = nullptr;
+    FaceFinding *m_faceFinder = nullptr;
     QString m_fontPath;
     SplitService m_splitService;
     Clock m_clock;

@@ -18,6 +18,8 @@ struct FrameConfig {
     double scale = 1.0;
     double rotationDegrees = 0.0;
     FrameBackground background = FrameBackground::black;
+    // The window follows the faces in the picture; the offsets are where it rests without one.
+    bool followFaces = false;
 
     struct Changes {
         std::optional<FrameSizeMode> mode;
@@ -28,6 +30,7 @@ struct FrameConfig {
         std::optional<double> scale;
         std::optional<double> rotationDegrees;
         std::optional<FrameBackground> background;
+        std::optional<bool> followFaces;
     };
 
     FrameConfig copyWith(const Changes &c = {}) const
@@ -41,6 +44,7 @@ struct FrameConfig {
         if (c.scale) r.scale = *c.scale;
         if (c.rotationDegrees) r.rotationDegrees = *c.rotationDegrees;
         if (c.background) r.background = *c.background;
+        if (c.followFaces) r.followFaces = *c.followFaces;
         return r;
     }
 
@@ -50,10 +54,12 @@ struct FrameConfig {
     {
         if (mode != FrameSizeMode::original) return *this;
         const FrameConfig unplaced;
+        // The whole picture is the frame: there is no window to follow a face with.
         return copyWith({.offsetXPercent = unplaced.offsetXPercent,
                          .offsetYPercent = unplaced.offsetYPercent,
                          .scale = unplaced.scale,
-                         .rotationDegrees = unplaced.rotationDegrees});
+                         .rotationDegrees = unplaced.rotationDegrees,
+                         .followFaces = false});
     }
 
     bool operator==(const FrameConfig &) const = default;
@@ -62,5 +68,5 @@ struct FrameConfig {
 inline size_t qHash(const FrameConfig &c, size_t seed = 0)
 {
     return Hashing::combine(seed, c.mode, c.manualWidth, c.manualHeight, c.offsetXPercent, c.offsetYPercent, c.scale,
-                            c.rotationDegrees, c.background);
+                            c.rotationDegrees, c.background, c.followFaces);
 }

@@ -26,13 +26,15 @@ struct JobProgress {
     double speed = 0.0;
     std::chrono::microseconds elapsed{0};
     std::optional<std::chrono::microseconds> eta;
+    // While the faces the frame follows are sought, before any clip is written: how far, 0 to 100.
+    std::optional<double> facesPercent;
 
     bool operator==(const JobProgress &) const = default;
 };
 
 inline size_t qHash(const JobProgress &p, size_t seed = 0)
 {
-    return Hashing::combine(seed, p.currentClip, p.totalClips, p.percent, p.speed, p.elapsed, p.eta);
+    return Hashing::combine(seed, p.currentClip, p.totalClips, p.percent, p.speed, p.elapsed, p.eta, p.facesPercent);
 }
 
 struct ClipFailure {

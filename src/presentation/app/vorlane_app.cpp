@@ -4,6 +4,8 @@
 #include "core/platform/font_locator.h"
 #include "data/analyze/break_analyzer.h"
 #include "data/analyze/break_cache.h"
+#include "data/analyze/face_analyzer.h"
+#include "data/analyze/face_cache.h"
 #include "data/platform/folder_opener.h"
 #include "data/platform/native_ffmpeg_runner.h"
 #include "data/platform/native_ffprobe_runner.h"
@@ -33,7 +35,7 @@
 struct VorlaneApp::Services {
     explicit Services(const FFmpegBinaryLocator &locator)
         : ffmpegRunner(locator), ffprobeRunner(locator), keyframeReader(locator), keyframeProbe(keyframeReader),
-          breakReader(locator), breakFinder(breakReader), captionReader(locator), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
+          breakReader(locator), breakFinder(breakReader), captionReader(locator), faceReader(locator), faceFinder(faceReader), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
           batchRunner(jobRunner), probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
@@ -42,6 +44,8 @@ struct VorlaneApp::Services {
         cubit.setBreakFinder(&breakFinder);
         jobRunner.setCaptionReader(&captionReader);
         cubit.setCaptionReader(&captionReader);
+        jobRunner.setFaceFinder(&faceFinder);
+        cubit.setFaceFinder(&faceFinder);
         cubit.setSettingsStore(&settings);
     }
 
@@ -56,6 +60,9 @@ struct VorlaneApp::Services {
     // The same for the pauses and changes of scene, when cuts seek them.
     BreakCache breakFinder;
     CaptionReader captionReader;
+    FaceAnalyzer faceReader;
+    // The frame screen and the job seek the same source's faces: once.
+    FaceCache faceFinder;
     NativeStorageAccessor jobStorage;
     NativeStorageAccessor cubitStorage;
     HardwareAccelDetector detector;
