@@ -322,6 +322,21 @@ private slots:
         QVERIFY(CliOptions::helpText().contains(QStringLiteral("--captions SOURCE")));
     }
 
+    void followingFaces()
+    {
+        const QStringList base{QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.mp4")};
+        CliOptions o = CliOptions::parse(QStringList{QStringLiteral("--frame"), QStringLiteral("reel"),
+                                                     QStringLiteral("--follow"), QStringLiteral("faces")} + base);
+        QVERIFY2(!o.error, qPrintable(o.error.value_or(QString())));
+        QVERIFY(o.frameConfig.followFaces);
+        QVERIFY(!o.zoomGiven);
+        o = CliOptions::parse(QStringList{QStringLiteral("--follow=faces"), QStringLiteral("--zoom"), QStringLiteral("2"),
+                                          QStringLiteral("--follow"), QStringLiteral("off")} + base);
+        QVERIFY(!o.frameConfig.followFaces);
+        QVERIFY(o.zoomGiven);
+        QVERIFY(CliOptions::helpText().contains(QStringLiteral("--follow faces|off")));
+    }
+
     void badValues_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -405,6 +420,7 @@ private slots:
         row("caption style unknown", {QStringLiteral("--captions"), QStringLiteral("a.srt"),
                                       QStringLiteral("--caption-style"), QStringLiteral("huge")},
             "--caption-style must be reel, classic or file");
+        row("follow what", {QStringLiteral("--follow"), QStringLiteral("eyes")}, "--follow must be faces or off");
         row("caption style alone", {QStringLiteral("--caption-style"), QStringLiteral("reel")},
             "--caption-style needs --captions");
         QTest::newRow("missing value") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("--out")}
@@ -479,6 +495,10 @@ private slots:
         r = CliTestRun::run({QStringLiteral("--out"), out, QStringLiteral("--captions"), QStringLiteral("track:1"), clip});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("This file has no subtitle tracks.")), qPrintable(r.err));
+        // Following needs a frame to move.
+        r = CliTestRun::run({QStringLiteral("--out"), out, QStringLiteral("--follow"), QStringLiteral("faces"), clip});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("--follow faces needs a frame to move")), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(out) || QDir(out).isEmpty());
     }
 };
