@@ -10,6 +10,7 @@
 #include "support/answering_dialogs.h"
 #include "support/fake_batch_runner.h"
 #include "support/fake_caption_reader.h"
+#include "support/fake_face_finder.h"
 #include "support/fake_job_runner.h"
 #include "support/fake_probe.h"
 #include "support/fake_storage.h"
@@ -33,6 +34,8 @@ struct ScreenHarness {
     FakeStorage storage;
     // Readings of captions stay open until a test answers them (or sets an answer).
     FakeCaptionReader captions;
+    // Searches for faces likewise.
+    FakeFaceFinder faces;
     WizardCubit cubit{probe, jobRunner, batchRunner, storage};
     AnsweringDialogs dialogs;
     ZipService zip;
@@ -46,6 +49,7 @@ struct ScreenHarness {
     {
         cubit.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(10, 0)); });
         cubit.setCaptionReader(&captions);
+        cubit.setFaceFinder(&faces);
     }
     ~ScreenHarness() { stack.reset(); }
 

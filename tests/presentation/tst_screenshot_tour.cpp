@@ -91,6 +91,37 @@ QImage landscapeStill()
     return image;
 }
 
+// Where the speaker's face is in speakerStill(), in shares of the picture.
+const QRectF kSpeakerFace(0.26, 0.3, 0.08, 0.2);
+
+// The landscape with someone talking in front of it, left of the middle.
+QImage speakerStill()
+{
+    QImage image = landscapeStill();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF face(kSpeakerFace.x() * image.width(), kSpeakerFace.y() * image.height(),
+                      kSpeakerFace.width() * image.width(), kSpeakerFace.height() * image.height());
+    p.setBrush(QColor(0x3a, 0x2e, 0x4f));
+    p.drawRoundedRect(QRectF(face.center().x() - 62, face.bottom() + 4, 124, image.height()), 40, 40);
+    p.setBrush(QColor(0xe0, 0xb0, 0x8c));
+    p.drawEllipse(face.adjusted(2, 0, -2, 0));
+    p.setBrush(QColor(0x2a, 0x1d, 0x14));
+    p.drawChord(face.adjusted(0, -6, 0, -face.height() / 2), 0, 180 * 16);
+    return image;
+}
+
+// The speaker's face in every sampled picture of the probed source.
+FaceTrack speakerTrack()
+{
+    FaceTrack track;
+    track.duration = seconds(125);
+    for (milliseconds at{0}; at <= track.duration; at += milliseconds(200))
+        track.samples.append({at, {kSpeakerFace}});
+    return track;
+}
+
 // A small logo for an image watermark, written once to the temporary folder.
 QString logoFile()
 {
@@ -323,6 +354,20 @@ const QList<TourStop> &stops()
                                                                   .text = QStringLiteral("@ana.travels"),
                                                                   .position = WatermarkPosition::topCenter,
                                                                   .scalePercent = 30}));
+             return page;
+         }},
+        {"frame-reel-follow",
+         [](ScreenHarness &h) -> QWidget * {
+             h.faces.answer = speakerTrack();
+             auto *page = frameScreen(h, FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}),
+                                      WatermarkConfig{}.copyWith({.enabled = true,
+                                                                  .text = QStringLiteral("@ana.travels"),
+                                                                  .position = WatermarkPosition::topCenter,
+                                                                  .scalePercent = 30}));
+             h.cubit.setFollowFaces(true);
+             (void)QTest::qWaitFor(
+                 [&h] { return h.cubit.state().faceReading && h.cubit.state().faceReading->track; }, 5000);
+             static_cast<WatermarkConfigScreen *>(page)->canvasEditor()->setStill(speakerStill());
              return page;
          }},
         {"frame-manual-image",

@@ -59,18 +59,22 @@ QSize FaceAnalyzer::searchSize(qint64 width, qint64 height)
 
 QStringList FaceAnalyzer::arguments(const QString &path, QSize size)
 {
-    // The picture as players show it (upright, square pixels) at the searched size, in grey; one
-    // branch scores every decoded picture against the one before and prints the changes, the
-    // other hands out a few pictures a second.
-    const QString graph = QStringLiteral("[0:v]scale=%1:%2,setsar=1,format=gray,split[shots][faces];"
+    // One branch scores every decoded picture against the one before and prints the changes, the
+    // other hands out a few pictures a second as players show them (upright, square pixels) at
+    // the searched size, in grey.
+    // Scoring the decoded picture as it is costs next to nothing; scaling every picture would
+    // cost a third of the decoding, so only the few searched ones are scaled.
+    const QString graph = QStringLiteral("[0:v]split[shots][faces];"
                                          "[shots]select='gt(scene,%3)',metadata=print,nullsink;"
-                                         "[faces]fps=%4:start_time=0[out]")
+                                         "[faces]fps=%4:start_time=0,scale=%1:%2,setsar=1,format=gray[out]")
                               .arg(size.width())
                               .arg(size.height())
                               .arg(kShotScore)
                               .arg(kSamplesPerSecond);
     return {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-nostats"),
             QStringLiteral("-skip_frame"), QStringLiteral("noref"),
+            // Deblocking smooths block edges nobody looks at here: a twelfth of the decoding saved.
+            QStringLiteral("-skip_loop_filter"), QStringLiteral("all"),
             // The source is read as a local file only.
             QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-i"), path,
             QStringLiteral("-filter_complex"), graph, QStringLiteral("-map"), QStringLiteral("[out]"),

@@ -17,10 +17,10 @@
 
 class FaceDetectorPool;
 
-// Finds the faces of a source in one read of its picture by the encoder program: a small grey
-// copy (the pictures no other picture refers to skipped, which saves a quarter of the decoding)
-// is scored for changes of shot at the rate it decodes, and a few pictures a second are handed
-// out raw and searched for faces on worker threads while the read goes on.
+// Finds the faces of a source in one read of its picture by the encoder program: the pictures no
+// other picture refers to are skipped (a quarter of the decoding saved), the rest scored for
+// changes of shot at the rate they decode, and a few pictures a second are handed out as a small
+// grey copy and searched for faces on worker threads while the read goes on.
 class FaceAnalyzer : public FaceFinding {
     Q_DECLARE_TR_FUNCTIONS(FaceAnalyzer)
 
@@ -31,8 +31,9 @@ public:
     QFuture<FaceTrack> faces(const MediaFile &media) override;
     void cancel() override;
 
-    // Pictures searched per second of the source.
-    static constexpr int kSamplesPerSecond = 5;
+    // Pictures searched per second of the source: a speaker moves little in a third of a second,
+    // and the window's path runs smoothly between them.
+    static constexpr int kSamplesPerSecond = 3;
     // The longer side of the searched copy: the detector finds faces of 80 pixels and more, so a
     // face an eighth of a landscape picture's width and larger is found.
     static constexpr int kLongestSide = 640;

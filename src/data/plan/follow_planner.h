@@ -16,6 +16,8 @@ struct FollowWindow {
     // Where the window's centre goes when a shot has no face: the user's own placement, in shares
     // of the picture.
     QPointF fallback{0.5, 0.5};
+
+    bool operator==(const FollowWindow &) const = default;
 };
 
 // One place of the window's centre on its way, in shares of the picture.

@@ -67,6 +67,15 @@ StorageAccessor *JobRun::storage() const
     return m_owner ? m_owner->m_storage : nullptr;
 }
 
+bool JobRun::stepEnded()
+{
+    if (hasEnded()) return true;
+    if (!isCancelled() && m_owner) return false;
+    m_latest = m_job.copyWith({.status = JobStatus::cancelled});
+    endRun();
+    return true;
+}
+
 bool JobRun::isActive() const
 {
     return m_owner && m_owner->m_active == this;
@@ -130,12 +139,7 @@ void JobRun::readCaptions()
     awaitFuture(m_owner->m_captionReader->captions(m_job.mediaFile, m_job.captionConfig), this,
                 [this](FutureOutcome<Captions> outcome) {
                     m_waitingForCaptions = false;
-                    if (hasEnded()) return;
-                    if (isCancelled() || !m_owner) {
-                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
-                        endRun();
-                        return;
-                    }
+                    if (stepEnded()) return;
                     if (!outcome.value) {
                         // Clips without the captions asked for are not what the user wants.
                         failJob(tr("The captions cannot be burned in: %1").arg(ErrorText::forUser(outcome.error)));
@@ -179,14 +183,10 @@ void JobRun::findFacesOrGoOn()
     progress->setFuture(future);
     awaitFuture(future, this, [this](FutureOutcome<FaceTrack> outcome) {
         m_waitingForFaces = false;
-        if (hasEnded()) return;
-        if (isCancelled() || !m_owner) {
-            m_latest = m_job.copyWith({.status = JobStatus::cancelled});
-            endRun();
-            return;
-        }
+        if (stepEnded()) return;
         if (outcome.value) {
             m_faces = *outcome.value;
+            m_shots = outcome.value->shotChanges;
         } else {
             // The clips can still be made, only not following anyone: said, and the placement kept.
             m_faces = FaceTrack{.duration = m_job.mediaFile.duration};
@@ -202,38 +202,41 @@ void JobRun::findFacesOrGoOn()
 
 void JobRun::seekBreaksOrPlan()
 {
-    if (m_job.splitConfig.snapTo.any() && m_plan.size() > 1) {
-        if (m_owner->m_breakFinder) {
-            readBreaks();
+    BreakKinds kinds = m_job.splitConfig.snapTo;
+    if (kinds.any() && m_plan.size() > 1) {
+        // The search for faces has read the picture for its changes of shot already: the
+        // natural breaks take them and read only the sound.
+        if (m_shots && kinds.scenes) kinds.scenes = false;
+        if (m_owner->m_breakFinder && kinds.any()) {
+            readBreaks(kinds);
             return;
         }
-        if (m_captions) takeBreaks(NaturalBreaks{});
+        if (m_captions || m_shots) takeBreaks(NaturalBreaks{});
     }
     choosePlanShape();
 }
 
 void JobRun::takeBreaks(std::optional<NaturalBreaks> breaks)
 {
+    if (m_shots && m_job.splitConfig.snapTo.scenes) {
+        if (!breaks) breaks = NaturalBreaks{};
+        breaks->sceneChanges = *m_shots;
+    }
     if (m_captions) breaks = CutPlanner::withCaptionGaps(breaks.value_or(NaturalBreaks{}), m_captions->cues,
                                                           m_job.mediaFile.duration);
     m_breaks = breaks;
 }
 
-void JobRun::readBreaks()
+void JobRun::readBreaks(BreakKinds kinds)
 {
     m_waitingForBreaks = true;
-    awaitFuture(m_owner->m_breakFinder->naturalBreaks(m_job.mediaFile, m_job.splitConfig.snapTo), this,
+    awaitFuture(m_owner->m_breakFinder->naturalBreaks(m_job.mediaFile, kinds), this,
                 [this](FutureOutcome<NaturalBreaks> outcome) {
                     m_waitingForBreaks = false;
-                    if (hasEnded()) return;
-                    if (isCancelled() || !m_owner) {
-                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
-                        endRun();
-                        return;
-                    }
+                    if (stepEnded()) return;
                     if (outcome.value) {
                         takeBreaks(*outcome.value);
-                    } else if (m_captions) {
+                    } else if (m_captions || m_shots) {
                         // The captions' gaps still tell where nobody speaks.
                         takeBreaks(std::nullopt);
                     } else {
@@ -285,12 +288,7 @@ void JobRun::readPacketSizes()
     awaitFuture(m_owner->m_keyframeProbe->packetSizes(m_job.mediaFile.path), this,
                 [this](FutureOutcome<PacketSizes> outcome) {
                     m_waitingForSizes = false;
-                    if (hasEnded()) return;
-                    if (isCancelled() || !m_owner) {
-                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
-                        endRun();
-                        return;
-                    }
+                    if (stepEnded()) return;
                     if (!outcome.value) {
                         // Without the sizes no clip can be promised to keep to the limit.
                         failJob(tr("The clips cannot be held to %1: %2")
@@ -327,12 +325,7 @@ void JobRun::readKeyframes()
     awaitFuture(m_owner->m_keyframeProbe->keyframeTimes(m_job.mediaFile.path), this,
                 [this](FutureOutcome<QList<microseconds>> outcome) {
                     m_waitingForKeyframes = false;
-                    if (hasEnded()) return;
-                    if (isCancelled()) {
-                        m_latest = m_job.copyWith({.status = JobStatus::cancelled});
-                        endRun();
-                        return;
-                    }
+                    if (stepEnded()) return;
                     if (outcome.value) {
                         m_keyframes = *outcome.value;
                         keyframesRead(*outcome.value);

@@ -92,6 +92,9 @@ protected:
 
 private:
     bool isActive() const;
+    // After a step before the clips (a read of the file's facts): true when the run goes no
+    // further, having ended as cancelled if it was cancelled meanwhile.
+    bool stepEnded();
     // Takes the run out of its runner's hands, when it is the runner's active one.
     void leaveRunner();
     // The captions are read first: their gaps are where cuts seeking pauses may go too.
@@ -100,7 +103,7 @@ private:
     void findFacesOrGoOn();
     // Reads the natural breaks when the cuts seek them, then plans the cuts.
     void seekBreaksOrPlan();
-    void readBreaks();
+    void readBreaks(BreakKinds kinds);
     // The breaks as the cuts seek them: with captions, their gaps count as pauses.
     void takeBreaks(std::optional<NaturalBreaks> breaks);
     // How the plan is cut: on the source's key frames (read first), or as planned.
@@ -166,6 +169,8 @@ private:
     bool m_waitingForFaces = false;
     bool m_followCommandsWritten = false;
     QString m_facesNote;
+    // The changes of shot the search for faces found, when it read the picture.
+    std::optional<QList<microseconds>> m_shots;
     // What a copy held to a size limit plans from: the key frames, the packets' sizes, the plan
     // before it was cut for size, the limit it was cut for (lower than asked after an overshoot)
     // and how many times it was written.

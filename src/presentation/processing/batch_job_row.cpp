@@ -53,11 +53,15 @@ void BatchJobRow::setJob(const ProcessingJob &job)
     const JobProgress &p = job.progress;
     m_name->setFullText(job.mediaFile.fileName);
     m_status->setJob(job);
-    m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
+    m_bar->setValue(int(std::lround(JobProgressView::barPercent(p) / 100.0 * kBarSteps)));
     const int total = int(p.totalClips);
-    m_detail->setText((total == 1 ? tr("%1 (%2 / %n clip)", nullptr, total) : tr("%1 (%2 / %n clips)", nullptr, total))
-                          .arg(JobProgressView::percentText(p.percent))
-                          .arg(p.currentClip));
+    if (p.facesPercent)
+        m_detail->setText(JobProgressView::facesText(*p.facesPercent));
+    else
+        m_detail->setText(
+            (total == 1 ? tr("%1 (%2 / %n clip)", nullptr, total) : tr("%1 (%2 / %n clips)", nullptr, total))
+                .arg(JobProgressView::percentText(p.percent))
+                .arg(p.currentClip));
     m_figures->setProgress(p);
     // A failed job says why, in the row where the user looks for it.
     const bool failed = job.status == JobStatus::failed && !job.failureReason.isEmpty();

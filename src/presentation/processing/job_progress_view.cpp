@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,8 +81,8 @@ void JobProgressView::setJob(const ProcessingJob &job)
     m_reason->setText(job.failureReason);
     m_status->setJob(job);
     m_status->setVisible(job.status != JobStatus::running);
-    m_bar->setValue(int(std::lround(std::clamp(p.percent, 0.0, 100.0) / 100.0 * kBarSteps)));
-    m_percent->setText(percentText(p.percent));
+    m_bar->setValue(int(std::lround(barPercent(p) / 100.0 * kBarSteps)));
+    m_percent->setText(p.facesPercent ? facesText(*p.facesPercent) : percentText(p.percent));
     m_figures->setProgress(p);
 
     const bool anyFailed = !job.failedFiles.isEmpty();
@@ -90,6 +91,16 @@ void JobProgressView::setJob(const ProcessingJob &job)
     const int failed = int(job.failedFiles.size());
     m_failedCount->setText(failed == 1 ? tr("%n clip failed", nullptr, failed) : tr("%n clips failed", nullptr, failed));
     m_failures->setFailures(job.failedFiles);
+}
+
+QString JobProgressView::facesText(double percent)
+{
+    return tr("Finding faces… %1").arg(percentText(percent));
+}
+
+double JobProgressView::barPercent(const JobProgress &progress)
+{
+    return std::clamp(progress.facesPercent.value_or(progress.percent), 0.0, 100.0);
 }
 
 QString JobProgressView::percentText(double percent)

@@ -20,6 +20,10 @@ public:
 
     // Whole percent, halves up, as the bar's caption and the batch rows show it.
     static QString percentText(double percent);
+    // The step before any clip, while the faces the frame follows are sought: "Finding faces… 40%".
+    static QString facesText(double percent);
+    // What the bar shows: the search for faces while it runs, then the clips.
+    static double barPercent(const JobProgress &progress);
 
 private:
     QLabel *m_file = nullptr;

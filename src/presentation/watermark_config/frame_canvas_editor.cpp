@@ -222,6 +222,11 @@ void FrameCanvasEditor::setCaptions(const CaptionConfig &config, const QList<Cap
     m_canvas->setCaptions(config, cues);
 }
 
+void FrameCanvasEditor::setFollow(const std::optional<FollowFrame> &frame, const std::optional<FaceTrack> &track)
+{
+    m_canvas->setFollow(frame, track);
+}
+
 void FrameCanvasEditor::setCaptionCallback(std::function<void(double)> callback)
 {
     m_canvas->setCaptionCallback(std::move(callback));

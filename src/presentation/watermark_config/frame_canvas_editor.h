@@ -34,6 +34,8 @@ public:
     void setStill(const QImage &still);
     void setCaptions(const CaptionConfig &config, const QList<CaptionCue> &cues);
     void setCaptionCallback(std::function<void(double)> callback);
+    // The frame and the faces the window follows; none while the frame does not follow them.
+    void setFollow(const std::optional<FollowFrame> &frame, const std::optional<FaceTrack> &track);
     // The source's length, which the time slider spans.
     void setDuration(std::chrono::microseconds duration);
 

@@ -96,6 +96,21 @@ void FrameCanvasView::setTime(std::chrono::microseconds at)
     update();
 }
 
+void FrameCanvasView::setFollow(const std::optional<FollowFrame> &frame, const std::optional<FaceTrack> &track)
+{
+    m_follow.set(frame, track);
+    update();
+}
+
+QPointF FrameCanvasView::shownOffsets() const
+{
+    const FrameConfig f = m_inputs.frame.effective();
+    if (isFollowing()) {
+        if (const std::optional<QPointF> followed = m_follow.offsetsAt(m_time)) return *followed;
+    }
+    return {f.offsetXPercent, f.offsetYPercent};
+}
+
 void FrameCanvasView::setInputs(const Inputs &inputs)
 {
     if (inputs == m_inputs) return;
@@ -181,7 +196,8 @@ QRectF FrameCanvasView::pictureRect() const
     const double b = previewFactor();
     const double width = double(m_inputs.sourceWidth) * k * b;
     const double height = double(m_inputs.sourceHeight) * k * b;
-    const QPointF centre(f.offsetXPercent * canvas.width(), f.offsetYPercent * canvas.height());
+    const QPointF offsets = shownOffsets();
+    const QPointF centre(offsets.x() * canvas.width(), offsets.y() * canvas.height());
     return {centre.x() - width / 2.0, centre.y() - height / 2.0, width, height};
 }
 
@@ -373,19 +389,62 @@ void FrameCanvasView::paintBackground(QPainter &painter) const
     painter.drawImage(canvas, m_background);
 }
 
+QTransform FrameCanvasView::pictureTransform(const QRectF &picture) const
+{
+    QTransform t;
+    t.translate(picture.center().x(), picture.center().y());
+    t.rotate(m_inputs.frame.effective().rotationDegrees); // clockwise on screen for positive angles
+    return t;
+}
+
 void FrameCanvasView::paintPicture(QPainter &painter) const
 {
     const QRectF picture = pictureRect();
     if (picture.isEmpty()) return;
     painter.save();
-    painter.translate(picture.center());
-    painter.rotate(m_inputs.frame.effective().rotationDegrees); // clockwise on screen for positive angles
+    painter.setTransform(pictureTransform(picture), true);
     const QRectF local(-picture.width() / 2.0, -picture.height() / 2.0, picture.width(), picture.height());
     if (m_still.isNull())
         painter.fillRect(local, kPicturePlaceholder);
     else
         painter.drawImage(local, m_still);
+    paintFaces(painter, local);
     painter.restore();
+}
+
+namespace {
+
+// A face's share of the upright picture, in the picture's own rectangle.
+QRectF placed(const QRectF &face, const QRectF &local)
+{
+    return {local.left() + face.left() * local.width(), local.top() + face.top() * local.height(),
+            face.width() * local.width(), face.height() * local.height()};
+}
+
+} // namespace
+
+void FrameCanvasView::paintFaces(QPainter &painter, const QRectF &local) const
+{
+    if (!isFollowing()) return;
+    // Thin, so that the face itself stays in view; the highlight tells it from the picture.
+    QPen pen(palette().color(QPalette::Highlight), 1.5);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF &face : m_follow.facesAt(m_time))
+        painter.drawRect(placed(face, local));
+}
+
+QList<QRectF> FrameCanvasView::faceRects() const
+{
+    const QRectF picture = pictureRect();
+    if (!isFollowing() || picture.isEmpty()) return {};
+    const QRectF local(-picture.width() / 2.0, -picture.height() / 2.0, picture.width(), picture.height());
+    const QTransform toCanvas = pictureTransform(picture);
+    QList<QRectF> rects;
+    for (const QRectF &face : m_follow.facesAt(m_time))
+        rects << toCanvas.mapRect(placed(face, local));
+    return rects;
 }
 
 void FrameCanvasView::paintText(QPainter &painter, const QRectF &frameRect, const QFont &font, const QString &text,

@@ -6,11 +6,13 @@
 #include "domain/models/part_label_config.h"
 #include "domain/models/watermark_config.h"
 #include "presentation/watermark_config/caption_preview.h"
+#include "presentation/watermark_config/follow_preview.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 #include <QWidget>
 
 #include <chrono>
@@ -68,6 +70,15 @@ public:
     // The moment of the source the canvas shows: its still and the captions then.
     void setTime(std::chrono::microseconds at);
     std::chrono::microseconds time() const { return m_time; }
+    // While the frame follows the faces: the frame its window moves in and the faces found. The
+    // picture is then drawn where the clip has it at the time, the faces outlined on it; a drag
+    // still moves the user's own placement, where the window rests when nobody is in view.
+    void setFollow(const std::optional<FollowFrame> &frame, const std::optional<FaceTrack> &track);
+    bool isFollowing() const { return m_follow.isActive() && m_inputs.frame.effective().followFaces; }
+    // The offsets (as FrameConfig has them) the picture is drawn at now.
+    QPointF shownOffsets() const;
+    // Where the faces outlined at the time lie on the canvas (each outline's bounding box).
+    QList<QRectF> faceRects() const;
     // A still of the source shown inside the picture rectangle; a null image shows black.
     void setStill(const QImage &still);
     bool hasStill() const { return !m_still.isNull(); }
@@ -136,6 +147,9 @@ private:
     void paintText(QPainter &painter, const QRectF &frameRect, const QFont &font, const QString &text, double opacity,
                    bool outline) const;
     void paintPicture(QPainter &painter) const;
+    void paintFaces(QPainter &painter, const QRectF &local) const;
+    // From the picture's own rectangle, centred on (0, 0) before its turn, to the canvas.
+    QTransform pictureTransform(const QRectF &picture) const;
     void paintWatermark(QPainter &painter) const;
     void paintLabel(QPainter &painter) const;
     void paintCaptions(QPainter &painter) const;
@@ -157,6 +171,7 @@ private:
     CaptionConfig m_captions;
     QList<CaptionCue> m_cues;
     std::chrono::microseconds m_time{0};
+    FollowPreview m_follow;
     DragTarget m_dragTarget = DragTarget::video;
     bool m_dragging = false;
     QPointF m_lastDragPosition;

@@ -2,6 +2,7 @@
 
 #include "data/plan/frame_filter_builder.h"
 #include "presentation/shared/widgets/page_parts.h"
+#include "presentation/shared/widgets/toggle_switch.h"
 #include "presentation/watermark_config/frame_side_field.h"
 
 #include <QHBoxLayout>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 FrameSection::FrameSection(ChangeCallback onChange, std::function<void()> onValidity, QWidget *parent)
@@ -25,6 +28,12 @@ FrameSection::FrameSection(ChangeCallback onChange, std::function<void()> onVali
     m_reelSize->setObjectName(QStringLiteral("reelSize"));
     frame->addWidget(m_reelSize);
     frame->addWidget(buildBackgroundRow());
+    frame->addWidget(buildFollowRow());
+}
+
+void FrameSection::setFollowCallback(std::function<void(bool)> onFollow)
+{
+    m_onFollow = std::move(onFollow);
 }
 
 QWidget *FrameSection::buildModes()
@@ -92,7 +101,33 @@ QWidget *FrameSection::buildBackgroundRow()
     return m_backgroundRow;
 }
 
-void FrameSection::render(const FrameConfig &frame, bool shown)
+// Whether the window follows the speaker, and how far the search for faces has come.
+QWidget *FrameSection::buildFollowRow()
+{
+    m_followRow = new QWidget;
+    auto *column = new QVBoxLayout(m_followRow);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_followSwitch = new ToggleSwitch(tr("Follow faces"));
+    m_followSwitch->setObjectName(QStringLiteral("followFacesSwitch"));
+    connect(m_followSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_onFollow) m_onFollow(on);
+    });
+    column->addWidget(PageParts::switchRow(
+        m_followSwitch,
+        tr("The frame follows the speaker; where you place the picture is where it rests when nobody is in view.")));
+    m_faceStatus = PageParts::muted();
+    m_faceStatus->setObjectName(QStringLiteral("faceStatus"));
+    column->addWidget(m_faceStatus);
+    m_faceProblem = new QLabel;
+    m_faceProblem->setObjectName(QStringLiteral("faceProblem"));
+    m_faceProblem->setProperty("role", QStringLiteral("error"));
+    m_faceProblem->setWordWrap(true);
+    column->addWidget(m_faceProblem);
+    return m_followRow;
+}
+
+void FrameSection::render(const FrameConfig &frame, const std::optional<FaceReading> &faces, bool shown)
 {
     const bool manual = shown && frame.mode == FrameSizeMode::manual;
     if (manual && !m_manualFieldsShown) {
@@ -110,6 +145,34 @@ void FrameSection::render(const FrameConfig &frame, bool shown)
     m_reelSize->setVisible(frame.mode == FrameSizeMode::instagramReel);
     m_backgroundRow->setVisible(frame.mode != FrameSizeMode::original);
     m_backgroundButtons[frame.background == FrameBackground::blurred ? 1 : 0]->setChecked(true);
+    // The original frame is the whole picture: it has no window that could follow anyone.
+    m_followRow->setVisible(frame.mode != FrameSizeMode::original);
+    m_followSwitch->setChecked(frame.effective().followFaces);
+    renderFaces(faces, frame.effective().followFaces);
+}
+
+void FrameSection::renderFaces(const std::optional<FaceReading> &faces, bool follows)
+{
+    const bool problem = follows && faces && faces->problem;
+    const QString status = follows && faces && !problem ? faceStatus(*faces) : QString();
+    m_faceStatus->setText(status);
+    m_faceStatus->setVisible(!status.isEmpty());
+    m_faceProblem->setText(problem ? tr("%1 The frame stays where you placed it.").arg(*faces->problem) : QString());
+    m_faceProblem->setVisible(problem);
+    m_followSwitch->setAccessibleDescription(problem ? m_faceProblem->text() : status);
+}
+
+QString FrameSection::faceStatus(const FaceReading &reading)
+{
+    if (reading.problem) return {};
+    if (reading.isRunning()) return tr("Finding faces… %1%").arg(std::clamp(reading.percent, 0, 100));
+    const QList<FaceSample> &samples = reading.track->samples;
+    const auto withFaces =
+        std::count_if(samples.begin(), samples.end(), [](const FaceSample &s) { return !s.faces.isEmpty(); });
+    if (withFaces == 0) return tr("No faces found: the frame stays where you placed it.");
+    // A face in a few pictures is still a face found: never "0%".
+    const qint64 percent = std::max<qint64>(1, std::llround(100.0 * double(withFaces) / double(samples.size())));
+    return tr("Faces found in %1% of the pictures.").arg(percent);
 }
 
 bool FrameSection::sizesValid() const

@@ -1,6 +1,7 @@
 #include "presentation/watermark_config/watermark_config_screen.h"
 
 #include "core/await_future.h"
+#include "data/plan/follow_filter_builder.h"
 #include "data/plan/frame_filter_builder.h"
 #include "data/plan/split_service.h"
 #include "data/probe/frame_preview_provider.h"
@@ -82,6 +83,7 @@ void WatermarkConfigScreen::buildControls()
     m_frameSection = new FrameSection(
         [this](const FrameSection::Change &change) { m_context.controller()->updateFrame(change); },
         [this] { rerender(); });
+    m_frameSection->setFollowCallback([this](bool follow) { m_context.controller()->setFollowFaces(follow); });
     m_partLabelSection = new PartLabelSection(
         [this](const PartLabelSection::Change &change) { m_context.controller()->updatePartLabel(change); });
     m_pictureSections = new QWidget;
@@ -273,7 +275,7 @@ void WatermarkConfigScreen::render(const WizardState &state)
     const bool layoutChanges = video != m_hasVideo;
     m_hasVideo = video;
     m_pictureSections->setVisible(video);
-    m_frameSection->render(state.frameConfig, video);
+    m_frameSection->render(state.frameConfig, state.faceReading, video);
     if (video) {
         m_partLabelSection->render(state.partLabelConfig);
         renderCanvas(state);
@@ -308,6 +310,11 @@ void WatermarkConfigScreen::renderCanvas(const WizardState &state)
     m_editor->setWatermark(state.watermarkConfig, watermarkImage(state.watermarkConfig));
     const bool read = state.captionConfig.enabled() && state.captionLoad && state.captionLoad->captions;
     m_editor->setCaptions(state.captionConfig, read ? state.captionLoad->captions->cues : QList<CaptionCue>());
+    // Until the faces are found the picture is drawn where the user placed it.
+    const FrameConfig shown = state.frameConfig.effective();
+    const bool follows = shown.followFaces && state.faceReading && state.faceReading->track;
+    m_editor->setFollow(follows ? FollowFilterBuilder::frameOf(shown, *state.mediaFile) : std::nullopt,
+                        follows ? state.faceReading->track : std::nullopt);
     requestStill(*state.mediaFile);
     followCaptions(state);
 }

@@ -43,7 +43,7 @@ private:
         return path;
     }
 
-    ProcessingJob reelJob(const QString &source, seconds every, bool follow, FrameBackground background)
+    ProcessingJob reelJob(const QString &source, microseconds every, bool follow, FrameBackground background)
     {
         const MediaFile media = m_rig.analyze(source);
         ProcessingJob job = m_rig.job(media);
@@ -103,6 +103,20 @@ private slots:
             QVERIFY2(face->x() > 1.0 / 3.0 && face->x() < 2.0 / 3.0,
                      qPrintable(where + QStringLiteral(": face at %1 of the width").arg(face->x())));
         }
+    }
+
+    // The search for faces reads the changes of shot once: cuts seeking scene changes take them.
+    void cutsSeekTheShotsTheFacesFound()
+    {
+        const QString source = scene(QStringLiteral("cut"), FaceMedia::cut());
+        QVERIFY(!source.isEmpty());
+        // Planned at 3.5 s, within a fifth of the clip (0.7 s) of the cut at 3 s.
+        ProcessingJob job = reelJob(source, 3500ms, true, FrameBackground::black);
+        job.splitConfig.snapTo = {.pauses = false, .scenes = true};
+        const ProcessingJob done = m_rig.run(job);
+        QVERIFY2(done.status == JobStatus::completed, qPrintable(done.failureReason));
+        QVERIFY(done.completedFiles.size() >= 2);
+        QCOMPARE(ClipChecks::frameChecksums(done.completedFiles.first()).size(), 75);
     }
 
     // Nobody in view: the clip is what the same placement gives without following.

@@ -391,6 +391,55 @@ private slots:
         QCOMPARE(stat(rows[1], QStringLiteral("Speed")), QStringLiteral("—"));
     }
 
+    // The faces the frame follows are sought before any clip: a step of its own, with its own
+    // figure and bar, and then the clips' progress as usual.
+    void facesAreSoughtAsTheirOwnStep()
+    {
+        ScreenHarness h;
+        h.startSingle(QStringLiteral("/m/talk.mp4"), QStringLiteral("/out"));
+        Stacked page(h);
+        const ProcessingJob job = *h.cubit.state().currentJob;
+        JobProgress seeking = progress(0, 5, 0, 0, seconds(3), std::nullopt);
+        seeking.facesPercent = 40.0;
+        h.jobRunner.streams.last()->push(ScreenHarness::with(job, JobStatus::running, seeking));
+        QCOMPARE(label(page.screen, "percent"), QStringLiteral("Finding faces… 40%"));
+        auto *bar = page.screen->findChild<QProgressBar *>();
+        QCOMPARE(double(bar->value()) / bar->maximum(), 0.4);
+        QCOMPARE(stat(page.screen, QStringLiteral("Current Clip")), QStringLiteral("0 / 5"));
+
+        h.jobRunner.streams.last()->push(
+            ScreenHarness::with(job, JobStatus::running, progress(1, 5, 10, 1.0, seconds(20), seconds(90))));
+        QCOMPARE(label(page.screen, "percent"), QStringLiteral("10%"));
+        QCOMPARE(double(bar->value()) / bar->maximum(), 0.1);
+    }
+
+    void batchRowShowsTheSearchForFaces()
+    {
+        ScreenHarness h;
+        h.startBatch({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mp4")}, QStringLiteral("/out"));
+        Stacked page(h);
+        const QList<ProcessingJob> jobs = h.cubit.state().batchJobs;
+        ManualJobStream *stream = h.batchRunner.streams.last();
+        JobProgress seeking = progress(0, 5, 0, 0, seconds(3), std::nullopt);
+        seeking.facesPercent = 65.0;
+        stream->push(ScreenHarness::with(jobs[0], JobStatus::running, seeking));
+        const QList<BatchJobRow *> rows = page.screen->findChildren<BatchJobRow *>();
+        QCOMPARE(rows.size(), 2);
+        const auto shows = [](QWidget *row, const QString &text) {
+            for (QLabel *l : row->findChildren<QLabel *>()) {
+                if (l->text() == text && l->isVisibleTo(row)) return true;
+            }
+            return false;
+        };
+        QVERIFY(shows(rows[0], QStringLiteral("Finding faces… 65%")));
+        auto *bar = rows[0]->findChild<QProgressBar *>();
+        QCOMPARE(double(bar->value()) / bar->maximum(), 0.65);
+
+        stream->push(ScreenHarness::with(jobs[0], JobStatus::running, progress(2, 5, 40, 1.0, seconds(20), seconds(30))));
+        QVERIFY(shows(rows[0], QStringLiteral("40% (2 / 5 clips)")));
+        QCOMPARE(double(bar->value()) / bar->maximum(), 0.4);
+    }
+
     // The end of a job changes words, not places: no bar moves when a status or a failure count
     // appears, in a batch or for a single job.
     void barsStayPutWhenAJobEnds_data()
