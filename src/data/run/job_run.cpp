@@ -164,11 +164,12 @@ void JobRun::findFacesOrGoOn()
         seekBreaksOrPlan();
         return;
     }
-    m_waitingForFaces = true;
     JobProgress seeking;
     seeking.facesPercent = 0.0;
     m_latest = m_job.copyWith({.status = JobStatus::running, .progress = seeking});
-    if (!reportIfStillWanted()) return;
+    // A listener may cancel on hearing that the search begins: then it does not.
+    if (!reportIfStillWanted() || stepEnded()) return;
+    m_waitingForFaces = true;
     const QFuture<FaceTrack> future = m_owner->m_faceFinder->faces(m_job.mediaFile);
     // The search is the job's first step: its progress is shown as its own.
     auto *progress = new QFutureWatcher<FaceTrack>(this);

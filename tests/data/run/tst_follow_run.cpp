@@ -105,6 +105,41 @@ private slots:
         }
     }
 
+    // The search is the job's first step, with its own progress, before any clip; a cancel during
+    // it ends the job cancelled with nothing written.
+    void theSearchIsAStepOfItsOwn()
+    {
+        const QString source = scene(QStringLiteral("moving"), FaceMedia::moving());
+        QVERIFY(!source.isEmpty());
+        QList<JobProgress> seen;
+        const ProcessingJob done = m_rig.runCancelling(reelJob(source, 3s, true, FrameBackground::black),
+                                                       [&](const ProcessingJob &value) {
+                                                           seen.append(value.progress);
+                                                           return false;
+                                                       });
+        QCOMPARE(done.status, JobStatus::completed);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first().facesPercent, std::optional<double>(0.0));
+        // The step ends before the first clip is counted.
+        qsizetype stepEnds = -1;
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            if (!seen.at(i).facesPercent) {
+                stepEnds = i;
+                break;
+            }
+            QCOMPARE(seen.at(i).currentClip, qint64(0));
+        }
+        QVERIFY(stepEnds > 0);
+        QVERIFY(!done.progress.facesPercent);
+
+        const ProcessingJob cancelled =
+            m_rig.runCancelling(reelJob(m_root.filePath(QStringLiteral("moving (face).mp4")), 3s, true,
+                                        FrameBackground::black),
+                                [](const ProcessingJob &value) { return value.progress.facesPercent.has_value(); });
+        QCOMPARE(cancelled.status, JobStatus::cancelled);
+        QVERIFY(cancelled.completedFiles.isEmpty());
+    }
+
     // The search for faces reads the changes of shot once: cuts seeking scene changes take them.
     void cutsSeekTheShotsTheFacesFound()
     {
