@@ -31,9 +31,10 @@ public:
     QFuture<FaceTrack> faces(const MediaFile &media) override;
     void cancel() override;
 
-    // Pictures searched per second of the source: a speaker moves little in a third of a second,
-    // and the window's path runs smoothly between them.
-    static constexpr int kSamplesPerSecond = 3;
+    // Pictures searched per second of the source: a speaker moves little in half a second, and the
+    // window's path runs smoothly between them. Measured on two cores, a third picture a second
+    // took the search from 0.79 to 0.84 times the time the encoder needs to decode the file.
+    static constexpr int kSamplesPerSecond = 2;
     // The longer side of the searched copy: the detector finds faces of 80 pixels and more, so a
     // face an eighth of a landscape picture's width and larger is found.
     static constexpr int kLongestSide = 640;
