@@ -123,6 +123,10 @@ std::optional<NaturalBreaks> WizardState::seekedBreaks() const
 {
     if (!splitConfig.snapTo.any()) return std::nullopt;
     std::optional<NaturalBreaks> breaks = breakReading ? breakReading->breaks : std::nullopt;
+    // A frame that follows the faces has its changes of shot from their search, as the job does.
+    const bool shotsKnown = splitConfig.snapTo.scenes && frameConfig.followFaces &&
+                            frameConfig.mode != FrameSizeMode::original && faceReading && faceReading->track;
+    if (shotsKnown && breaks) breaks->sceneChanges = faceReading->track->shotChanges;
     const bool captioned = captionConfig.enabled() && captionLoad && captionLoad->captions && mediaFile &&
                            mediaFile->hasVideo();
     if (!captioned) return breaks;

@@ -178,6 +178,34 @@ private slots:
         for (const WizardState &c : changed)
             QVERIFY(!(c == base));
     }
+
+    // The breaks the cuts seek, as the job seeks them: the captions' gaps as pauses, and the
+    // changes of shot from the search for faces when the frame follows them.
+    void seekedBreaksAreTheJobs()
+    {
+        using namespace std::chrono_literals;
+        WizardState s;
+        s.mediaFile = MediaFileBuilder(QStringLiteral("/in/talk.mp4")).video().audio().lasting(std::chrono::seconds(10));
+        NaturalBreaks read;
+        read.pauses = {{std::chrono::seconds(4), std::chrono::milliseconds(4500)}};
+        read.sceneChanges = {std::chrono::seconds(7)};
+        s.breakReading = BreakReading{.breaks = read, .percent = 100};
+        QVERIFY(!s.seekedBreaks()); // cuts seek no breaks
+        s.splitConfig.snapTo = {.pauses = true, .scenes = true};
+        QCOMPARE(s.seekedBreaks(), std::optional<NaturalBreaks>(read));
+
+        s.frameConfig = s.frameConfig.copyWith({.mode = FrameSizeMode::instagramReel, .followFaces = true});
+        FaceTrack track;
+        track.shotChanges = {std::chrono::seconds(6)};
+        s.faceReading = FaceReading{.track = track, .percent = 100};
+        QCOMPARE(s.seekedBreaks()->sceneChanges, (QList<std::chrono::microseconds>{std::chrono::seconds(6)}));
+
+        s.captionConfig = CaptionConfig{}.copyWith({.source = CaptionSource::file});
+        s.captionLoad = CaptionLoad{.captions = Captions{{{std::chrono::seconds(1), std::chrono::seconds(5), QStringLiteral("a")}}, {}}};
+        // The pause inside the caption is none; the gaps around it are.
+        QCOMPARE(s.seekedBreaks()->pauses,
+                 (QList<TimeSpan>{{0s, std::chrono::seconds(1)}, {std::chrono::seconds(5), std::chrono::seconds(10)}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWizardState)
