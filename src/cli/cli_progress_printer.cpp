@@ -114,6 +114,8 @@ QList<std::pair<QString, QJsonValue>> CliProgressPrinter::commonFields(const Pro
         {QStringLiteral("speed"), p.speed},
         {QStringLiteral("elapsed"), seconds(p.elapsed)},
         {QStringLiteral("eta"), p.eta ? QJsonValue(seconds(*p.eta)) : QJsonValue(QJsonValue::Null)},
+        // The search for faces before any clip: its own step, with its own percent.
+        {QStringLiteral("facesPercent"), p.facesPercent ? QJsonValue(*p.facesPercent) : QJsonValue(QJsonValue::Null)},
     };
 }
 
@@ -133,6 +135,7 @@ QString CliProgressPrinter::updateLine(const ProcessingJob &job, qsizetype jobNu
         line += QLatin1Char('[') + QString::number(jobNumber) + QLatin1Char('/') + QString::number(jobCount) +
                 QStringLiteral("] ");
     line += Paths::fileName(job.mediaFile.path) + QStringLiteral(": ") + statusText(job.status);
+    if (p.facesPercent) line += tr(", finding faces %1%").arg(fixed(*p.facesPercent, 0));
     if (p.totalClips > 0) {
         line += tr(", clip %1/%2, %3%").arg(p.currentClip).arg(p.totalClips).arg(fixed(p.percent, 0));
     }

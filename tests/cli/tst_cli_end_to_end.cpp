@@ -1,6 +1,7 @@
 #include "cli_test_run.h"
 #include "core/format_utils.h"
 #include "data/platform/native_storage_accessor.h"
+#include "support/face_media.h"
 #include "support/test_media.h"
 
 #include <QDateTime>
@@ -195,6 +196,38 @@ private slots:
             QVERIFY2(qAbs(clip.value(QStringLiteral("duration")).toDouble() - TestMedia::durationSeconds(path)) < 0.05,
                      qPrintable(QString::number(clip.value(QStringLiteral("duration")).toDouble())));
         }
+    }
+
+    // A reel that follows the speaker and burns in captions, from the command line: the search for
+    // faces shows as its own step, and the clips are reels.
+    void followingReelWithCaptions()
+    {
+        QVERIFY2(FaceMedia::photoAvailable(), qPrintable(FaceMedia::missingPhotoMessage()));
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("talk: \"take 2\".mp4"));
+        QVERIFY(FaceMedia::generate(source, FaceMedia::moving()));
+        const QString subtitles = dir.filePath(QStringLiteral("talk [en].srt"));
+        QFile file(subtitles);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:04,000\nHello there\n");
+        file.close();
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const CliTestRun::Result r = CliTestRun::run(
+            {QStringLiteral("--json"), QStringLiteral("--out"), out, QStringLiteral("--every"), QStringLiteral("3"),
+             QStringLiteral("--frame"), QStringLiteral("reel"), QStringLiteral("--follow"), QStringLiteral("faces"),
+             QStringLiteral("--captions"), subtitles, source});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
+        bool searching = false;
+        for (const QString &line : CliTestRun::lines(r.out)) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (object.contains(QStringLiteral("facesPercent")) && !object.value(QStringLiteral("facesPercent")).isNull())
+                searching = true;
+        }
+        QVERIFY(searching);
+        const QString job = QDir(out).filePath(QStringLiteral("talk: \"take 2\"_") + today());
+        QCOMPARE(filesIn(job), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4")}));
+        for (const QString &clip : filesIn(job))
+            QCOMPARE(TestMedia::videoSize(QDir(job).filePath(clip)), QSize(1080, 1920));
     }
 
     void batchOfTwo()
