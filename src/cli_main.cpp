@@ -15,6 +15,7 @@
 #include "data/presets/preset_catalog.h"
 #include "data/analyze/face_analyzer.h"
 #include "data/analyze/face_cache.h"
+#include "data/probe/caption_cache.h"
 #include "data/probe/caption_reader.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/probe/keyframe_cache.h"
@@ -77,7 +78,9 @@ int main(int argc, char *argv[])
     BreakCache breakFinder(breakReader);
     jobRunner.setBreakFinder(&breakFinder);
     CaptionReader captionReader(locator);
-    jobRunner.setCaptionReader(&captionReader);
+    // The check before the start, the dry run and the job read the captions once.
+    CaptionCache captionCache(captionReader);
+    jobRunner.setCaptionReader(&captionCache);
     FaceAnalyzer faceReader(locator);
     FaceCache faceFinder(faceReader);
     jobRunner.setFaceFinder(&faceFinder);
@@ -88,7 +91,7 @@ int main(int argc, char *argv[])
 
     CliRunner runner(effective,
                      {probe, jobRunner, batchRunner, controllerStorage, zip, locator.ffmpegPath(), fontPath,
-                      &keyframeProbe, &breakFinder, &captionReader},
+                      &keyframeProbe, &breakFinder, &captionCache},
                      printer);
     // Destroyed only after the event loop has ended, so after the run's clean-up: on Windows that
     // is what a closing console waits for.

@@ -14,6 +14,7 @@
 #include "data/platform/qsettings_store.h"
 #include "data/presets/preset_catalog.h"
 #include "data/run/batch_runner.h"
+#include "data/probe/caption_cache.h"
 #include "data/probe/caption_reader.h"
 #include "data/probe/ffprobe_service.h"
 #include "data/run/hardware_accel_detector.h"
@@ -35,15 +36,15 @@
 struct VorlaneApp::Services {
     explicit Services(const FFmpegBinaryLocator &locator)
         : ffmpegRunner(locator), ffprobeRunner(locator), keyframeReader(locator), keyframeProbe(keyframeReader),
-          breakReader(locator), breakFinder(breakReader), captionReader(locator), faceReader(locator), faceFinder(faceReader), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
+          breakReader(locator), breakFinder(breakReader), captionReader(locator), captionCache(captionReader), faceReader(locator), faceFinder(faceReader), detector(locator), jobRunner(ffmpegRunner, jobStorage, detector, FontLocator::defaultFontPath()),
           batchRunner(jobRunner), probe(ffprobeRunner), cubit(probe, jobRunner, batchRunner, cubitStorage)
     {
         jobRunner.setKeyframeProbe(&keyframeProbe);
         cubit.setKeyframeProbe(&keyframeProbe);
         jobRunner.setBreakFinder(&breakFinder);
         cubit.setBreakFinder(&breakFinder);
-        jobRunner.setCaptionReader(&captionReader);
-        cubit.setCaptionReader(&captionReader);
+        jobRunner.setCaptionReader(&captionCache);
+        cubit.setCaptionReader(&captionCache);
         jobRunner.setFaceFinder(&faceFinder);
         cubit.setFaceFinder(&faceFinder);
         cubit.setSettingsStore(&settings);
@@ -60,6 +61,8 @@ struct VorlaneApp::Services {
     // The same for the pauses and changes of scene, when cuts seek them.
     BreakCache breakFinder;
     CaptionReader captionReader;
+    // The frame screen and the job read the same captions: once.
+    CaptionCache captionCache;
     FaceAnalyzer faceReader;
     // The frame screen and the job seek the same source's faces: once.
     FaceCache faceFinder;
