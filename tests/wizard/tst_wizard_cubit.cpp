@@ -147,7 +147,8 @@ private slots:
                 return w.copyWith({.enabled = true, .text = QStringLiteral("© me"), .position = WatermarkPosition::topLeft});
             });
             rig.cubit.updateFrame([](const FrameConfig &f) {
-                return f.copyWith({.mode = FrameSizeMode::instagramReel, .scale = 1.5, .rotationDegrees = 90});
+                return f.copyWith(
+                    {.mode = FrameSizeMode::instagramReel, .scale = 1.5, .rotationDegrees = 90, .followFaces = true});
             });
             rig.cubit.setPartLabelConfig(PartLabelConfig{}.copyWith({.enabled = true, .text = QStringLiteral("{n}/{total}")}));
             rig.cubit.reset();
@@ -172,6 +173,7 @@ private slots:
         QCOMPARE(s.frameConfig.mode, FrameSizeMode::instagramReel);
         QCOMPARE(s.frameConfig.scale, 1.5);
         QCOMPARE(s.frameConfig.rotationDegrees, 90.0);
+        QVERIFY(s.frameConfig.followFaces);
         QVERIFY(s.partLabelConfig.enabled);
         QCOMPARE(s.partLabelConfig.text, QStringLiteral("{n}/{total}"));
 

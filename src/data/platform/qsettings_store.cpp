@@ -93,6 +93,7 @@ std::optional<RememberedSettings> QSettingsStore::load()
         .scale = readNumber(*s, QStringLiteral("frame/scale"), f.scale, 0.01, 100),
         .rotationDegrees = readNumber(*s, QStringLiteral("frame/rotation"), f.rotationDegrees, -360, 360),
         .background = readEnum(*s, QStringLiteral("frame/background"), f.background, FrameBackground::blurred),
+        .followFaces = s->value(QStringLiteral("frame/followFaces"), f.followFaces).toBool(),
     });
 
     const PartLabelConfig p;
@@ -148,6 +149,7 @@ void QSettingsStore::save(const RememberedSettings &r)
     s->setValue(QStringLiteral("frame/scale"), f.scale);
     s->setValue(QStringLiteral("frame/rotation"), f.rotationDegrees);
     s->setValue(QStringLiteral("frame/background"), int(f.background));
+    s->setValue(QStringLiteral("frame/followFaces"), f.followFaces);
 
     const PartLabelConfig &p = r.partLabel;
     s->setValue(QStringLiteral("partLabel/enabled"), p.enabled);
