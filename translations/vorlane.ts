@@ -99,6 +99,151 @@
     </message>
 </context>
 <context>
+    <name>CanvasTimeSlider</name>
+    <message>
+        <source>Time in the video</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CaptionReader</name>
+    <message>
+        <source>Every caption starts after the end of this file (%1): the subtitles may belong to another video.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No subtitle file is chosen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subtitle file %1 was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too large to be a subtitle file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subtitle file %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captions are off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file has no subtitle track %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file has no subtitle tracks.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitle track %1 is made of pictures (%2), which cannot be re-timed or restyled: choose a text track or a subtitle file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitle track %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitle track %1 holds no captions that can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CaptionSection</name>
+    <message>
+        <source>Captions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file has no picture: its clips get no captions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose file…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As in the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large bold lines in the lower third, at most two of them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smaller lines at the bottom, as on television</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subtitle file&apos;s own fonts, colours and places</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track %1 (%2, pictures)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n caption</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n captions</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitle file…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a subtitle file to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the captions…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CliOptions</name>
     <message>
         <source>%1 (see --help)</source>
@@ -209,6 +354,30 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--follow must be faces or off, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--captions track:N counts the subtitle tracks from 1, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--captions track:N needs a track number, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--captions needs a subtitle file, track:N or off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--caption-style must be reel, classic or file, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--caption-style needs --captions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Usage: vorlane-cli [options] FILE...
 Cuts audio and video files into clips, as the Vorlane wizard does, without a window.
 The first FILE is the selected file, the others make a batch; every file gets its own job folder.
@@ -250,6 +419,9 @@ Frame:
   --rotate DEGREES          -180 to 180 (default 0)
   --background KIND         black (default) or blurred: what fills the frame around a reframed
                             picture (blurred: the picture itself, enlarged, blurred and darkened)
+  --follow faces|off        the frame follows the speaker&apos;s face (off by default; needs a reel or
+                            WIDTHxHEIGHT frame): the zoom fills the frame unless --zoom says
+                            otherwise, and the offsets are where it rests when nobody is seen
 
 Part number:
   --part-number             burn in &quot;Part1&quot;, &quot;Part2&quot;, ...
@@ -266,6 +438,13 @@ Watermark:
   --size PERCENT            5 to 50 (default 15): an image&apos;s width in % of the frame width; for
                             text, 15 gives 24 px letters on a 1080-wide frame, in proportion
   --outline                 a dark outline around the watermark text and the part number
+
+Captions:
+  --captions SOURCE         burn captions into every clip, each clip showing the ones over it:
+                            a subtitle file (SRT, WebVTT, ASS/SSA; UTF-8 or UTF-16), track:N
+                            for the file&apos;s N-th subtitle track (text, not pictures), or off
+  --caption-style STYLE     reel (default: large, bold, in the lower third, at most two lines),
+                            classic (smaller, at the bottom) or file (the file&apos;s own styles)
 
 Run:
   --dry-run                 probe and plan, then print each clip&apos;s encoder command as one JSON
@@ -349,6 +528,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>    %1  %2  %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>, finding faces %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CliRunner</name>
@@ -412,6 +595,18 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>no natural breaks could be found (%1); the cuts are where planned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--follow faces needs a frame to move: --frame reel or WIDTHxHEIGHT, or a preset with one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--captions: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the captions cannot be burned in: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -781,6 +976,38 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>the preset&apos;s H.264 and AAC</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Captions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>track %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As in the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the captions</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CutPlanner</name>
@@ -898,6 +1125,21 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <name>FFprobeService</name>
     <message>
         <source>The length of this file cannot be found, so it cannot be split into clips.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FaceAnalyzer</name>
+    <message>
+        <source>This file has no picture to find faces in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture of this file cannot be read to find its faces.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The search for faces was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1061,6 +1303,30 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
         <source>Clips will be %1 × %2: video encoders need even sides.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Follow faces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The frame follows the speaker; where you place the picture is where it rests when nobody is in view.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 The frame stays where you placed it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding faces… %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No faces found: the frame stays where you placed it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Faces found in %1% of the pictures.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FrameSideField</name>
@@ -1148,6 +1414,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Finding faces… %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>JobRun</name>
@@ -1202,6 +1472,28 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <message>
         <source>The clips cannot be held to %1: the key frames of this file could not be read. Turn on exact cuts.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The captions cannot be burned in: they cannot be read here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The captions cannot be burned in: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The faces cannot be sought here; the frame stays where it was placed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No faces could be sought (%1); the frame stays where it was placed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n caption(s) start after the end of this file and are left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2045,6 +2337,25 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
 </context>
 <context>
+    <name>SubtitleFileReader</name>
+    <message>
+        <source>This subtitle file is not in UTF-8 or UTF-16 text. Save it as UTF-8 in your subtitle editor and choose it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This subtitle file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file is not a subtitle file (SRT, WebVTT or ASS).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This subtitle file holds no captions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SupportedMedia</name>
     <message>
         <source>This file is not a media file Vorlane can cut.</source>
@@ -2092,6 +2403,10 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     </message>
     <message>
         <source>Choose a watermark image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a subtitle file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2218,6 +2533,12 @@ input that cannot be processed; 3 not enough disk space; 130 cancelled (Ctrl-C).
     <message>
         <source>Unable to read this media file.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n caption(s) start after the end of this file and are left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
