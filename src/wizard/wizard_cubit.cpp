@@ -731,6 +731,15 @@ ProcessingJob WizardCubit::buildJob(const QString &id, const MediaFile &media, c
     job.splitConfig = m_state.splitConfig;
     job.watermarkConfig = m_state.watermarkConfig;
     job.frameConfig = m_state.frameConfig.effective();
+    // A frame that follows the faces fills it: a further file of another shape is filled as well,
+    // unless the zoom was set to something else than the selected file's fill.
+    const FrameConfig &frame = job.frameConfig;
+    if (frame.followFaces && m_state.mediaFile && media.path != m_state.mediaFile->path) {
+        const double selectedFill =
+            FollowFilterBuilder::fillScale(frame, m_state.mediaFile->width, m_state.mediaFile->height);
+        if (std::abs(frame.scale - selectedFill) < 1e-9)
+            job.frameConfig = frame.copyWith({.scale = FollowFilterBuilder::fillScale(frame, media.width, media.height)});
+    }
     job.partLabelConfig = m_state.partLabelConfig;
     // Captions need a picture to be drawn on; a sound alone is cut without them.
     if (media.hasVideo()) job.captionConfig = m_state.captionConfig;

@@ -7,6 +7,7 @@
 #include "support/fake_probe.h"
 #include "support/fake_storage.h"
 #include "support/media_file_builder.h"
+#include "data/plan/follow_filter_builder.h"
 #include "wizard/wizard_cubit.h"
 
 #include <QDir>
@@ -878,6 +879,24 @@ private slots:
         QVERIFY(reader.succeed(read));
         QVERIFY(rig.startSingle());
         QCOMPARE(rig.cubit.state().currentJob->captionConfig, file);
+    }
+
+    // Following fills the frame: each file of a batch is filled as its own shape needs.
+    void followingFillsEveryFileOfABatch()
+    {
+        Rig rig;
+        const MediaFile wide = MediaFileBuilder(in(QStringLiteral("wide.mp4"))).sized(1000).lasting(seconds(10)).video(1920, 1080);
+        const MediaFile square = MediaFileBuilder(in(QStringLiteral("square.mp4"))).sized(1000).lasting(seconds(10)).video(1080, 1080);
+        rig.cubit.setFrameConfig(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}));
+        rig.prepare(wide, {square.path});
+        rig.cubit.setFollowFaces(true);
+        const FrameConfig frame = rig.cubit.state().frameConfig;
+        QVERIFY(std::abs(frame.scale - FollowFilterBuilder::fillScale(frame, 1920, 1080)) < 1e-9);
+        QVERIFY(rig.startBatch({square}));
+        QTRY_COMPARE(rig.cubit.state().batchJobs.size(), 2);
+        const QList<ProcessingJob> jobs = rig.cubit.state().batchJobs;
+        QVERIFY(std::abs(jobs.at(0).frameConfig.scale - FollowFilterBuilder::fillScale(frame, 1920, 1080)) < 1e-9);
+        QVERIFY(std::abs(jobs.at(1).frameConfig.scale - FollowFilterBuilder::fillScale(frame, 1080, 1080)) < 1e-9);
     }
 
     void aSoundAloneGetsNoCaptions()
