@@ -53,3 +53,13 @@ template <typename T, typename Handler> void awaitFuture(const QFuture<T> &futur
     });
     watcher->setFuture(future);
 }
+
+// Hands the future's progress value to onProgress, on the context's thread, each time it changes
+// until the future has finished; nothing once the context is gone.
+template <typename T, typename Handler> void watchProgress(const QFuture<T> &future, QObject *context, Handler onProgress)
+{
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, context, std::move(onProgress));
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(future);
+}

@@ -6,9 +6,9 @@
 #include "core/format_utils.h"
 #include "core/paths.h"
 #include "data/plan/follow_filter_builder.h"
+#include "data/probe/caption_reader.h"
 #include "data/presets/preset_catalog.h"
 
-#include <QFutureWatcher>
 #include <QPromise>
 #include <QtDebug>
 
@@ -290,16 +290,13 @@ void WizardCubit::readBreaksIfWanted()
     const QFuture<NaturalBreaks> future = m_breakFinder->naturalBreaks(*m_state.mediaFile, kinds);
     publish(m_state.copyWith({.breakReading = BreakReading{}}));
     // The reading's progress is shown on the split screen while the user goes on choosing.
-    auto *progress = new QFutureWatcher<NaturalBreaks>(this);
-    connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, reading](int percent) {
+    watchProgress(future, this, [this, reading](int percent) {
         if (m_closed || reading != m_breakReading || !m_state.breakReading || !m_state.breakReading->isRunning())
             return;
         BreakReading now = *m_state.breakReading;
         now.percent = percent;
         publish(m_state.copyWith({.breakReading = now}));
     });
-    connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
-    progress->setFuture(future);
     awaitFuture(future, this,
                 [this, reading](FutureOutcome<NaturalBreaks> outcome) { recordBreaks(reading, outcome); });
 }
@@ -354,10 +351,7 @@ void WizardCubit::readCaptionsIfWanted()
         CaptionLoad done;
         if (outcome.value) {
             done.captions = *outcome.value;
-            const auto late = std::count_if(outcome.value->cues.cbegin(), outcome.value->cues.cend(),
-                                            [length](const CaptionCue &cue) { return cue.start >= length; });
-            if (late > 0)
-                done.note = tr("%n caption(s) start after the end of this file and are left out.", nullptr, int(late));
+            done.note = CaptionReader::lateCaptionsNote(*outcome.value, length);
         } else {
             writeDiagnostic(QStringLiteral("Captions could not be read: ") + ErrorText::forDiagnostics(outcome.error));
             done.problem = ErrorText::forUser(outcome.error);
@@ -466,15 +460,12 @@ void WizardCubit::readFacesIfWanted()
     const QFuture<FaceTrack> future = m_faceFinder->faces(*m_state.mediaFile);
     publish(m_state.copyWith({.faceReading = FaceReading{}}));
     // The search's progress is shown on the frame screen while the user goes on placing.
-    auto *progress = new QFutureWatcher<FaceTrack>(this);
-    connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, reading](int percent) {
+    watchProgress(future, this, [this, reading](int percent) {
         if (m_closed || reading != m_faceReading || !m_state.faceReading || !m_state.faceReading->isRunning()) return;
         FaceReading now = *m_state.faceReading;
         now.percent = percent;
         publish(m_state.copyWith({.faceReading = now}));
     });
-    connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
-    progress->setFuture(future);
     awaitFuture(future, this, [this, reading](FutureOutcome<FaceTrack> outcome) {
         if (m_closed || reading != m_faceReading || !m_state.faceReading) return;
         FaceReading done = *m_state.faceReading;

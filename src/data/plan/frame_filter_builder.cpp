@@ -120,12 +120,17 @@ QSize evenSize(qint64 width, qint64 height)
 std::optional<FrameFilterPlan> FrameFilterBuilder::build(const FrameConfig &config, const MediaFile &source) const
 {
     std::optional<FrameFilterPlan> plan = build(config, source.height, source.width);
-    if (!plan || source.hasSquarePixels()) return plan;
+    if (plan) plan->filter = squarePixels(source) + plan->filter;
+    return plan;
+}
+
+QString FrameFilterBuilder::squarePixels(const MediaFile &source)
+{
+    if (source.hasSquarePixels()) return {};
     // Players stretch the stored pixels; the frame is fitted to that stretched picture, so it is
     // made first (a turn of the picture must happen in square pixels); the frame ends square anyway.
     const QSize shown = evenSize(source.width, source.height);
-    plan->filter = QStringLiteral("scale=%1:%2,setsar=1,").arg(shown.width()).arg(shown.height()) + plan->filter;
-    return plan;
+    return QStringLiteral("scale=%1:%2,setsar=1,").arg(shown.width()).arg(shown.height());
 }
 
 std::optional<FrameFilterPlan> FrameFilterBuilder::evenSquarePicture(const MediaFile &source)

@@ -27,6 +27,9 @@ public:
     // (H.264 and VP9 in 4:2:0 need them); none when the picture already has both. An odd side
     // is padded by one black line at the right or bottom, nothing of the picture is cut off.
     static std::optional<FrameFilterPlan> evenSquarePicture(const MediaFile &source);
+    // What comes first in a frame chain for a source whose pixels are not square: the picture as
+    // players show it, with even sides ("scale=1024:576,setsar=1,"); empty for square pixels.
+    static QString squarePixels(const MediaFile &source);
 
     // The frame the user asked for: 1080 x 1920 for the reel, the manual size, none for the original.
     static std::optional<QSize> targetFrameSize(const FrameConfig &config);

@@ -41,15 +41,10 @@ JobPlanner::ClipRecipe JobPlanner::planPieces(const ProcessingJob &job, const QS
     recipe.frame = FrameFilterBuilder().build(job.frameConfig, media);
     if (job.frameConfig.followFaces) {
         if (const std::optional<FollowFrame> follow = FollowFilterBuilder::frameOf(job.frameConfig, media)) {
-            // Players stretch stored pixels that are not square: the picture is made square first.
-            const QString square = media.hasSquarePixels()
-                                       ? QString()
-                                       : QStringLiteral("scale=%1:%2,setsar=1,")
-                                             .arg(media.width + (media.width & 1))
-                                             .arg(media.height + (media.height & 1));
             recipe.follow = follow;
             recipe.followCommandFile = followCommandFilePath(tempDir, job.id);
-            recipe.frame = FrameFilterPlan{FollowFilterBuilder::chain(*follow, square, follow->window.fallback)};
+            recipe.frame = FrameFilterPlan{
+                FollowFilterBuilder::chain(*follow, FrameFilterBuilder::squarePixels(media), follow->window.fallback)};
         }
     }
     // The picture the overlays land on: the encoded output frame when reframing, the source's

@@ -44,6 +44,14 @@ QStringList CaptionReader::trackArguments(const QString &path, qint64 streamInde
             QStringLiteral("pipe:1")};
 }
 
+QString CaptionReader::lateCaptionsNote(const Captions &captions, microseconds sourceLength)
+{
+    const auto late = std::count_if(captions.cues.cbegin(), captions.cues.cend(),
+                                    [sourceLength](const CaptionCue &cue) { return cue.start >= sourceLength; });
+    if (late == 0) return {};
+    return tr("%n caption(s) start after the end of this file and are left out.", nullptr, int(late));
+}
+
 void CaptionReader::checkWithin(const Captions &captions, microseconds sourceLength)
 {
     if (sourceLength.count() <= 0) return;

@@ -27,6 +27,9 @@ public:
     static bool isBitmapCodec(const QString &codec);
     // Reads and checks a subtitle file; throws CaptionException with the reason it cannot be used.
     static Captions readFile(const QString &path, std::chrono::microseconds sourceLength);
+    // What to tell the user of captions that start after the end of the source, which no clip
+    // shows; empty when there are none.
+    static QString lateCaptionsNote(const Captions &captions, std::chrono::microseconds sourceLength);
     // Refuses captions none of which lie within the source: they belong to another video.
     static void checkWithin(const Captions &captions, std::chrono::microseconds sourceLength);
 

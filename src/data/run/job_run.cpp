@@ -7,12 +7,12 @@
 #include "data/plan/clip_names.h"
 #include "data/plan/cut_planner.h"
 #include "data/plan/size_planner.h"
+#include "data/probe/caption_reader.h"
 #include "data/run/clip_by_clip_run.h"
 #include "data/run/job_runner.h"
 #include "data/run/one_pass_run.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QtDebug>
 
 #include <algorithm>
@@ -159,7 +159,6 @@ void JobRun::findFacesOrGoOn()
         return;
     }
     if (!m_owner->m_faceFinder) {
-        m_faces = FaceTrack{.duration = m_job.mediaFile.duration};
         m_facesNote = tr("The faces cannot be sought here; the frame stays where it was placed.");
         seekBreaksOrPlan();
         return;
@@ -172,25 +171,20 @@ void JobRun::findFacesOrGoOn()
     m_waitingForFaces = true;
     const QFuture<FaceTrack> future = m_owner->m_faceFinder->faces(m_job.mediaFile);
     // The search is the job's first step: its progress is shown as its own.
-    auto *progress = new QFutureWatcher<FaceTrack>(this);
-    connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this](int percent) {
+    watchProgress(future, this, [this](int percent) {
         if (hasEnded() || !m_waitingForFaces) return;
         JobProgress now = m_latest.progress;
         now.facesPercent = double(percent);
         m_latest = m_latest.copyWith({.progress = now});
         reportIfStillWanted();
     });
-    connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
-    progress->setFuture(future);
     awaitFuture(future, this, [this](FutureOutcome<FaceTrack> outcome) {
         m_waitingForFaces = false;
         if (stepEnded()) return;
         if (outcome.value) {
             m_faces = *outcome.value;
-            m_shots = outcome.value->shotChanges;
         } else {
             // The clips can still be made, only not following anyone: said, and the placement kept.
-            m_faces = FaceTrack{.duration = m_job.mediaFile.duration};
             m_facesNote = tr("No faces could be sought (%1); the frame stays where it was placed.")
                                .arg(ErrorText::forUser(outcome.error));
         }
@@ -207,21 +201,21 @@ void JobRun::seekBreaksOrPlan()
     if (kinds.any() && m_plan.size() > 1) {
         // The search for faces has read the picture for its changes of shot already: the
         // natural breaks take them and read only the sound.
-        if (m_shots && kinds.scenes) kinds.scenes = false;
+        if (m_faces && kinds.scenes) kinds.scenes = false;
         if (m_owner->m_breakFinder && kinds.any()) {
             readBreaks(kinds);
             return;
         }
-        if (m_captions || m_shots) takeBreaks(NaturalBreaks{});
+        if (m_captions || m_faces) takeBreaks(NaturalBreaks{});
     }
     choosePlanShape();
 }
 
 void JobRun::takeBreaks(std::optional<NaturalBreaks> breaks)
 {
-    if (m_shots && m_job.splitConfig.snapTo.scenes) {
+    if (m_faces && m_job.splitConfig.snapTo.scenes) {
         if (!breaks) breaks = NaturalBreaks{};
-        breaks->sceneChanges = *m_shots;
+        breaks->sceneChanges = m_faces->shotChanges;
     }
     if (m_captions) breaks = CutPlanner::withCaptionGaps(breaks.value_or(NaturalBreaks{}), m_captions->cues,
                                                           m_job.mediaFile.duration);
@@ -237,7 +231,7 @@ void JobRun::readBreaks(BreakKinds kinds)
                     if (stepEnded()) return;
                     if (outcome.value) {
                         takeBreaks(*outcome.value);
-                    } else if (m_captions || m_shots) {
+                    } else if (m_captions || m_faces) {
                         // The captions' gaps still tell where nobody speaks.
                         takeBreaks(std::nullopt);
                     } else {
@@ -441,11 +435,8 @@ void JobRun::prepareTemporaryFiles()
     if (!m_breaksNote.isEmpty()) notes.append(m_breaksNote);
     if (!m_facesNote.isEmpty()) notes.append(m_facesNote);
     if (m_captions) {
-        const microseconds length = m_job.mediaFile.duration;
-        const auto late = std::count_if(m_captions->cues.cbegin(), m_captions->cues.cend(),
-                                        [length](const CaptionCue &cue) { return cue.start >= length; });
-        if (late > 0)
-            notes.append(tr("%n caption(s) start after the end of this file and are left out.", nullptr, int(late)));
+        if (const QString late = CaptionReader::lateCaptionsNote(*m_captions, m_job.mediaFile.duration); !late.isEmpty())
+            notes.append(late);
     }
     m_latest = m_latest.copyWith({.notes = notes});
 

@@ -164,13 +164,12 @@ private:
     std::optional<Captions> m_captions;
     bool m_waitingForCaptions = false;
     bool m_captionScriptWritten = false;
-    // The faces the frame follows, once found; empty when they could not be sought.
+    // The faces the frame follows, with the changes of shot, once found; none when they could not
+    // be sought (the frame then stays where placed).
     std::optional<FaceTrack> m_faces;
     bool m_waitingForFaces = false;
     bool m_followCommandsWritten = false;
     QString m_facesNote;
-    // The changes of shot the search for faces found, when it read the picture.
-    std::optional<QList<microseconds>> m_shots;
     // What a copy held to a size limit plans from: the key frames, the packets' sizes, the plan
     // before it was cut for size, the limit it was cut for (lower than asked after an overshoot)
     // and how many times it was written.

@@ -5,25 +5,9 @@
 
 using std::chrono::microseconds;
 
-namespace {
-
-// FollowFrame cannot be compared whole: its window has no comparison of its own.
-bool sameFrame(const std::optional<FollowFrame> &a, const std::optional<FollowFrame> &b)
-{
-    if (!a || !b) return a.has_value() == b.has_value();
-    return a->frame == b->frame && a->sourceWidth == b->sourceWidth && a->sourceHeight == b->sourceHeight &&
-           a->rotationDegrees == b->rotationDegrees && a->rotatedWidth == b->rotatedWidth &&
-           a->rotatedHeight == b->rotatedHeight && a->scaledWidth == b->scaledWidth &&
-           a->scaledHeight == b->scaledHeight && a->blurredBackground == b->blurredBackground &&
-           a->window.width == b->window.width && a->window.height == b->window.height &&
-           a->window.fallback == b->window.fallback;
-}
-
-} // namespace
-
 void FollowPreview::set(const std::optional<FollowFrame> &frame, const std::optional<FaceTrack> &track)
 {
-    if (sameFrame(frame, m_frame) && track == m_track) return;
+    if (frame == m_frame && track == m_track) return;
     m_frame = frame;
     m_track = track;
     m_path = isActive() ? FollowFilterBuilder::path(*m_track, *m_frame) : QList<FollowPoint>();
