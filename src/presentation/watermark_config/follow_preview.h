@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/analyze/face_analyzer.h"
 #include "data/plan/follow_filter_builder.h"
 #include "data/plan/follow_planner.h"
 #include "domain/models/face_track.h"
@@ -16,9 +17,9 @@
 // frame, not at every paint.
 class FollowPreview {
 public:
-    // A face is outlined only while its sample is this close to the moment shown; samples are
-    // taken five a second, so one is always this near where the track has any.
-    static constexpr std::chrono::milliseconds kNearestSample{200};
+    // A face is outlined only while its sample is this close to the moment shown: half the time
+    // between two samples, so one is always this near where the track has any.
+    static constexpr std::chrono::microseconds kNearestSample{1'000'000 / FaceAnalyzer::kSamplesPerSecond / 2};
 
     // Nothing is followed without either. The path is worked out again only when one changed.
     void set(const std::optional<FollowFrame> &frame, const std::optional<FaceTrack> &track);

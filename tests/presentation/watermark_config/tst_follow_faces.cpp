@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSlider>
+#include "presentation/watermark_config/follow_preview.h"
+
 #include <QTest>
 
 #include <cstdlib>
@@ -264,6 +266,22 @@ private slots:
         QVERIFY(pixelsLike(page.canvas()->grab().toImage(), around, highlight) > 20);
         // The user's own placement is untouched: it is where the window rests without a face.
         QCOMPARE(page.state().frameConfig.offsetXPercent, 0.5);
+    }
+
+    // At the rate the faces are sought, every moment between two samples shows the faces of one.
+    void facesOutlinedBetweenSamples()
+    {
+        FaceTrack track;
+        track.duration = 2s;
+        const std::chrono::microseconds step(1'000'000 / FaceAnalyzer::kSamplesPerSecond);
+        for (std::chrono::microseconds at{0}; at < track.duration; at += step)
+            track.samples.append({at, {QRectF(0.4, 0.3, 0.2, 0.3)}});
+        FollowPreview preview;
+        preview.set(FollowFilterBuilder::frameOf(FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel}),
+                                                 MediaFileBuilder(QStringLiteral("/talk.mp4")).video(1920, 1080).lasting(2s)),
+                    track);
+        for (std::chrono::microseconds at{0}; at <= track.samples.last().at; at += 10ms)
+            QVERIFY2(preview.facesAt(at).size() == 1, qPrintable(QString::number(at.count())));
     }
 
     void facesOutlinedOnlyNearASample()
