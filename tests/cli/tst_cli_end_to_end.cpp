@@ -198,8 +198,8 @@ private slots:
         }
     }
 
-    // A reel that follows the speaker and burns in captions, from the command line: the search for
-    // faces shows as its own step, and the clips are reels.
+    // A reel-shaped frame (small, to keep it quick) that follows the speaker and burns in captions,
+    // from the command line: the search for faces shows as its own step.
     void followingReelWithCaptions()
     {
         QVERIFY2(FaceMedia::photoAvailable(), qPrintable(FaceMedia::missingPhotoMessage()));
@@ -214,7 +214,7 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("out"));
         const CliTestRun::Result r = CliTestRun::run(
             {QStringLiteral("--json"), QStringLiteral("--out"), out, QStringLiteral("--every"), QStringLiteral("3"),
-             QStringLiteral("--frame"), QStringLiteral("reel"), QStringLiteral("--follow"), QStringLiteral("faces"),
+             QStringLiteral("--frame"), QStringLiteral("270x480"), QStringLiteral("--follow"), QStringLiteral("faces"),
              QStringLiteral("--captions"), subtitles, source});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err + r.out));
         bool searching = false;
@@ -227,7 +227,7 @@ private slots:
         const QString job = QDir(out).filePath(QStringLiteral("talk: \"take 2\"_") + today());
         QCOMPARE(filesIn(job), (QStringList{QStringLiteral("Part-1.mp4"), QStringLiteral("Part-2.mp4")}));
         for (const QString &clip : filesIn(job))
-            QCOMPARE(TestMedia::videoSize(QDir(job).filePath(clip)), QSize(1080, 1920));
+            QCOMPARE(TestMedia::videoSize(QDir(job).filePath(clip)), QSize(270, 480));
     }
 
     void batchOfTwo()

@@ -15,15 +15,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The written reel, looked at a third of its size: large enough for the face to be found.
-const QSize kLooked(360, 640);
+// A reel's shape at a quarter of its size, which keeps the encodes cheap and the face large
+// enough to be found in what is written.
+const QSize kReel(270, 480);
 
 std::optional<QPointF> faceIn(const QString &clip, double at)
 {
     const QByteArray gray = ClipChecks::grayPicture(
         {QStringLiteral("-ss"), QString::number(at, 'f', 3), QStringLiteral("-i"), clip, QStringLiteral("-vf"),
-         QStringLiteral("scale=%1:%2").arg(kLooked.width()).arg(kLooked.height())});
-    const QList<QRectF> faces = FaceDetector().find(gray, kLooked);
+         QStringLiteral("scale=%1:%2").arg(kReel.width()).arg(kReel.height())});
+    const QList<QRectF> faces = FaceDetector().find(gray, kReel);
     if (faces.size() != 1) return std::nullopt;
     return faces.first().center();
 }
@@ -48,7 +49,10 @@ private:
         const MediaFile media = m_rig.analyze(source);
         ProcessingJob job = m_rig.job(media);
         job.splitConfig = SplitConfig::byDuration(every);
-        FrameConfig frame = FrameConfig{}.copyWith({.mode = FrameSizeMode::instagramReel, .background = background});
+        FrameConfig frame = FrameConfig{}.copyWith({.mode = FrameSizeMode::manual,
+                                                    .manualWidth = kReel.width(),
+                                                    .manualHeight = kReel.height(),
+                                                    .background = background});
         // Filled, as the switch sets it, and resting left of the middle.
         frame = frame.copyWith({.offsetXPercent = 1.2,
                                 .scale = FollowFilterBuilder::fillScale(frame, media.width, media.height),
