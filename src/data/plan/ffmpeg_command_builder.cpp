@@ -157,6 +157,15 @@ QStringList FFmpegCommandBuilder::buildSplitCommand(const SplitCommandRequest &r
     }
 
     args << encodeArguments(r);
+    // A clip of its own keeps the source's pictures as they are, each at its own time. A constant
+    // frame rate (MP4's default) fills the start of a clip whose first picture lies more than half
+    // a frame after it (a cut between two frames) with a copy of that picture, so a frame lands in
+    // two clips; a time base of one frame would move it half a frame later instead, and the clip's
+    // last picture past its end. AVI keeps no picture times: its frames are counted.
+    if (lowerSuffix(r.outputPath) != QStringLiteral("avi")) {
+        if (!r.clipFormat) args << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
+        args << QStringLiteral("-enc_time_base:v") << QStringLiteral("-1");
+    }
     args << faststartArguments(r.outputPath, false) << r.outputPath;
     return args;
 }

@@ -57,8 +57,10 @@ private slots:
                                  << kStart << QStringLiteral("-i") << kIn;
         const QStringList image = words(QStringLiteral("-f image2 -pattern_type none -i")) << kImage;
         const QStringList length{QStringLiteral("-t"), kLength};
-        const QStringList encode = words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -movflags +faststart"))
-                                   << kOut;
+        const QStringList encode =
+            words(QStringLiteral("-c:v libx264 -preset veryfast -c:a aac -fps_mode vfr -enc_time_base:v -1 "
+                                 "-movflags +faststart"))
+            << kOut;
         const QString vf = QStringLiteral("-vf");
         const QString fc = QStringLiteral("-filter_complex");
         const QStringList outvMaps = words(QStringLiteral("-map [outv] -map 0:a?"));
@@ -208,7 +210,7 @@ private slots:
             {.inputPath = kIn, .outputPath = kOut, .partLabelFilter = kLabel, .videoEncoder = encoder});
         QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))),
                  (QStringList{QStringLiteral("-c:v"), encoder} + options +
-                      words(QStringLiteral("-c:a aac -movflags +faststart"))
+                      words(QStringLiteral("-c:a aac -fps_mode vfr -enc_time_base:v -1 -movflags +faststart"))
                   << kOut));
     }
 
@@ -235,6 +237,8 @@ private slots:
         QFETCH(QStringList, codecs);
         const QStringList args = FFmpegCommandBuilder().buildSplitCommand(
             {.inputPath = kIn, .outputPath = output, .watermark = textPlan(), .videoEncoder = kEnc});
+        // A clip of its own keeps each picture's own time, but in AVI, which keeps none.
+        if (!output.endsWith(QStringLiteral(".avi"))) codecs << words(QStringLiteral("-fps_mode vfr -enc_time_base:v -1"));
         QCOMPARE(args.mid(args.indexOf(QStringLiteral("-c:v"))),
                  codecs << FFmpegCommandBuilder::faststartArguments(output, false) << output);
     }

@@ -174,6 +174,38 @@ private slots:
         QVERIFY(frames == sourceFrames || (extension == QStringLiteral("avi") && frames == sourceFrames + 1));
     }
 
+    // A clip made on its own whose first frame lies more than half a frame after its start: neither
+    // a copy of that frame fills the gap, nor is its time moved past the clip's end.
+    void cutsBetweenFramesKeepEachFrameOnce()
+    {
+        TestMedia::VideoSpec shape;
+        shape.seconds = 24;
+        shape.width = 64;
+        shape.height = 36;
+        shape.color = QStringLiteral("testsrc");
+        const QString path = m_rig.source(QStringLiteral("between-24s.mp4"), shape);
+        QVERIFY(!path.isEmpty());
+        const MediaFile media = m_rig.analyze(path);
+        // 11.01 s clips (one encoder run each) start 30 ms before a frame.
+        SplitConfig split = SplitConfig::byDuration(11010ms);
+        split.exactCuts = true;
+        const ProcessingJob done = runJob(media, split);
+        QCOMPARE(done.status, JobStatus::completed);
+        const int sourceFrames = 24 * 25;
+        QCOMPARE(frameChecksums(done.completedFiles).size(), sourceFrames);
+        // Each clip holds the frames whose time lies in [start, start + duration).
+        const auto firstFrameFrom = [](microseconds t) { return (t.count() * 25 + 999999) / 1000000; };
+        const QList<ClipSpec> plan = SplitService().planClips(split, media);
+        QCOMPARE(done.completedFiles.size(), plan.size());
+        for (qsizetype i = 0; i < plan.size(); ++i) {
+            const ClipSpec &clip = plan.at(i);
+            const qint64 expected = std::min<qint64>(sourceFrames, firstFrameFrom(clip.start + clip.duration)) -
+                                    firstFrameFrom(clip.start);
+            QVERIFY2(qint64(frameChecksums(done.completedFiles.at(i)).size()) == expected,
+                     qPrintable(QStringLiteral("clip %1").arg(i + 1)));
+        }
+    }
+
     // One encoder run for many clips works each clip's number out from the frame's time: the first
     // and the last picture of every clip show the same label as a clip made on its own.
     void oneRunNumbersEveryClip_data()
