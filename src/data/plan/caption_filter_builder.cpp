@@ -109,7 +109,5 @@ QString CaptionFilterBuilder::filter(const QString &scriptPath, const QString &f
     QString draw = QStringLiteral("subtitles=filename='") + escapeFilterPath(scriptPath) + u'\'';
     // The renderer finds the font beside the one the other burned-in texts use, on every system.
     if (!fontsFolder.isEmpty()) draw += QStringLiteral(":fontsdir='") + escapeFilterPath(fontsFolder) + u'\'';
-    if (offset.count() <= 0) return draw;
-    const QString seconds = FFmpegCommandBuilder::formatSeconds(offset);
-    return QStringLiteral("setpts=PTS+%1/TB,").arg(seconds) + draw + QStringLiteral(",setpts=PTS-%1/TB").arg(seconds);
+    return FFmpegCommandBuilder::onSourceTimeLine(draw, offset);
 }

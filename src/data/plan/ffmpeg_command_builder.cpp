@@ -395,6 +395,15 @@ QString FFmpegCommandBuilder::segmentPattern(const QString &outputFolder, const 
     return Paths::join(folder, prefix + QStringLiteral("%d.") + extension);
 }
 
+QString FFmpegCommandBuilder::onSourceTimeLine(const QString &filters, microseconds offset)
+{
+    if (offset.count() <= 0) return filters;
+    // setpts truncates: a shift that is not whole would come back a unit short, and a picture at
+    // the clip's very end would slip inside it.
+    const QString units = QStringLiteral("round(%1/TB)").arg(formatSeconds(offset));
+    return QStringLiteral("setpts=PTS+") + units + u',' + filters + QStringLiteral(",setpts=PTS-") + units;
+}
+
 QString FFmpegCommandBuilder::formatSeconds(microseconds d)
 {
     const qint64 us = std::max<qint64>(0, d.count());

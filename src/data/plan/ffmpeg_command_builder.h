@@ -138,6 +138,10 @@ public:
     // ("Part-"), "%d." and the extension of the clips.
     static QString segmentPattern(const QString &outputFolder, const QString &clipFileName,
                                   const QString &prefix = QStringLiteral("Part-"));
+    // The filters with the frames' times moved to the source's time line while they run, for a run
+    // whose first frame lies `offset` into the source, and back after them. The shift is a whole
+    // number of time-base units, so that moving back restores every time exactly.
+    static QString onSourceTimeLine(const QString &filters, std::chrono::microseconds offset);
     // Seconds with six decimals, the form the segment muxer and "-ss" read without losing precision.
     static QString formatSeconds(std::chrono::microseconds d);
 

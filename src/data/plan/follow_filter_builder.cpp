@@ -221,8 +221,5 @@ QString FollowFilterBuilder::commands(const QList<FollowPoint> &path, const Foll
 QString FollowFilterBuilder::forRun(const QString &chain, const QString &commandFile, microseconds offset)
 {
     const QString read = QStringLiteral("sendcmd=f='") + escapeFilterPath(commandFile) + QStringLiteral("',");
-    if (offset.count() <= 0) return read + chain;
-    const QString seconds = FFmpegCommandBuilder::formatSeconds(offset);
-    return QStringLiteral("setpts=PTS+%1/TB,").arg(seconds) + read + chain +
-           QStringLiteral(",setpts=PTS-%1/TB").arg(seconds);
+    return FFmpegCommandBuilder::onSourceTimeLine(read + chain, offset);
 }

@@ -177,8 +177,8 @@ private slots:
         QCOMPARE(CaptionFilterBuilder::filter(QStringLiteral("/t/c.ass"), QString(), 0s),
                  QStringLiteral("subtitles=filename='/t/c.ass'"));
         QCOMPARE(CaptionFilterBuilder::filter(QStringLiteral("/t/c.ass"), QStringLiteral("/f"), 12500ms),
-                 QStringLiteral("setpts=PTS+12.500000/TB,subtitles=filename='/t/c.ass':fontsdir='/f',"
-                                "setpts=PTS-12.500000/TB"));
+                 QStringLiteral("setpts=PTS+round(12.500000/TB),subtitles=filename='/t/c.ass':fontsdir='/f',"
+                                "setpts=PTS-round(12.500000/TB)"));
     }
 
     // The real encoder reads the script from a folder with quotes, a colon, brackets, a percent

@@ -175,23 +175,47 @@ private slots:
     }
 
     // A clip made on its own whose first frame lies more than half a frame after its start: neither
-    // a copy of that frame fills the gap, nor is its time moved past the clip's end.
+    // a copy of that frame fills the gap, nor is its time moved past the clip's end; nor, with
+    // captions drawn on the source's time line, does a picture at a clip's very end slip inside it.
+    void cutsBetweenFramesKeepEachFrameOnce_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<bool>("captions");
+        // 11.01 s clips start 30 ms before a frame; the fourth of 11.03 s clips ends on one.
+        QTest::newRow("first frame late") << 24 << 11010 << false;
+        QTest::newRow("captions, a clip ending on a frame") << 45 << 11030 << true;
+    }
+
     void cutsBetweenFramesKeepEachFrameOnce()
     {
+        QFETCH(int, seconds);
+        QFETCH(int, every);
+        QFETCH(bool, captions);
         TestMedia::VideoSpec shape;
-        shape.seconds = 24;
+        shape.seconds = seconds;
         shape.width = 64;
         shape.height = 36;
         shape.color = QStringLiteral("testsrc");
-        const QString path = m_rig.source(QStringLiteral("between-24s.mp4"), shape);
+        const QString path = m_rig.source(QStringLiteral("between-%1s.mp4").arg(seconds), shape);
         QVERIFY(!path.isEmpty());
         const MediaFile media = m_rig.analyze(path);
-        // 11.01 s clips (one encoder run each) start 30 ms before a frame.
-        SplitConfig split = SplitConfig::byDuration(11010ms);
+        // Clips over 10 s are made one encoder run each.
+        SplitConfig split = SplitConfig::byDuration(milliseconds(every));
         split.exactCuts = true;
-        const ProcessingJob done = runJob(media, split);
+        ProcessingJob job = m_rig.job(media);
+        job.splitConfig = split;
+        if (captions) {
+            const QString subtitles = m_root.filePath(QStringLiteral("between.srt"));
+            QFile file(subtitles);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("1\n00:00:01,000 --> 00:00:20,000\nAll along\n");
+            file.close();
+            job.captionConfig = CaptionConfig{}.copyWith({.source = CaptionSource::file, .filePath = subtitles});
+        }
+        const ProcessingJob done = m_rig.run(job);
         QCOMPARE(done.status, JobStatus::completed);
-        const int sourceFrames = 24 * 25;
+        const int sourceFrames = seconds * 25;
         QCOMPARE(frameChecksums(done.completedFiles).size(), sourceFrames);
         // Each clip holds the frames whose time lies in [start, start + duration).
         const auto firstFrameFrom = [](microseconds t) { return (t.count() * 25 + 999999) / 1000000; };
